@@ -1,0 +1,17 @@
+#include "app/AppStartup.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+
+namespace AppStartup {
+
+void configureApplication() {
+    // A launcher or background job that closes its end of a pipe must not take Zorvane down with it.
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication::setOrganizationName(QStringLiteral("Zorvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zorvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZORVANE_VERSION));
+}
+
+} // namespace AppStartup

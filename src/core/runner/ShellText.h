@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/model/CommandItem.h"
+#include "core/model/ModelEnums.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The text side of a run: template placeholders and the shell line handed to a terminal. Everything here is
+// a pure function, safe on any thread. TerminalRunner inherits it, so callers write TerminalRunner::...
+//
+// A placeholder is "{{name}}" or "{{name:default}}"; a backslash in front ("\{{name}}") stands for the
+// braces themselves. Ranges and positions are counted in UTF-16 code units, as QString indexes them.
+class ShellText {
+public:
+    struct TemplateVariable {
+        QString name;
+        // Absent when the placeholder has no colon or nothing but white space after it.
+        std::optional<QString> defaultValue;
+
+        // Canonically equivalent spellings (a precomposed accent or a letter with a combining one) are
+        // the same text to the user, so they compare equal and hash alike.
+        friend bool operator==(const TemplateVariable &a, const TemplateVariable &b);
+    };
+
+    // Unique by name, in order of first appearance; the first default met for a name is kept.
+    static QList<TemplateVariable> templateVariables(const QString &text);
+    // The same over the command texts of `commands` in order; their sub-commands are not visited.
+    static QList<TemplateVariable> templateVariables(const QList<CommandItem> &commands);
+    static QStringList templateVariableNames(const QString &text);
+
+    // A value fills a placeholder only when it is non-empty; otherwise the placeholder's own default does,
+    // else the placeholder stays as written. Values go in verbatim: neither trimmed nor quoted.
+    static QString substituteTemplateVariables(const QString &text, const QHash<QString, QString> &values);
+
+    // Backslash, double quote, dollar sign and backquote get a backslash; no quotes are added.
+    static QString escapeForShellDoubleQuotes(const QString &text);
+
+    // The item's command with its values filled in and prefixed by a change of directory, or "" when the
+    // command is blank. `inheritedDirectory` is the nearest directory given by an ancestor, untrimmed.
+    static QString shellCommandLine(const CommandItem &item, const std::optional<QString> &inheritedDirectory,
+                                    EmptyDirectoryBehavior emptyDirectoryBehavior,
+                                    const QHash<QString, QString> &values);
+    // `items` runs from the top-most ancestor down to the command run; "" when nothing is left to run.
+    static QString chainedShellCommand(const QList<CommandItem> &items,
+                                       EmptyDirectoryBehavior emptyDirectoryBehavior,
+                                       const QHash<QString, QString> &values);
+
+protected:
+    ShellText() = default;
+    ~ShellText() = default;
+
+private:
+    // One placeholder found in a command text. With neither field set it is left exactly as written.
+    struct TemplateToken {
+        qsizetype location = 0;
+        qsizetype length = 0;
+        std::optional<TemplateVariable> variable;
+        // For an escaped placeholder: the match without its backslash.
+        std::optional<QString> literalReplacement;
+    };
+
+    static QList<TemplateToken> templateTokens(const QString &text);
+    static TemplateVariable parsePlaceholderBody(const QString &body);
+};
+
+size_t qHash(const ShellText::TemplateVariable &variable, size_t seed = 0) noexcept;

@@ -1,0 +1,80 @@
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::optional<QString> UserDefaults::string(const QString &key) const {
+    const QVariant stored = value(key);
+    if (stored.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return stored.toString();
+}
+
+bool UserDefaults::boolValue(const QString &key, bool fallback) const {
+    const QVariant stored = value(key);
+    if (!stored.isValid())
+        return fallback;
+    // The INI file gives Booleans back as the texts "true" and "false".
+    if (stored.typeId() == QMetaType::QString)
+        return stored.toString() == QLatin1String("true");
+    return stored.toBool();
+}
+
+struct FileUserDefaults::Private {
+    explicit Private(const QString &path) : settings(path, QSettings::IniFormat) {}
+    QSettings settings;
+};
+
+namespace {
+
+// The settings may hold paths and remembered command values: only the user may read them. The file is
+// created before QSettings first writes it, and QSettings keeps the mode when it replaces the file.
+void prepareOwnerOnlyFile(const QString &path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(folder)) {
+        QDir().mkpath(folder);
+        ::chmod(QFile::encodeName(folder).constData(), 0700);
+    }
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+FileUserDefaults::FileUserDefaults(const QString &path) {
+    const QString file = path.isEmpty() ? defaultPath() : path;
+    prepareOwnerOnlyFile(file);
+    d = std::make_unique<Private>(file);
+}
+
+FileUserDefaults::~FileUserDefaults() = default;
+
+QString FileUserDefaults::defaultPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/zorvane/zorvane.conf");
+}
+
+QString FileUserDefaults::path() const { return d->settings.fileName(); }
+
+QVariant FileUserDefaults::value(const QString &key) const { return d->settings.value(key); }
+
+void FileUserDefaults::setValue(const QString &key, const QVariant &value) {
+    d->settings.setValue(key, value);
+    d->settings.sync();
+    ::chmod(QFile::encodeName(path()).constData(), 0600);
+}
+
+void FileUserDefaults::remove(const QString &key) {
+    d->settings.remove(key);
+    d->settings.sync();
+}

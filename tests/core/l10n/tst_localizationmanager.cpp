@@ -1,0 +1,104 @@
+#include "core/l10n/L10n.h"
+#include "core/l10n/LocalizationManager.h"
+#include "platform/UserDefaults.h"
+#include "support/TestSupport.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtConcurrent>
+#include <QtTest>
+
+class TestLocalizationManager : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void storedChoice_data();
+    void storedChoice();
+    void choosingStoresAndSwitches();
+    void lookupOnOtherThreadsFollowsChoice();
+    void bundledTablesHaveEveryLanguageFolder();
+
+private:
+    QTemporaryDir m_root;
+};
+
+void TestLocalizationManager::initTestCase() {
+    for (const char *code : {"en", "de", "fr", "ja"}) {
+        const QByteArray line = "\"greeting\" = \"" + QByteArray(code) + "\";\n";
+        QVERIFY(TestSupport::writeFile(m_root.filePath(QString::fromLatin1(code) + ".lproj/Localizable.strings"),
+                                       line));
+    }
+}
+
+void TestLocalizationManager::storedChoice_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<AppLanguage>("selected");
+    QTest::addColumn<QString>("effective");
+    QTest::addColumn<QString>("greeting");
+    QTest::newRow("nothing stored follows the system") << QVariant() << AppLanguage::system << "de" << "de";
+    QTest::newRow("explicit choice") << QVariant("ja") << AppLanguage::ja << "ja" << "ja";
+    QTest::newRow("an english name is no raw value") << QVariant("German") << AppLanguage::system << "de" << "de";
+    QTest::newRow("stored system") << QVariant("system") << AppLanguage::system << "de" << "de";
+    QTest::newRow("missing folder keeps the code") << QVariant("pt-BR") << AppLanguage::ptBR << "pt-BR" << "en";
+}
+
+void TestLocalizationManager::storedChoice() {
+    QFETCH(QVariant, stored);
+    QFETCH(AppLanguage, selected);
+    QFETCH(QString, effective);
+    QFETCH(QString, greeting);
+    InMemoryUserDefaults defaults;
+    if (stored.isValid())
+        defaults.setValue(LocalizationManager::settingsKey, stored);
+    LocalizationManager manager(defaults, m_root.path(), QStringList{"de-CH", "fr"});
+    QCOMPARE(manager.selectedLanguage(), selected);
+    QCOMPARE(manager.effectiveLanguageCode(), effective);
+    QCOMPARE(manager.string("greeting"), greeting);
+}
+
+void TestLocalizationManager::choosingStoresAndSwitches() {
+    InMemoryUserDefaults defaults;
+    LocalizationManager manager(defaults, m_root.path(), QStringList{"fr-CA"});
+    QCOMPARE(manager.effectiveLanguageCode(), QStringLiteral("fr"));
+    QSignalSpy selectedSpy(&manager, &LocalizationManager::selectedLanguageChanged);
+    QSignalSpy codeSpy(&manager, &LocalizationManager::effectiveLanguageCodeChanged);
+
+    manager.setSelectedLanguage(AppLanguage::de);
+    QCOMPARE(defaults.string(LocalizationManager::settingsKey), QStringLiteral("de"));
+    QCOMPARE(manager.string("greeting"), QStringLiteral("de"));
+    QCOMPARE(selectedSpy.count(), 1);
+    QCOMPARE(codeSpy.count(), 1);
+
+    // Every assignment is stored, but only a real change is announced.
+    defaults.remove(LocalizationManager::settingsKey);
+    manager.setSelectedLanguage(AppLanguage::de);
+    QCOMPARE(defaults.string(LocalizationManager::settingsKey), QStringLiteral("de"));
+    QCOMPARE(selectedSpy.count(), 1);
+    QCOMPARE(codeSpy.count(), 1);
+
+    // Choosing "system" resolves to French here: the selection changes, the code too.
+    manager.setSelectedLanguage(AppLanguage::system);
+    QCOMPARE(manager.effectiveLanguageCode(), QStringLiteral("fr"));
+    QCOMPARE(defaults.string(LocalizationManager::settingsKey), QStringLiteral("system"));
+    QCOMPARE(codeSpy.count(), 2);
+}
+
+void TestLocalizationManager::lookupOnOtherThreadsFollowsChoice() {
+    InMemoryUserDefaults defaults;
+    LocalizationManager manager(defaults, m_root.path(), QStringList{"en"});
+    manager.setSelectedLanguage(AppLanguage::ja);
+    QCOMPARE(QtConcurrent::run([] { return L10n::string("greeting"); }).result(), QStringLiteral("ja"));
+    manager.setSelectedLanguage(AppLanguage::fr);
+    QCOMPARE(QtConcurrent::run([] { return L10n::string("greeting"); }).result(), QStringLiteral("fr"));
+}
+
+void TestLocalizationManager::bundledTablesHaveEveryLanguageFolder() {
+    for (const QString &code : L10n::supportedLanguageCodes()) {
+        const auto bundle = L10n::bundle(code, L10n::defaultHostRoot());
+        QCOMPARE(bundle->path(), L10n::defaultHostRoot() + "/" + code + ".lproj");
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLocalizationManager)
+#include "tst_localizationmanager.moc"

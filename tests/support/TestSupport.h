@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace TestSupport {
+
+// The source tree, for fixtures and for scanning the code.
+QString sourceDir();
+// The build tree, for the helper programs.
+QString binaryDir();
+
+// Writes `content` to `path`, creating missing folders; fails the calling test on error.
+bool writeFile(const QString &path, const QByteArray &content);
+QByteArray readFile(const QString &path);
+// Writes an executable shell script.
+bool writeExecutable(const QString &path, const QByteArray &content);
+
+// Sets an environment variable for the scope's lifetime and restores the old value afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    QByteArray m_name;
+    QByteArray m_old;
+    bool m_wasSet;
+};
+
+} // namespace TestSupport
