@@ -1,0 +1,169 @@
+#include "core/runner/BackgroundJobs.h"
+
+#include "platform/Process.h"
+#include "platform/ProcessInfo.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+#include <QSet>
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <csignal>
+#include <thread>
+
+BackgroundJobRegistry::BackgroundJobRegistry(StopTiming timing)
+    : m_timing(timing), m_cleanupQueue(new QThreadPool(this)) {
+    m_cleanupQueue->setObjectName(QStringLiteral("com.zorvane.background-cleanup"));
+    // Each stop sleeps through its grace time here, so stops never hold up other work.
+    m_cleanupQueue->setMaxThreadCount(64);
+    if (auto *application = QCoreApplication::instance()) {
+        moveToThread(application->thread());
+    }
+}
+
+BackgroundJobRegistry::~BackgroundJobRegistry() {
+    m_cleanupQueue->waitForDone();
+}
+
+BackgroundJobRegistry &BackgroundJobRegistry::shared() {
+    // Never destroyed: quitting neither signals nor waits for running jobs.
+    static BackgroundJobRegistry *const instance = new BackgroundJobRegistry();
+    return *instance;
+}
+
+QUuid BackgroundJobRegistry::registerJob(const QString &name, std::shared_ptr<Process> process) {
+    const QUuid id = QUuid::createUuid();
+    {
+        QMutexLocker locker(&m_lock);
+        m_entries.insert(id, Entry{RunningBackgroundJob{id, name, QDateTime::currentDateTime()},
+                                   std::move(process), false});
+    }
+    postJobsDidChange();
+    return id;
+}
+
+bool BackgroundJobRegistry::removeJob(const QUuid &id) {
+    bool cancelled = false;
+    {
+        QMutexLocker locker(&m_lock);
+        const auto entry = m_entries.constFind(id);
+        if (entry != m_entries.constEnd()) {
+            cancelled = entry->cancelled;
+            m_entries.erase(entry);
+        }
+    }
+    postJobsDidChange();
+    return cancelled;
+}
+
+QList<RunningBackgroundJob> BackgroundJobRegistry::jobsSnapshot() const {
+    QList<RunningBackgroundJob> jobs;
+    jobs.reserve(m_entries.size());
+    for (const Entry &entry : m_entries) {
+        jobs.append(entry.job);
+    }
+    return jobs;
+}
+
+void BackgroundJobRegistry::postJobsDidChange() {
+    QMetaObject::invokeMethod(
+        this, [this] { Q_EMIT backgroundJobsDidChange(); }, Qt::QueuedConnection);
+}
+
+void BackgroundJobRegistry::cancel(const QUuid &id) {
+    std::shared_ptr<Process> root;
+    {
+        QMutexLocker locker(&m_lock);
+        root = markCancelled(id);
+    }
+    if (root) {
+        terminateProcessTree(root);
+    }
+}
+
+std::shared_ptr<Process> BackgroundJobRegistry::markCancelled(const QUuid &id) {
+    const auto entry = m_entries.find(id);
+    if (entry == m_entries.end() || !jobIsRunning(*entry->process)) {
+        return nullptr;
+    }
+    entry->cancelled = true;
+    return entry->process;
+}
+
+void BackgroundJobRegistry::terminateProcessTree(const std::shared_ptr<Process> &root) {
+    // The paused shell can start nothing new while its children are asked to end.
+    root->sendSignal(SIGSTOP);
+    const QList<pid_t> descendants = jobProcessIDs(*root);
+    for (const pid_t pid : descendants) {
+        ::kill(pid, SIGTERM);
+    }
+    m_cleanupQueue->start(
+        [root, descendants, timing = m_timing] { finishTermination(root, descendants, timing); });
+}
+
+void BackgroundJobRegistry::finishTermination(const std::shared_ptr<Process> &root,
+                                              QList<pid_t> knownDescendants, StopTiming timing) {
+    QSet<pid_t> known(knownDescendants.cbegin(), knownDescendants.cend());
+    const auto deadline = std::chrono::steady_clock::now() + timing.grace;
+    while (std::chrono::steady_clock::now() < deadline) {
+        // Once the shell has been collected its pid may belong to someone else: look no further.
+        if (!root->hasBeenReaped()) {
+            for (const pid_t pid : jobProcessIDs(*root)) {
+                if (!known.contains(pid)) {
+                    ::kill(pid, SIGTERM);
+                    known.insert(pid);
+                    knownDescendants.append(pid);
+                }
+            }
+        }
+        const bool anyAlive = std::any_of(knownDescendants.cbegin(), knownDescendants.cend(),
+                                          [](pid_t pid) { return ProcessInfo::isAlive(pid); });
+        if (!anyAlive) {
+            break;
+        }
+        std::this_thread::sleep_for(timing.scanInterval);
+    }
+    for (const pid_t pid : knownDescendants) {
+        if (ProcessInfo::isAlive(pid)) {
+            ::kill(pid, SIGKILL);
+        }
+    }
+    root->signalGroup(SIGKILL);
+    root->sendSignal(SIGKILL);
+}
+
+QList<pid_t> BackgroundJobRegistry::descendantProcessIDs(pid_t root) {
+    return ProcessInfo::descendantProcessIDs(root);
+}
+
+QList<pid_t> BackgroundJobRegistry::jobProcessIDs(const Process &root) {
+    const QList<ProcessInfo::Status> processes = ProcessInfo::allProcesses();
+    QList<pid_t> result = ProcessInfo::descendantProcessIDs(root.pid(), processes);
+    for (const pid_t member : ProcessInfo::processGroupMembers(root.processGroup(), processes)) {
+        if (member == root.pid() || result.contains(member)) {
+            continue;
+        }
+        result.append(member);
+        for (const pid_t descendant : ProcessInfo::descendantProcessIDs(member, processes)) {
+            if (descendant != root.pid() && !result.contains(descendant)) {
+                result.append(descendant);
+            }
+        }
+    }
+    return result;
+}
+
+bool BackgroundJobRegistry::jobIsRunning(const Process &root) {
+    if (root.hasBeenReaped()) {
+        return false;
+    }
+    if (!root.hasExited()) {
+        return true;
+    }
+    // The shell is gone but something it left behind may still hold the output open.
+    const QList<pid_t> members = ProcessInfo::processGroupMembers(root.processGroup());
+    return std::any_of(members.cbegin(), members.cend(),
+                       [&](pid_t pid) { return pid != root.pid() && ProcessInfo::isAlive(pid); });
+}

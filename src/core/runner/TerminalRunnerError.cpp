@@ -1,0 +1,140 @@
+#include "core/runner/TerminalRunnerError.h"
+
+#include "core/l10n/L10n.h"
+#include "core/model/TerminalCatalogue.h"
+
+namespace {
+
+template <class... Handlers> struct Overloaded : Handlers... { using Handlers::operator()...; };
+
+} // namespace
+
+TerminalRunnerError TerminalRunnerError::terminalNotInstalled(TargetTerminal terminal) {
+    return {TerminalNotInstalled{terminal}};
+}
+
+TerminalRunnerError TerminalRunnerError::automationPermissionDenied(TargetTerminal terminal) {
+    return {AutomationPermissionDenied{terminal}};
+}
+
+TerminalRunnerError TerminalRunnerError::automationConsentRequired(TargetTerminal terminal) {
+    return {AutomationConsentRequired{terminal}};
+}
+
+TerminalRunnerError TerminalRunnerError::appleScriptExecutionFailed(std::optional<std::int64_t> code,
+                                                                    const QString &message) {
+    return {AppleScriptExecutionFailed{code, message}};
+}
+
+TerminalRunnerError TerminalRunnerError::backgroundCommandFailed(std::int32_t exitCode,
+                                                                 const QString &output) {
+    return {BackgroundCommandFailed{exitCode, output}};
+}
+
+TerminalRunnerError TerminalRunnerError::launchFailed(TargetTerminal terminal, const QString &message) {
+    return {LaunchFailed{terminal, message}};
+}
+
+TerminalRunnerError TerminalRunnerError::emptyCommand() {
+    return {EmptyCommand{}};
+}
+
+TerminalRunnerError TerminalRunnerError::appleScriptCompilationFailed() {
+    return {AppleScriptCompilationFailed{}};
+}
+
+TerminalRunnerError TerminalRunnerError::backgroundCancelled() {
+    return {BackgroundCancelled{}};
+}
+
+// Every argument goes in as text: numbers in decimal, terminals by their display name.
+QString TerminalRunnerError::errorDescription() const {
+    return std::visit(
+        Overloaded{
+            [](const TerminalNotInstalled &e) {
+                return L10n::format("error.terminal_not_installed.desc", displayName(e.terminal));
+            },
+            [](const AutomationPermissionDenied &e) {
+                return L10n::format("error.automation_denied.desc", displayName(e.terminal));
+            },
+            [](const AutomationConsentRequired &e) {
+                return L10n::format("error.automation_consent.desc", displayName(e.terminal));
+            },
+            [](const AppleScriptExecutionFailed &e) {
+                if (e.code) {
+                    return L10n::format("error.applescript_exec.code.desc", QString::number(*e.code),
+                                        e.message);
+                }
+                return L10n::format("error.applescript_exec.desc", e.message);
+            },
+            [](const BackgroundCommandFailed &e) {
+                return L10n::format("error.background_failed.desc", QString::number(e.exitCode), e.output);
+            },
+            [](const LaunchFailed &e) {
+                return L10n::format("error.launch_failed.desc", displayName(e.terminal), e.message);
+            },
+            [](const EmptyCommand &) { return L10n::string("error.empty_command.desc"); },
+            [](const AppleScriptCompilationFailed &) {
+                return L10n::string("error.applescript_compile.desc");
+            },
+            [](const BackgroundCancelled &) { return L10n::string("background.stopped"); },
+        },
+        m_payload);
+}
+
+std::optional<QString> TerminalRunnerError::recoverySuggestion() const {
+    return std::visit(
+        Overloaded{
+            [](const TerminalNotInstalled &e) -> std::optional<QString> {
+                return L10n::format("error.terminal_not_installed.recovery", displayName(e.terminal));
+            },
+            [](const AutomationPermissionDenied &e) -> std::optional<QString> {
+                return L10n::format("error.automation_denied.recovery", displayName(e.terminal));
+            },
+            [](const AutomationConsentRequired &e) -> std::optional<QString> {
+                return L10n::format("error.automation_consent.recovery", displayName(e.terminal));
+            },
+            [](const AppleScriptExecutionFailed &) -> std::optional<QString> {
+                return L10n::string("error.applescript_generic.recovery");
+            },
+            [](const BackgroundCommandFailed &) -> std::optional<QString> {
+                return L10n::string("error.background_failed.recovery");
+            },
+            [](const LaunchFailed &e) -> std::optional<QString> {
+                return L10n::format("error.launch_failed.recovery", displayName(e.terminal));
+            },
+            [](const EmptyCommand &) -> std::optional<QString> {
+                return L10n::string("error.empty_command.recovery");
+            },
+            [](const AppleScriptCompilationFailed &) -> std::optional<QString> {
+                return L10n::string("error.applescript_generic.recovery");
+            },
+            [](const BackgroundCancelled &) -> std::optional<QString> { return std::nullopt; },
+        },
+        m_payload);
+}
+
+QString rawValue(TerminalRunnerError::Kind kind) {
+    using Kind = TerminalRunnerError::Kind;
+    switch (kind) {
+    case Kind::terminalNotInstalled:
+        return QStringLiteral("terminalNotInstalled");
+    case Kind::automationPermissionDenied:
+        return QStringLiteral("automationPermissionDenied");
+    case Kind::automationConsentRequired:
+        return QStringLiteral("automationConsentRequired");
+    case Kind::appleScriptExecutionFailed:
+        return QStringLiteral("appleScriptExecutionFailed");
+    case Kind::backgroundCommandFailed:
+        return QStringLiteral("backgroundCommandFailed");
+    case Kind::launchFailed:
+        return QStringLiteral("launchFailed");
+    case Kind::emptyCommand:
+        return QStringLiteral("emptyCommand");
+    case Kind::appleScriptCompilationFailed:
+        return QStringLiteral("appleScriptCompilationFailed");
+    case Kind::backgroundCancelled:
+        return QStringLiteral("backgroundCancelled");
+    }
+    return {};
+}

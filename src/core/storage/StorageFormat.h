@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/model/CommandItem.h"
+#include "core/storage/StorageError.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <expected>
+
+// The storage file's text: a JSON array of command items. Export and import use the same form.
+namespace StorageFormat {
+
+// Pretty-printed, keys sorted, every "/" inside a string written as "\/".
+QByteArray encode(const QList<CommandItem> &items);
+
+// Any valid JSON array of items; one item that does not decode rejects the whole text. Zero bytes are the
+// caller's business (they stand for an empty tree in the storage file but are not JSON).
+std::expected<QList<CommandItem>, StorageError> decode(const QByteArray &bytes);
+
+// Reads the whole file; zero bytes give an empty tree.
+std::expected<QList<CommandItem>, StorageError> readFile(const QString &path);
+
+} // namespace StorageFormat

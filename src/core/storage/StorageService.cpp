@@ -1,0 +1,127 @@
+#include "core/storage/StorageService.h"
+
+#include "core/storage/OwnerOnlyFolders.h"
+#include "core/storage/StorageFormat.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+// Where the data folders live: the user's data folder, else the private temporary folder.
+QString dataRoot() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!data.isEmpty())
+        return data;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+}
+
+QString absoluteFilePath(const QString &path) {
+    // Kept exactly as given apart from being made absolute: a custom path may hold blanks that belong to it.
+    return QFileInfo(path).isAbsolute() ? path : QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+StorageService::StorageService(const UserDefaults &userDefaults) {
+    migrateEarlierVersionFile();
+    m_fileURL = resolvedFileURL(userDefaults);
+}
+
+StorageService::StorageService(QString fileURL) : m_fileURL(absoluteFilePath(fileURL)) {}
+
+QString StorageService::defaultFileURL() {
+    return dataRoot() + QStringLiteral("/Zorvane/commands.json");
+}
+
+QString StorageService::earlierVersionFileURL() {
+    return dataRoot() + QStringLiteral("/Tarvolen/commands.json");
+}
+
+QString StorageService::resolvedFileURL(const UserDefaults &userDefaults) {
+    const std::optional<QString> custom = userDefaults.string(QString::fromLatin1(customStoragePathKey));
+    if (custom && !custom->trimmed().isEmpty())
+        return absoluteFilePath(*custom);
+    return defaultFileURL();
+}
+
+void StorageService::migrateEarlierVersionFile() {
+    const QString target = defaultFileURL();
+    if (QFileInfo::exists(target))
+        return;
+    const QString earlier = earlierVersionFileURL();
+    if (!QFileInfo::exists(earlier))
+        return;
+    makeOwnerOnlyPath(QFileInfo(target).path());
+    QFile::copy(earlier, target);
+}
+
+std::optional<QDateTime> StorageService::modificationDate() const {
+    const QFileInfo info(m_fileURL);
+    if (!info.exists())
+        return std::nullopt;
+    const QDateTime modified = info.lastModified();
+    if (!modified.isValid())
+        return std::nullopt;
+    return modified;
+}
+
+bool StorageService::isEmptyOrMissing() const {
+    const QFileInfo info(m_fileURL);
+    return !info.exists() || info.size() == 0;
+}
+
+QString StorageService::backupFileURL(const QString &fileURL, const QDateTime &date) {
+    const QFileInfo info(fileURL);
+    QString stem = info.fileName();
+    const qsizetype dot = stem.lastIndexOf(QLatin1Char('.'));
+    if (dot > 0)
+        stem.truncate(dot);
+    const QString stamp = QLocale::c().toString(date.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"));
+    return info.path() + QLatin1Char('/') + stem + QStringLiteral(".unreadable-") + stamp +
+           QStringLiteral(".json");
+}
+
+std::expected<std::optional<QString>, StorageError>
+StorageService::backupUnreadableFile(const QDateTime &date) const {
+    if (!QFileInfo::exists(m_fileURL))
+        return std::optional<QString>{};
+    const QString backup = backupFileURL(m_fileURL, date);
+    if (QFileInfo::exists(backup) || QFileInfo(backup).isSymLink()) {
+        QFile old(backup);
+        if (!old.remove())
+            return std::unexpected(StorageError{old.errorString()});
+    }
+    QFile source(m_fileURL);
+    if (!source.copy(backup))
+        return std::unexpected(StorageError{source.errorString()});
+    return std::optional<QString>{backup};
+}
+
+std::expected<void, StorageError> StorageService::write(const QList<CommandItem> &items,
+                                                        const QString &fileURL) {
+    const QString folder = QFileInfo(fileURL).absolutePath();
+    if (!makeOwnerOnlyPath(folder))
+        return std::unexpected(StorageError{QStringLiteral("Cannot create the folder %1.").arg(folder)});
+
+    const QByteArray text = StorageFormat::encode(items);
+    // A reader (another instance, a sync client, the user's editor) must see the old tree or the new one,
+    // never half a file; a failed write leaves the old file as it was.
+    QSaveFile file(fileURL);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::unexpected(StorageError{file.errorString()});
+    if (file.write(text) != text.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return std::unexpected(StorageError{reason});
+    }
+    if (!file.commit())
+        return std::unexpected(StorageError{file.errorString()});
+    return {};
+}

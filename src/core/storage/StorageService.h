@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/model/CommandItem.h"
+#include "core/storage/StorageError.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <expected>
+#include <optional>
+
+class UserDefaults;
+
+// Knows where the storage file is and does the file-system work on it. Reading and deciding when to back
+// up or write belong to the store. Main thread only.
+class StorageService {
+public:
+    static constexpr auto customStoragePathKey = "zorvane.settings.customStoragePath";
+
+    // The service of a normal start: the earlier version's file is brought over first, then the custom
+    // path from the settings is honoured.
+    explicit StorageService(const UserDefaults &userDefaults);
+    // Exactly this file, with no migration and no settings lookup.
+    explicit StorageService(QString fileURL);
+
+    // An absolute file path.
+    const QString &fileURL() const { return m_fileURL; }
+
+    // "<data folder>/Zorvane/commands.json"; creates nothing.
+    static QString defaultFileURL();
+    // "<data folder>/Tarvolen/commands.json", the file of the earlier version.
+    static QString earlierVersionFileURL();
+    // The stored custom path exactly as stored when it holds more than blanks, else the default file.
+    static QString resolvedFileURL(const UserDefaults &userDefaults);
+    // Copies the earlier version's file to the default place once, when the default file is missing.
+    // Failures are ignored: a missing copy only means the user starts with an empty tree.
+    static void migrateEarlierVersionFile();
+
+    std::optional<QDateTime> modificationDate() const;
+    bool isEmptyOrMissing() const;
+
+    // Copies the file beside itself as "<name>.unreadable-yyyyMMdd-HHmmss.json", replacing a backup of the
+    // same second. Absent when there is no file to keep.
+    std::expected<std::optional<QString>, StorageError> backupUnreadableFile(const QDateTime &date) const;
+    static QString backupFileURL(const QString &fileURL, const QDateTime &date);
+
+    static std::expected<void, StorageError> write(const QList<CommandItem> &items, const QString &fileURL);
+
+private:
+    QString m_fileURL;
+};

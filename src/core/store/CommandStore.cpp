@@ -1,0 +1,141 @@
+#include "core/store/CommandStore.h"
+
+#include "core/storage/StorageService.h"
+#include "platform/UserDefaults.h"
+
+#include <QVariantMap>
+
+QPointer<CommandStore> CommandStore::s_shared;
+
+CommandStore::CommandStore(std::unique_ptr<StorageService> storageService,
+                           std::shared_ptr<TerminalRunner> terminalRunner, UserDefaults &userDefaults,
+                           QObject *parent)
+    : QObject(parent), m_storageFileURL(storageService->fileURL()),
+      m_storageService(std::move(storageService)), m_terminalRunner(std::move(terminalRunner)),
+      m_userDefaults(userDefaults), m_clock([] { return QDateTime::currentDateTime(); }) {
+    readSettings();
+    loadCommands();
+}
+
+CommandStore::~CommandStore() = default;
+
+CommandStore *CommandStore::shared() {
+    return s_shared.data();
+}
+
+void CommandStore::setShared(CommandStore *store) {
+    s_shared = store;
+}
+
+void CommandStore::setClock(Clock clock) {
+    m_clock = std::move(clock);
+}
+
+template <typename T> void CommandStore::assign(T &field, const T &value, void (CommandStore::*changed)()) {
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(this->*changed)();
+}
+
+void CommandStore::readSettings() {
+    const std::optional<QString> behavior =
+        m_userDefaults.string(QString::fromLatin1(emptyDirectoryBehaviorKey));
+    m_emptyDirectoryBehavior =
+        behavior == QStringLiteral("root") ? EmptyDirectoryBehavior::root : EmptyDirectoryBehavior::home;
+
+    const std::optional<QString> scale = m_userDefaults.string(QString::fromLatin1(uiScaleKey));
+    m_uiScale = scale ? uiScaleFromRaw(*scale).value_or(UIScale::comfortable) : UIScale::comfortable;
+
+    m_allowDirectLinkRuns = m_userDefaults.boolValue(QString::fromLatin1(allowDirectLinkRunsKey));
+    m_loadShellProfile = m_userDefaults.boolValue(QString::fromLatin1(loadShellProfileKey));
+
+    // Only a dictionary of texts is trusted; one value of another kind discards the whole of it.
+    m_lastVariableValues.clear();
+    const QVariant stored = m_userDefaults.value(QString::fromLatin1(lastVariableValuesKey));
+    if (stored.typeId() != QMetaType::QVariantMap)
+        return;
+    const QVariantMap map = stored.toMap();
+    QHash<QString, QString> values;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it.value().typeId() != QMetaType::QString)
+            return;
+        values.insert(it.key(), it.value().toString());
+    }
+    m_lastVariableValues = values;
+}
+
+void CommandStore::setCommands(const QList<CommandItem> &commands) {
+    assign(m_commands, commands, &CommandStore::commandsChanged);
+}
+void CommandStore::setNavigationPath(const QList<QUuid> &path) {
+    assign(m_navigationPath, path, &CommandStore::navigationPathChanged);
+}
+void CommandStore::setEnteredViaBrowse(bool value) {
+    assign(m_enteredViaBrowse, value, &CommandStore::enteredViaBrowseChanged);
+}
+void CommandStore::setRunningCommandID(const std::optional<QUuid> &id) {
+    assign(m_runningCommandID, id, &CommandStore::runningCommandIDChanged);
+}
+void CommandStore::setLastRunSucceededID(const std::optional<QUuid> &id) {
+    assign(m_lastRunSucceededID, id, &CommandStore::lastRunSucceededIDChanged);
+}
+void CommandStore::setLastError(const std::optional<TerminalRunnerError> &error) {
+    assign(m_lastError, error, &CommandStore::lastErrorChanged);
+}
+void CommandStore::setStorageErrorMessage(const std::optional<QString> &message) {
+    assign(m_storageErrorMessage, message, &CommandStore::storageErrorMessageChanged);
+}
+void CommandStore::setExternalErrorMessage(const std::optional<QString> &message) {
+    assign(m_externalErrorMessage, message, &CommandStore::externalErrorMessageChanged);
+}
+void CommandStore::setAccessibilityFallbackNotice(bool value) {
+    assign(m_accessibilityFallbackNotice, value, &CommandStore::accessibilityFallbackNoticeChanged);
+}
+void CommandStore::setShowWelcomeNotice(bool value) {
+    assign(m_showWelcomeNotice, value, &CommandStore::showWelcomeNoticeChanged);
+}
+void CommandStore::setShellProfileEnabledNotice(bool value) {
+    assign(m_shellProfileEnabledNotice, value, &CommandStore::shellProfileEnabledNoticeChanged);
+}
+void CommandStore::setTmuxDetachedSession(const std::optional<QString> &session) {
+    assign(m_tmuxDetachedSession, session, &CommandStore::tmuxDetachedSessionChanged);
+}
+void CommandStore::setLastBackgroundOutput(const std::optional<QString> &output) {
+    assign(m_lastBackgroundOutput, output, &CommandStore::lastBackgroundOutputChanged);
+}
+void CommandStore::setRecentBackgroundRuns(const QList<BackgroundRunRecord> &runs) {
+    assign(m_recentBackgroundRuns, runs, &CommandStore::recentBackgroundRunsChanged);
+}
+void CommandStore::setRunningBackgroundJobs(const QList<RunningBackgroundJob> &jobs) {
+    assign(m_runningBackgroundJobs, jobs, &CommandStore::runningBackgroundJobsChanged);
+}
+void CommandStore::setStorageFileURL(const QString &fileURL) {
+    assign(m_storageFileURL, fileURL, &CommandStore::storageFileURLChanged);
+}
+void CommandStore::setEditingCommand(const std::optional<CommandItem> &command) {
+    assign(m_editingCommand, command, &CommandStore::editingCommandChanged);
+}
+void CommandStore::setEditingParentPath(const QList<QUuid> &path) {
+    assign(m_editingParentPath, path, &CommandStore::editingParentPathChanged);
+}
+void CommandStore::setEditorSessionID(const QUuid &id) {
+    assign(m_editorSessionID, id, &CommandStore::editorSessionIDChanged);
+}
+
+void CommandStore::setEmptyDirectoryBehavior(EmptyDirectoryBehavior value) {
+    m_userDefaults.setValue(QString::fromLatin1(emptyDirectoryBehaviorKey), rawValue(value));
+    assign(m_emptyDirectoryBehavior, value, &CommandStore::emptyDirectoryBehaviorChanged);
+}
+void CommandStore::setAllowDirectLinkRuns(bool value) {
+    m_userDefaults.setValue(QString::fromLatin1(allowDirectLinkRunsKey), value);
+    assign(m_allowDirectLinkRuns, value, &CommandStore::allowDirectLinkRunsChanged);
+}
+void CommandStore::setLoadShellProfile(bool value) {
+    m_userDefaults.setValue(QString::fromLatin1(loadShellProfileKey), value);
+    assign(m_loadShellProfile, value, &CommandStore::loadShellProfileChanged);
+}
+void CommandStore::setUiScale(UIScale value) {
+    m_userDefaults.setValue(QString::fromLatin1(uiScaleKey), rawValue(value));
+    assign(m_uiScale, value, &CommandStore::uiScaleChanged);
+}

@@ -1,0 +1,105 @@
+#include "core/l10n/L10n.h"
+#include "core/storage/StorageFormat.h"
+#include "core/storage/StorageService.h"
+#include "core/store/CommandStore.h"
+#include "platform/UserDefaults.h"
+
+#include <QFileInfo>
+
+void CommandStore::loadCommands() {
+    // Remembered before reading, so that a file that fails to load is not retried until it changes again.
+    m_lastKnownStorageModificationDate = m_storageService->modificationDate();
+
+    std::expected<QList<CommandItem>, StorageError> loaded = QList<CommandItem>{};
+    if (QFileInfo::exists(m_storageService->fileURL()))
+        loaded = StorageFormat::readFile(m_storageService->fileURL());
+
+    if (!loaded) {
+        m_storageFileUnreadable = true;
+        setStorageErrorMessage(L10n::format("error.storage_load", loaded.error().description));
+        return;
+    }
+    setCommands(*loaded);
+    m_storageFileUnreadable = false;
+    setStorageErrorMessage(std::nullopt);
+}
+
+void CommandStore::saveCommands() {
+    std::optional<QString> note;
+    if (m_storageFileUnreadable) {
+        // The unreadable content may be the user's only copy of the tree: it is kept before it is replaced.
+        const auto backup = m_storageService->backupUnreadableFile(m_clock());
+        if (!backup) {
+            setStorageErrorMessage(L10n::format("error.storage_save", backup.error().description));
+            return;
+        }
+        if (*backup)
+            note = L10n::format("error.storage_backup", **backup);
+        m_storageFileUnreadable = false;
+    }
+
+    const auto written = StorageService::write(m_commands, m_storageService->fileURL());
+    if (!written) {
+        setStorageErrorMessage(L10n::format("error.storage_save", written.error().description));
+        return;
+    }
+    m_lastKnownStorageModificationDate = m_storageService->modificationDate();
+    setStorageErrorMessage(note);
+}
+
+bool CommandStore::hasCustomStoragePath() const {
+    const std::optional<QString> path =
+        m_userDefaults.string(QString::fromLatin1(StorageService::customStoragePathKey));
+    return path && !path->trimmed().isEmpty();
+}
+
+std::expected<void, StorageError> CommandStore::setCustomStorageLocation(const QString &fileURL) {
+    return moveStorage(fileURL, true);
+}
+
+std::expected<void, StorageError> CommandStore::resetStorageLocation() {
+    return moveStorage(StorageService::defaultFileURL(), false);
+}
+
+std::expected<void, StorageError> CommandStore::moveStorage(const QString &fileURL, bool custom) {
+    auto service = std::make_unique<StorageService>(fileURL);
+
+    if (QFileInfo::exists(service->fileURL())) {
+        const auto loaded = StorageFormat::readFile(service->fileURL());
+        if (!loaded)
+            return std::unexpected(loaded.error());
+        setCommands(*loaded);
+        setNavigationPath({});
+        setEnteredViaBrowse(false);
+    } else {
+        const auto written = StorageService::write(m_commands, service->fileURL());
+        if (!written)
+            return std::unexpected(written.error());
+    }
+
+    if (custom)
+        m_userDefaults.setValue(QString::fromLatin1(StorageService::customStoragePathKey),
+                                service->fileURL());
+    else
+        m_userDefaults.remove(QString::fromLatin1(StorageService::customStoragePathKey));
+
+    m_storageService = std::move(service);
+    setStorageFileURL(m_storageService->fileURL());
+    m_storageFileUnreadable = false;
+    m_lastKnownStorageModificationDate = m_storageService->modificationDate();
+    setStorageErrorMessage(std::nullopt);
+    return {};
+}
+
+void CommandStore::reloadIfStorageChanged() {
+    if (m_storageService->modificationDate() == m_lastKnownStorageModificationDate)
+        return;
+    // A file that vanished or was emptied never wipes a tree in memory.
+    if (!m_commands.isEmpty() && m_storageService->isEmptyOrMissing())
+        return;
+    loadCommands();
+    if (!m_navigationPath.isEmpty() && !item(m_navigationPath)) {
+        setNavigationPath({});
+        setEnteredViaBrowse(false);
+    }
+}

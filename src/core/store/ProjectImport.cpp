@@ -1,0 +1,243 @@
+#include "core/store/ProjectImport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace CommandItems {
+
+namespace {
+
+bool isLineBreak(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+QStringList splitLines(const QString &text) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isLineBreak(text.at(i))) {
+            lines.append(text.mid(start, i - start));
+            start = i + 1;
+        }
+    }
+    lines.append(text.mid(start));
+    return lines;
+}
+
+QString trimmedBlanksAndTabs(const QString &line) {
+    qsizetype begin = 0;
+    qsizetype end = line.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (begin < end && blank(line.at(begin)))
+        ++begin;
+    while (end > begin && blank(line.at(end - 1)))
+        --end;
+    return line.mid(begin, end - begin);
+}
+
+// The text of the first of `names` that exists in the folder; absent when none exists or the first one
+// cannot be read as UTF-8.
+std::optional<QString> firstExistingText(const QString &folder, const QStringList &names) {
+    for (const QString &name : names) {
+        const QString path = QDir(folder).filePath(name);
+        if (!QFileInfo::exists(path))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return std::nullopt;
+        QStringDecoder decoder(QStringConverter::Utf8);
+        QString text = decoder(bytes);
+        if (decoder.hasError())
+            return std::nullopt;
+        return text;
+    }
+    return std::nullopt;
+}
+
+bool isPlainShellWord(const QString &text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
+               QStringView(u"_:.@/+=,-").contains(c);
+    });
+}
+
+QString shellWord(const QString &text) {
+    if (isPlainShellWord(text))
+        return text;
+    QString quoted = text;
+    quoted.replace(QStringLiteral("'"), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QList<ProjectEntry> prefixedEntries(const QStringList &names, const QString &tool) {
+    QList<ProjectEntry> entries;
+    for (const QString &name : names) {
+        const QString command = tool + QLatin1Char(' ') + name;
+        entries.append({command, command});
+    }
+    return entries;
+}
+
+} // namespace
+
+QString packageRunner(const QString &folder) {
+    static const QList<std::pair<QString, QString>> lockFiles = {
+        {QStringLiteral("pnpm-lock.yaml"), QStringLiteral("pnpm run")},
+        {QStringLiteral("yarn.lock"), QStringLiteral("yarn")},
+        {QStringLiteral("bun.lock"), QStringLiteral("bun run")},
+        {QStringLiteral("bun.lockb"), QStringLiteral("bun run")},
+    };
+    for (const auto &[file, runner] : lockFiles) {
+        if (QFileInfo::exists(QDir(folder).filePath(file)))
+            return runner;
+    }
+    return QStringLiteral("npm run");
+}
+
+std::expected<QList<ProjectEntry>, StorageError> packageScripts(const QString &folder) {
+    const QString path = QDir(folder).filePath(QStringLiteral("package.json"));
+    if (!QFileInfo::exists(path))
+        return QList<ProjectEntry>{};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::unexpected(StorageError{file.errorString()});
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::unexpected(StorageError{file.errorString()});
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return std::unexpected(StorageError{QStringLiteral("package.json: %1 (offset %2)")
+                                                .arg(parseError.errorString())
+                                                .arg(parseError.offset)});
+    const QJsonValue scriptsValue = document.object().value(QStringLiteral("scripts"));
+    if (!document.isObject() || !scriptsValue.isObject())
+        return QList<ProjectEntry>{};
+    const QJsonObject scripts = scriptsValue.toObject();
+
+    struct Script {
+        QString key;
+        QString name;
+    };
+    QList<Script> ordered;
+    for (auto it = scripts.begin(); it != scripts.end(); ++it) {
+        const QString name = it.key().trimmed();
+        if (name.isEmpty() || !it.value().isString())
+            continue;
+        ordered.append({it.key(), name});
+    }
+    std::sort(ordered.begin(), ordered.end(), [](const Script &a, const Script &b) {
+        return a.name != b.name ? a.name < b.name : a.key < b.key;
+    });
+
+    const QString runner = packageRunner(folder);
+    QList<ProjectEntry> entries;
+    for (const Script &script : std::as_const(ordered))
+        entries.append({script.name, runner + QLatin1Char(' ') + shellWord(script.name)});
+    return entries;
+}
+
+QStringList targetNames(const QString &text, const QRegularExpression &regex, const QStringList &skipping) {
+    QStringList names;
+    if (!regex.isValid())
+        return names;
+    QSet<QString> taken;
+    for (const QString &line : splitLines(text)) {
+        if (line.startsWith(u' ') || line.startsWith(u'\t'))
+            continue;
+        const QString trimmed = trimmedBlanksAndTabs(line);
+        if (trimmed.isEmpty() || trimmed.startsWith(u'#') || trimmed.startsWith(u'.') ||
+            trimmed.startsWith(u'@'))
+            continue;
+        const QRegularExpressionMatch match = regex.match(trimmed);
+        if (!match.hasMatch() || !match.hasCaptured(1))
+            continue;
+        const QString name = match.captured(1);
+        if (skipping.contains(name) || taken.contains(name))
+            continue;
+        taken.insert(name);
+        names.append(name);
+    }
+    return names;
+}
+
+QList<ProjectEntry> makefileTargets(const QString &folder) {
+    static const QRegularExpression pattern(QStringLiteral(R"(^([A-Za-z0-9][A-Za-z0-9_.-]*)\s*:(?!=))"));
+    static const QStringList skipped = {QStringLiteral("PHONY"), QStringLiteral("DEFAULT_GOAL"),
+                                        QStringLiteral("SUFFIXES")};
+    const std::optional<QString> text =
+        firstExistingText(folder, {QStringLiteral("Makefile"), QStringLiteral("makefile")});
+    if (!text)
+        return {};
+    return prefixedEntries(targetNames(*text, pattern, skipped), QStringLiteral("make"));
+}
+
+QList<ProjectEntry> justfileRecipes(const QString &folder) {
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^([A-Za-z0-9][A-Za-z0-9_-]*)(?:\s+[^:\n]+)?\s*:(?!=))"));
+    static const QStringList skipped = {QStringLiteral("set"), QStringLiteral("alias"),
+                                        QStringLiteral("export"), QStringLiteral("import"),
+                                        QStringLiteral("mod")};
+    const std::optional<QString> text = firstExistingText(
+        folder, {QStringLiteral("justfile"), QStringLiteral(".justfile"), QStringLiteral("Justfile")});
+    if (!text)
+        return {};
+    return prefixedEntries(targetNames(*text, pattern, skipped), QStringLiteral("just"));
+}
+
+std::expected<std::optional<CommandItem>, StorageError> importedProjectFolder(const QString &folder,
+                                                                              TargetTerminal targetTerminal) {
+    auto scripts = packageScripts(folder);
+    if (!scripts)
+        return std::unexpected(scripts.error());
+    const QList<ProjectEntry> entries = *scripts + makefileTargets(folder) + justfileRecipes(folder);
+
+    QList<CommandItem> children;
+    QSet<QString> takenCommands;
+    for (const ProjectEntry &entry : entries) {
+        if (children.size() >= maximumProjectCommands)
+            break;
+        const QString command = entry.command.trimmed();
+        if (command.isEmpty() || takenCommands.contains(command))
+            continue;
+        takenCommands.insert(command);
+        CommandItem child;
+        child.name = entry.name;
+        child.command = command;
+        child.targetTerminal = targetTerminal;
+        child.executionMode = ExecutionMode::activeWindow;
+        child.keepCurrentDirectory = true;
+        children.append(child);
+    }
+    if (children.isEmpty())
+        return std::optional<CommandItem>{};
+
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString lastComponent = QFileInfo(path).fileName();
+    CommandItem project;
+    project.name = lastComponent.isEmpty() ? QStringLiteral("Project") : lastComponent;
+    project.command = QStringLiteral("pwd");
+    project.workingDirectory = path;
+    project.targetTerminal = targetTerminal;
+    project.executionMode = ExecutionMode::newTab;
+    project.keepCurrentDirectory = false;
+    project.subcommands = children;
+    project.iconName = QStringLiteral("shippingbox");
+    project.colorTag = CommandColorTag::blue;
+    return std::optional<CommandItem>{project};
+}
+
+} // namespace CommandItems

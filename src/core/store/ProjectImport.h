@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/model/CommandItem.h"
+#include "core/storage/StorageError.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <optional>
+
+// One candidate command found in a project folder.
+struct ProjectEntry {
+    QString name;
+    QString command;
+
+    bool operator==(const ProjectEntry &) const = default;
+};
+
+// Turning a project folder's scripts, targets and recipes into one folder command, without the store.
+namespace CommandItems {
+
+inline constexpr qsizetype maximumProjectCommands = 20;
+
+// The folder command for `folder`: "package.json" scripts, then Makefile targets, then justfile recipes,
+// equal commands merged, at most 20. Absent when nothing is found; fails only on an unreadable or invalid
+// "package.json".
+std::expected<std::optional<CommandItem>, StorageError> importedProjectFolder(const QString &folder,
+                                                                              TargetTerminal targetTerminal);
+
+// The scripts of "package.json", ordered by their trimmed names. A name that the shell would read as more
+// than a word is quoted in the command: the file comes with whatever project the user cloned.
+std::expected<QList<ProjectEntry>, StorageError> packageScripts(const QString &folder);
+// "pnpm run", "yarn", "bun run" or "npm run", chosen by the lock file found first.
+QString packageRunner(const QString &folder);
+QList<ProjectEntry> makefileTargets(const QString &folder);
+QList<ProjectEntry> justfileRecipes(const QString &folder);
+
+// The names that `regex` captures at the start of top-level lines, in order of first appearance, without
+// `skipping` and without repeats. Indented lines are recipe bodies and never count.
+QStringList targetNames(const QString &text, const QRegularExpression &regex, const QStringList &skipping);
+
+} // namespace CommandItems

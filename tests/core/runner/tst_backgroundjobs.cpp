@@ -1,0 +1,331 @@
+#include "core/runner/BackgroundJobs.h"
+#include "core/runner/TerminalRunner.h"
+#include "platform/ProcessInfo.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+
+using namespace std::chrono_literals;
+using Error = TerminalRunnerError;
+
+namespace {
+
+TerminalRunOutcome awaitOutcome(QFuture<TerminalRunOutcome> future, int timeoutMs = 30'000) {
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs)) {
+        qWarning("run did not finish");
+        return std::unexpected(PlatformRunError{QStringLiteral("did not finish")});
+    }
+    return future.result();
+}
+
+TerminalRunOutcome cancelled() {
+    return std::unexpected(TerminalRunFailure(Error::backgroundCancelled()));
+}
+
+std::optional<QString> outputOf(const TerminalRunOutcome &outcome) {
+    return outcome ? outcome->backgroundOutput : std::optional<QString>(QStringLiteral("<failed>"));
+}
+
+pid_t readPid(const QString &path) {
+    return TestSupport::readFile(path).trimmed().toInt();
+}
+
+// The shown form that the runner must produce from the whole output, whatever it kept while reading.
+QString shownTail(const QString &whole) {
+    const QString trimmed = whole.trimmed();
+    return trimmed.size() > 400 ? QStringLiteral("...") + trimmed.right(397) : trimmed;
+}
+
+} // namespace
+
+class TestBackgroundJobs : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    BackgroundJobRegistry m_registry;
+    TerminalRunner m_runner{nullptr, TerminalRunner::Services{nullptr, nullptr, &m_registry}};
+    // Runs hold on to their registry until they end, so both live as long as the test object.
+    BackgroundJobRegistry m_shortGraceRegistry{BackgroundJobRegistry::StopTiming{500ms, 50ms}};
+    TerminalRunner m_shortGraceRunner{nullptr,
+                                      TerminalRunner::Services{nullptr, nullptr, &m_shortGraceRegistry}};
+
+    QFuture<TerminalRunOutcome> runInBackground(const QString &command,
+                                                const QString &name = QStringLiteral("job"),
+                                                bool loadShellProfile = false) {
+        return m_runner.executePreparedCommand(command, TargetTerminal::background, ExecutionMode::newTab,
+                                               std::nullopt, name, loadShellProfile);
+    }
+
+    QList<RunningBackgroundJob> jobs() {
+        QMutexLocker locker(&m_registry.lock());
+        return m_registry.jobsSnapshot();
+    }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    // A shell loop that waits until the test creates `flag`.
+    QString waitFor(const QString &flag) const {
+        return QStringLiteral("while [[ ! -e '%1' ]]; do sleep 0.02; done; ").arg(path(flag));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void cleanup() {
+        // After a failure, stop what the test left running so the next test starts clean.
+        if (QTest::currentTestFailed()) {
+            for (BackgroundJobRegistry *registry : {&m_registry, &m_shortGraceRegistry}) {
+                QMutexLocker locker(&registry->lock());
+                const QList<RunningBackgroundJob> left = registry->jobsSnapshot();
+                locker.unlock();
+                for (const RunningBackgroundJob &job : left) {
+                    registry->cancel(job.id);
+                }
+            }
+        }
+        QTRY_VERIFY(jobs().isEmpty());
+    }
+
+    void shownOutput_data() {
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QString>("shown");
+        const QByteArray digits = QByteArray("0123456789").repeated(41);
+        QTest::newRow("nothing") << QByteArray() << QString();
+        QTest::newRow("400 characters stay whole")
+            << digits.left(400) << QString::fromLatin1(digits.left(400));
+        QTest::newRow("401 characters keep the last 397 behind dots")
+            << digits.left(401) << QStringLiteral("...") + QString::fromLatin1(digits.left(401).right(397));
+        QTest::newRow("trimmed before counting")
+            << (" \n\t" + digits.left(400) + "\n\n") << QString::fromLatin1(digits.left(400));
+        QTest::newRow("a letter with a combining accent is one character")
+            << QByteArray("e\xcc\x81").repeated(401)
+            << QStringLiteral("...") + QString::fromUtf8(QByteArray("e\xcc\x81").repeated(397));
+        QTest::newRow("undecodable output counts as empty") << QByteArray("ok\xff") << QString();
+    }
+
+    void shownOutput() {
+        QFETCH(QByteArray, output);
+        QFETCH(QString, shown);
+        QCOMPARE(TerminalRunner::backgroundOutputText(output), shown);
+    }
+
+    void resultsOfRealShells_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("loadShellProfile");
+        QTest::addColumn<TerminalRunOutcome>("expected");
+        const auto output = [](const QString &text) {
+            TerminalRunResult result;
+            result.backgroundOutput = text;
+            return TerminalRunOutcome(result);
+        };
+        QTest::newRow("output comes back trimmed") << "echo '  hello  '" << false << output("hello");
+        QTest::newRow("silent success has no output")
+            << "true" << false << TerminalRunOutcome(TerminalRunResult{});
+        QTest::newRow("status 2 fails with the output")
+            << "echo oops; exit 2" << false
+            << TerminalRunOutcome(std::unexpected(Error::backgroundCommandFailed(2, QStringLiteral("oops"))));
+        QTest::newRow("a login shell, not interactive")
+            << "[[ -o login ]] && echo login; [[ -o interactive ]] && echo interactive; echo $ZSH_NAME"
+            << false << output("login\nzsh");
+        QTest::newRow("with the profile: login and interactive")
+            << "[[ -o login ]] && echo login; [[ -o interactive ]] && echo interactive" << true
+            << output("login\ninteractive");
+        QTest::newRow("with the profile nothing waits for input")
+            << "read -r line; echo \"[$line]\"" << true << output("[]");
+    }
+
+    void resultsOfRealShells() {
+        QFETCH(QString, command);
+        QFETCH(bool, loadShellProfile);
+        QFETCH(TerminalRunOutcome, expected);
+        const TerminalRunOutcome outcome = awaitOutcome(runInBackground(command, "job", loadShellProfile));
+        QCOMPARE(outputOf(outcome), outputOf(expected));
+        QVERIFY(outcome == expected);
+    }
+
+    void tenThousandLinesShowTheirLastCharacters() {
+        QString whole;
+        for (int i = 1; i <= 10'000; ++i) {
+            whole += QStringLiteral("line %1\n").arg(i);
+        }
+        const auto outcome =
+            awaitOutcome(runInBackground(QStringLiteral("for i in {1..10000}; do echo \"line $i\"; done")));
+        QVERIFY(outcome);
+        QCOMPARE(outcome->backgroundOutput->size(), 400);
+        QCOMPARE(outcome->backgroundOutput, shownTail(whole));
+    }
+
+    void outputBeyondTheKeptTailShowsTheSameText() {
+        // Megabytes of output: only a bounded tail is kept while reading, and the shown text is the same.
+        QByteArray whole;
+        while (whole.size() < 3'000'000) {
+            whole += "0123456789\n";
+        }
+        whole.truncate(3'000'000);
+        whole += "END\n\n";
+        const auto outcome = awaitOutcome(
+            runInBackground(QStringLiteral("yes 0123456789 | head -c 3000000; printf 'END\\n\\n'")));
+        QVERIFY(outcome);
+        QCOMPARE(outcome->backgroundOutput, shownTail(QString::fromLatin1(whole)));
+    }
+
+    void runningJobsAreListedAndAnnouncedOnTheMainThread() {
+        int announcements = 0;
+        bool offMainThread = false;
+        bool lockHeld = false;
+        const auto connection =
+            connect(&m_registry, &BackgroundJobRegistry::backgroundJobsDidChange, this, [&] {
+                ++announcements;
+                offMainThread |= QThread::currentThread() != qApp->thread();
+                if (m_registry.lock().tryLock()) {
+                    m_registry.lock().unlock();
+                } else {
+                    lockHeld = true;
+                }
+            });
+        const QDateTime before = QDateTime::currentDateTime();
+        auto future = runInBackground(waitFor("listed.flag") + "echo done", QStringLiteral("Deploy"));
+        QTRY_COMPARE(jobs().size(), 1);
+        QTRY_COMPARE(announcements, 1);
+        const RunningBackgroundJob job = jobs().first();
+        QCOMPARE(job.name, QStringLiteral("Deploy"));
+        QVERIFY(!job.id.isNull());
+        QVERIFY(job.startedAt >= before && job.startedAt <= QDateTime::currentDateTime());
+
+        QVERIFY(TestSupport::writeFile(path("listed.flag"), {}));
+        QCOMPARE(outputOf(awaitOutcome(future)), std::optional<QString>(QStringLiteral("done")));
+        QTRY_COMPARE(announcements, 2);
+        QVERIFY(jobs().isEmpty());
+        QVERIFY(!offMainThread);
+        QVERIFY(!lockHeld);
+        disconnect(connection);
+    }
+
+    void tenRunsAtOnceAreAllListedAndAllFinish() {
+        QList<QFuture<TerminalRunOutcome>> futures;
+        for (int i = 0; i < 10; ++i) {
+            futures.append(runInBackground(waitFor("ten.flag") + QStringLiteral("echo result %1").arg(i),
+                                           QStringLiteral("job %1").arg(i)));
+        }
+        QTRY_COMPARE(jobs().size(), 10);
+        QSet<QString> names;
+        for (const RunningBackgroundJob &job : jobs()) {
+            names.insert(job.name);
+        }
+        QCOMPARE(names.size(), 10);
+        QVERIFY(TestSupport::writeFile(path("ten.flag"), {}));
+        for (int i = 0; i < 10; ++i) {
+            QCOMPARE(outputOf(awaitOutcome(futures[i])), std::optional(QStringLiteral("result %1").arg(i)));
+        }
+    }
+
+    void stopEndsTheShellAndItsChildren() {
+        const QString rootFile = path("stop.root");
+        auto future =
+            runInBackground(QStringLiteral("echo $$ > '%1'; sleep 30 & sleep 30; wait").arg(rootFile));
+        QTRY_COMPARE(jobs().size(), 1);
+        QTRY_VERIFY(QFile::exists(rootFile));
+        const pid_t root = readPid(rootFile);
+        QTRY_COMPARE(ProcessInfo::descendantProcessIDs(root).size(), 2);
+        const QList<pid_t> children = ProcessInfo::descendantProcessIDs(root);
+
+        QElapsedTimer stopping;
+        stopping.start();
+        m_registry.cancel(jobs().first().id);
+        QVERIFY(awaitOutcome(future, 10'000) == cancelled());
+        qInfo("stopped after %lld ms", stopping.elapsed());
+        for (const pid_t pid : children) {
+            QVERIFY(!ProcessInfo::isAlive(pid));
+        }
+        QVERIFY(!ProcessInfo::isAlive(root));
+    }
+
+    void childIgnoringTerminationIsKilledAfterTheGrace() {
+        BackgroundJobRegistry &registry = m_shortGraceRegistry;
+        const QString rootFile = path("stubborn.root");
+        const QString childFile = path("stubborn.child");
+        auto future = m_shortGraceRunner.executePreparedCommand(
+            QStringLiteral(
+                "echo $$ > '%1'; (trap '' TERM; exec sh -c 'echo $$ > \"%2\"; exec sleep 30') & wait")
+                .arg(rootFile, childFile),
+            TargetTerminal::background, ExecutionMode::newTab, std::nullopt, QStringLiteral("stubborn"),
+            false);
+        QTRY_VERIFY(QFile::exists(childFile) && TestSupport::readFile(childFile).endsWith('\n'));
+        const pid_t root = readPid(rootFile);
+        const pid_t child = readPid(childFile);
+        QList<RunningBackgroundJob> running;
+        {
+            QMutexLocker locker(&registry.lock());
+            running = registry.jobsSnapshot();
+        }
+        QCOMPARE(running.size(), 1);
+
+        registry.cancel(running.first().id);
+        // The shell is paused, not terminated; the child shrugs SIGTERM off until the grace time ends.
+        QTRY_COMPARE(ProcessInfo::status(root)->state, 'T');
+        QVERIFY(ProcessInfo::isAlive(child));
+        QVERIFY(awaitOutcome(future, 10'000) == cancelled());
+        QVERIFY(!ProcessInfo::isAlive(child));
+    }
+
+    void childOutlivingItsShellIsStopped() {
+        const QString rootFile = path("orphan.root");
+        auto future = runInBackground(QStringLiteral("echo $$ > '%1'; sleep 600 &").arg(rootFile));
+        QTRY_VERIFY(QFile::exists(rootFile));
+        const pid_t root = readPid(rootFile);
+        // The shell has ended; its child still holds the output, so the job still runs.
+        QTRY_VERIFY(!ProcessInfo::isAlive(root));
+        QList<pid_t> left;
+        QTRY_VERIFY(!(left = ProcessInfo::processGroupMembers(root)).isEmpty() && left != QList<pid_t>{root});
+        left.removeAll(root);
+        QCOMPARE(jobs().size(), 1);
+        QVERIFY(!future.isFinished());
+
+        m_registry.cancel(jobs().first().id);
+        QVERIFY(awaitOutcome(future, 10'000) == cancelled());
+        for (const pid_t pid : left) {
+            QVERIFY(!ProcessInfo::isAlive(pid));
+        }
+        QVERIFY(jobs().isEmpty());
+    }
+
+    void stoppingWhatDoesNotRunDoesNothing() {
+        m_registry.cancel(QUuid::createUuid());
+        auto future = runInBackground(waitFor("gone.flag") + "echo finished");
+        QTRY_COMPARE(jobs().size(), 1);
+        const QUuid id = jobs().first().id;
+        QVERIFY(TestSupport::writeFile(path("gone.flag"), {}));
+        QCOMPARE(outputOf(awaitOutcome(future)), std::optional<QString>(QStringLiteral("finished")));
+        m_registry.cancel(id);
+        QVERIFY(jobs().isEmpty());
+    }
+
+    void descendantsAreListedOnceInOrderOfDiscovery() {
+        const QString rootFile = path("tree.root");
+        auto future = runInBackground(
+            QStringLiteral("echo $$ > '%1'; (sleep 30 & sleep 30 & wait) & sleep 30 & wait").arg(rootFile));
+        QTRY_VERIFY(QFile::exists(rootFile));
+        const pid_t root = readPid(rootFile);
+        // The subshell with its two sleeps, and the third sleep.
+        QTRY_COMPARE(BackgroundJobRegistry::descendantProcessIDs(root).size(), 4);
+        const QList<pid_t> descendants = BackgroundJobRegistry::descendantProcessIDs(root);
+        QCOMPARE(QSet<pid_t>(descendants.cbegin(), descendants.cend()).size(), 4);
+        QVERIFY(!descendants.contains(root));
+        // A parent always comes before its children.
+        for (qsizetype i = 0; i < descendants.size(); ++i) {
+            const pid_t parent = ProcessInfo::status(descendants[i])->parentPid;
+            QVERIFY(parent == root || descendants.indexOf(parent) < i);
+        }
+        m_registry.cancel(jobs().first().id);
+        QVERIFY(awaitOutcome(future, 10'000) == cancelled());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackgroundJobs)
+#include "tst_backgroundjobs.moc"

@@ -1,0 +1,199 @@
+#include "StoreFixture.h"
+
+#include "core/model/TerminalCatalogue.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QtTest>
+
+using namespace StoreFixture;
+using TestSupport::writeFile;
+
+namespace {
+
+QSet<QUuid> allIDs(const QList<CommandItem> &items) {
+    QSet<QUuid> ids;
+    for (const CommandItem &entry : items) {
+        ids.insert(entry.id);
+        ids.unite(allIDs(entry.subcommands));
+    }
+    return ids;
+}
+
+QStringList names(const QList<CommandItem> &items) {
+    QStringList result;
+    for (const CommandItem &entry : items)
+        result.append(entry.name);
+    return result;
+}
+
+// Names and commands of a tree without its ids, to compare copies.
+QStringList shape(const QList<CommandItem> &items) {
+    QStringList result;
+    for (const CommandItem &entry : items)
+        result.append(entry.name + "=" + entry.command + "[" + shape(entry.subcommands).join(",") + "]");
+    return result;
+}
+
+} // namespace
+
+class TestCommandStoreImport : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void importAppendsFreshCopiesAndCountsTopLevelCommands();
+    void importThatAddsNothing_data();
+    void importThatAddsNothing();
+    void undecodableImportIsRejectedWhole();
+    void examplesOnlyForAnEmptyTree();
+    void projectImportAppendsOneFolder();
+    void projectImportFailuresChangeNothing_data();
+    void projectImportFailuresChangeNothing();
+
+private:
+    QString file() const { return m_dir->filePath("commands.json"); }
+    QTemporaryDir *m_dir = nullptr;
+    InMemoryUserDefaults *m_defaults = nullptr;
+    std::unique_ptr<CommandStore> m_store;
+    CommandItem m_existing = item("Existing", {}, {item("Inside")});
+};
+
+void TestCommandStoreImport::init() {
+    m_dir = new QTemporaryDir;
+    m_defaults = new InMemoryUserDefaults;
+    QVERIFY(writeTree(file(), {m_existing}));
+    m_store = makeStore(file(), *m_defaults);
+}
+
+void TestCommandStoreImport::cleanup() {
+    m_store.reset();
+    delete m_defaults;
+    delete m_dir;
+}
+
+void TestCommandStoreImport::importAppendsFreshCopiesAndCountsTopLevelCommands() {
+    const QList<CommandItem> exported = {item("One", {}, {item("1a"), item("1b"), item("1c")}),
+                                         item("Two", {}, {item("2a"), item("2b"), item("2c")})};
+    const QString path = m_dir->filePath("zorvane-commands.json");
+    QVERIFY(StorageService::write(exported, path));
+    m_store->enter(m_existing.id, true);
+
+    QCOMPARE(m_store->importCommands(path).value_or(-1), 2);
+    QCOMPARE(m_store->importCommands(path).value_or(-1), 2);
+
+    QCOMPARE(names(m_store->commands()), (QStringList{"Existing", "One", "Two", "One", "Two"}));
+    QCOMPARE(shape(m_store->commands().mid(1, 2)), shape(exported));
+    QCOMPARE(shape(m_store->commands().mid(3, 2)), shape(exported));
+    const QSet<QUuid> first = allIDs(m_store->commands().mid(1, 2));
+    const QSet<QUuid> second = allIDs(m_store->commands().mid(3, 2));
+    QCOMPARE(first.size(), 8);
+    QVERIFY(!first.intersects(second));
+    QVERIFY(!first.intersects(allIDs(exported)));
+    QVERIFY(!second.intersects(allIDs(exported)));
+    QCOMPARE(m_store->commands().first(), m_existing);
+    QCOMPARE(m_store->navigationPath(), QList<QUuid>{m_existing.id});
+    QCOMPARE(readTree(file()), m_store->commands());
+}
+
+void TestCommandStoreImport::importThatAddsNothing_data() {
+    QTest::addColumn<std::optional<QByteArray>>("content");
+    QTest::newRow("missing file") << std::optional<QByteArray>();
+    QTest::newRow("zero bytes") << std::optional<QByteArray>(QByteArray());
+    QTest::newRow("empty array") << std::optional<QByteArray>("[ ]");
+}
+
+void TestCommandStoreImport::importThatAddsNothing() {
+    QFETCH(std::optional<QByteArray>, content);
+    const QString path = m_dir->filePath("import.json");
+    if (content)
+        QVERIFY(writeFile(path, *content));
+    QVERIFY(QFile::remove(file()));
+
+    QCOMPARE(m_store->importCommands(path).value_or(-1), 0);
+    QCOMPARE(m_store->commands(), QList<CommandItem>{m_existing});
+    QVERIFY2(!QFileInfo::exists(file()), "nothing is saved");
+}
+
+void TestCommandStoreImport::undecodableImportIsRejectedWhole() {
+    const QString path = m_dir->filePath("import.json");
+    // The first item is fine; the second's child lacks its name.
+    QVERIFY(writeFile(
+        path,
+        StorageFormat::encode({item("Good")})
+            .replace("]", R"(, {"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "Bad", "command": "",
+                                        "subcommands": [{"id": "6F9619FF-8B86-D011-B42D-00C04FC964FE",
+                                        "command": ""}]}])")));
+    QVERIFY(QFile::remove(file()));
+
+    const auto imported = m_store->importCommands(path);
+    QVERIFY(!imported.has_value());
+    QVERIFY(!imported.error().description.isEmpty());
+    QCOMPARE(m_store->commands(), QList<CommandItem>{m_existing});
+    QVERIFY(!QFileInfo::exists(file()));
+
+    QVERIFY(writeFile(path, "not json"));
+    QVERIFY(!m_store->importCommands(path).has_value());
+    QCOMPARE(m_store->commands(), QList<CommandItem>{m_existing});
+}
+
+void TestCommandStoreImport::examplesOnlyForAnEmptyTree() {
+    QVERIFY(QFile::remove(file()));
+    m_store->loadExamples();
+    QCOMPARE(m_store->commands(), QList<CommandItem>{m_existing});
+    QVERIFY(!QFileInfo::exists(file()));
+
+    QVERIFY(m_store->deleteCommand(m_existing.id, {}));
+    m_store->loadExamples();
+    QCOMPARE(names(m_store->commands()), (QStringList{"Dev Workspace", "Docker Logs", "System Info"}));
+    QCOMPARE(m_store->commands().first().targetTerminal, TargetTerminals::preferredDefault());
+    QCOMPARE(readTree(file()), m_store->commands());
+}
+
+void TestCommandStoreImport::projectImportAppendsOneFolder() {
+    const QString project = m_dir->filePath("web");
+    QVERIFY(writeFile(project + "/package.json", R"({"scripts":{"dev":"vite","build":"vite build"}})"));
+    QVERIFY(writeFile(project + "/pnpm-lock.yaml", ""));
+    m_store->enter(m_existing.id, true);
+
+    const auto imported = m_store->importProject(project);
+    QVERIFY(imported && *imported);
+    QCOMPARE(m_store->commands().size(), 2);
+    QCOMPARE(m_store->commands().last(), **imported);
+    QCOMPARE((*imported)->name, QStringLiteral("web"));
+    QCOMPARE((*imported)->targetTerminal, TargetTerminals::preferredDefault());
+    QCOMPARE(names((*imported)->subcommands), (QStringList{"build", "dev"}));
+    QCOMPARE((*imported)->subcommands.last().command, QStringLiteral("pnpm run dev"));
+    QCOMPARE(readTree(file()), m_store->commands());
+    QCOMPARE(m_store->navigationPath(), QList<QUuid>{m_existing.id});
+}
+
+void TestCommandStoreImport::projectImportFailuresChangeNothing_data() {
+    QTest::addColumn<QByteArray>("packageJson");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("invalid package.json") << QByteArray("{\"scripts\": ") << true;
+    QTest::newRow("nothing found") << QByteArray() << false;
+}
+
+void TestCommandStoreImport::projectImportFailuresChangeNothing() {
+    QFETCH(QByteArray, packageJson);
+    QFETCH(bool, fails);
+    const QString project = m_dir->filePath("empty-project");
+    QVERIFY(QDir().mkpath(project));
+    if (!packageJson.isEmpty())
+        QVERIFY(writeFile(project + "/package.json", packageJson));
+    QVERIFY(writeFile(project + "/Makefile", fails ? "build:\n" : "\tonly a recipe line\n"));
+    QVERIFY(QFile::remove(file()));
+
+    const auto imported = m_store->importProject(project);
+    QCOMPARE(imported.has_value(), !fails);
+    if (imported)
+        QVERIFY(!*imported);
+    QCOMPARE(m_store->commands(), QList<CommandItem>{m_existing});
+    QVERIFY(!QFileInfo::exists(file()));
+}
+
+QTEST_GUILESS_MAIN(TestCommandStoreImport)
+#include "tst_commandstore_import.moc"

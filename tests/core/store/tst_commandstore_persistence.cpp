@@ -1,0 +1,521 @@
+#include "StoreFixture.h"
+
+#include "core/l10n/L10n.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace StoreFixture;
+using TestSupport::readFile;
+using TestSupport::writeFile;
+
+namespace {
+
+QStringList backupsIn(const QString &folder) {
+    return QDir(folder).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files);
+}
+
+const QDateTime saveTime(QDate(2025, 3, 5), QTime(14, 3, 9));
+
+} // namespace
+
+class TestCommandStorePersistence : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void withoutAFileTheTreeIsEmptyAndTheFirstSaveCreatesIt();
+    void zeroBytesAreAnEmptyTree();
+    void loadsAValidFile();
+    void unreadableFileIsBackedUpBeforeTheFirstOverwriteOnly();
+    void readableFileIsNeverBackedUp();
+    void failedBackupKeepsTheFileAndTheFlag();
+    void failedWriteKeepsTheEdit();
+    void settingsReadAtCreation_data();
+    void settingsReadAtCreation();
+    void settingsWrittenOnEveryAssignment();
+    void hasCustomStoragePath_data();
+    void hasCustomStoragePath();
+    void customPathWithBlanksIsUsedAsStored();
+    void moveToAnExistingFileAdoptsItsTree_data();
+    void moveToAnExistingFileAdoptsItsTree();
+    void moveToAnInvalidFileChangesNothing();
+    void moveToAPathWithoutFileWritesTheTree();
+    void resetGoesBackToTheDefaultFile();
+    void reloadSkipsAnUnchangedFile();
+    void reloadReadsAnOutsideChange();
+    void reloadNeverWipesTheTreeForAVanishedFile_data();
+    void reloadNeverWipesTheTreeForAVanishedFile();
+    void reloadOfAnUnreadableFileIsNotRetriedUntilItChanges();
+    void sharedIsAWeakReference();
+
+private:
+    QTemporaryDir m_dataHome;
+    std::unique_ptr<TestSupport::ScopedEnv> m_dataHomeEnv;
+};
+
+void TestCommandStorePersistence::initTestCase() {
+    // The default storage file lives in this test's own data folder, also outside the sandbox.
+    QVERIFY(m_dataHome.isValid());
+    m_dataHomeEnv =
+        std::make_unique<TestSupport::ScopedEnv>("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
+}
+
+void TestCommandStorePersistence::withoutAFileTheTreeIsEmptyAndTheFirstSaveCreatesIt() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString file = dir.filePath("new/folder/commands.json");
+    auto store = makeStore(file, defaults);
+    QVERIFY(store->commands().isEmpty());
+    QVERIFY(!store->storageErrorMessage());
+    QVERIFY(!store->lastKnownStorageModificationDate());
+    QCOMPARE(store->storageFileURL(), file);
+
+    QVERIFY(store->addCommand(item("A"), {}));
+    QCOMPARE(readTree(file), store->commands());
+    QCOMPARE(store->lastKnownStorageModificationDate(), StorageService(file).modificationDate());
+    QVERIFY(!store->storageErrorMessage());
+}
+
+void TestCommandStorePersistence::zeroBytesAreAnEmptyTree() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    QVERIFY(writeFile(dir.filePath("commands.json"), {}));
+    auto store = makeStore(dir.filePath("commands.json"), defaults);
+    QVERIFY(store->commands().isEmpty());
+    QVERIFY(!store->storageErrorMessage());
+    QVERIFY(!store->storageFileUnreadable());
+}
+
+void TestCommandStorePersistence::loadsAValidFile() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QList<CommandItem> tree = {item("A", {}, {item("A1"), item("A2")}), item("B")};
+    QVERIFY(writeTree(dir.filePath("commands.json"), tree));
+    auto store = makeStore(dir.filePath("commands.json"), defaults);
+    QCOMPARE(store->commands(), tree);
+    QVERIFY(store->lastKnownStorageModificationDate());
+}
+
+void TestCommandStorePersistence::unreadableFileIsBackedUpBeforeTheFirstOverwriteOnly() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString file = dir.filePath("commands.json");
+    QVERIFY(writeFile(file, "[{ not json"));
+    auto store = makeStore(file, defaults);
+    store->setClock([] { return saveTime; });
+
+    QVERIFY(store->commands().isEmpty());
+    QVERIFY(store->storageFileUnreadable());
+    const auto failure = StorageFormat::readFile(file);
+    QVERIFY(!failure.has_value());
+    QCOMPARE(store->storageErrorMessage(),
+             std::optional<QString>(L10n::format("error.storage_load", failure.error().description)));
+    QVERIFY(store->storageErrorMessage()->contains(failure.error().description));
+    QCOMPARE(readFile(file), QByteArray("[{ not json"));
+    QVERIFY(backupsIn(dir.path()).isEmpty());
+
+    QVERIFY(store->addCommand(item("A"), {}));
+    const QString backup = dir.filePath("commands.unreadable-20250305-140309.json");
+    QCOMPARE(backupsIn(dir.path()), QStringList{QFileInfo(backup).fileName()});
+    QCOMPARE(readFile(backup), QByteArray("[{ not json"));
+    QCOMPARE(readTree(file), store->commands());
+    QCOMPARE(store->storageErrorMessage(),
+             std::optional<QString>(L10n::format("error.storage_backup", backup)));
+    QVERIFY(!store->storageFileUnreadable());
+
+    store->setClock([] { return saveTime.addSecs(60); });
+    QVERIFY(store->addCommand(item("B"), {}));
+    QCOMPARE(backupsIn(dir.path()).size(), 1);
+    QVERIFY(!store->storageErrorMessage());
+}
+
+void TestCommandStorePersistence::readableFileIsNeverBackedUp() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString file = dir.filePath("commands.json");
+    QVERIFY(writeTree(file, {item("A")}));
+    auto store = makeStore(file, defaults);
+    QVERIFY(store->addCommand(item("B"), {}));
+    QVERIFY(store->moveCommandUp(store->commands().last().id, {}));
+
+    // An outside change that breaks the file, followed by a successful reload of a good file, leaves
+    // nothing to back up either.
+    QVERIFY(writeFile(file, "oops"));
+    QVERIFY(touch(file, saveTime));
+    store->reloadIfStorageChanged();
+    QVERIFY(store->storageFileUnreadable());
+    QVERIFY(writeTree(file, {item("C")}));
+    QVERIFY(touch(file, saveTime.addSecs(5)));
+    store->reloadIfStorageChanged();
+    QVERIFY(!store->storageFileUnreadable());
+    QVERIFY(store->addCommand(item("D"), {}));
+    QVERIFY(backupsIn(dir.path()).isEmpty());
+}
+
+void TestCommandStorePersistence::failedBackupKeepsTheFileAndTheFlag() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString file = dir.filePath("commands.json");
+    QVERIFY(writeFile(file, "broken"));
+    auto store = makeStore(file, defaults);
+    store->setClock([] { return saveTime; });
+    // A folder with content where the backup should go cannot be replaced.
+    const QString backup = StorageService::backupFileURL(file, saveTime);
+    QVERIFY(writeFile(backup + "/occupied", "x"));
+
+    QVERIFY(store->addCommand(item("A"), {}));
+    QCOMPARE(store->commands().size(), 1);
+    QCOMPARE(readFile(file), QByteArray("broken"));
+    QVERIFY(store->storageFileUnreadable());
+    const auto failure = StorageService(file).backupUnreadableFile(saveTime);
+    QVERIFY(!failure.has_value());
+    QCOMPARE(store->storageErrorMessage(),
+             std::optional<QString>(L10n::format("error.storage_save", failure.error().description)));
+
+    QVERIFY(QDir(backup).removeRecursively());
+    QVERIFY(store->addCommand(item("B"), {}));
+    QCOMPARE(readFile(backup), QByteArray("broken"));
+    QCOMPARE(readTree(file).size(), 2);
+}
+
+void TestCommandStorePersistence::failedWriteKeepsTheEdit() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    QVERIFY(writeFile(dir.filePath("blocker"), "a file, not a folder"));
+    auto store = makeStore(dir.filePath("blocker/commands.json"), defaults);
+    QVERIFY(store->addCommand(item("A"), {}));
+    QCOMPARE(store->commands().size(), 1);
+    const auto failure = StorageService::write(store->commands(), store->storageFileURL());
+    QVERIFY(!failure.has_value());
+    QCOMPARE(store->storageErrorMessage(),
+             std::optional<QString>(L10n::format("error.storage_save", failure.error().description)));
+    QVERIFY(!store->lastKnownStorageModificationDate());
+}
+
+void TestCommandStorePersistence::settingsReadAtCreation_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("scale missing") << "zorvane.settings.uiScale" << QVariant() << "comfortable";
+    QTest::newRow("scale large") << "zorvane.settings.uiScale" << QVariant("large") << "large";
+    QTest::newRow("scale unknown") << "zorvane.settings.uiScale" << QVariant("huge") << "comfortable";
+    QTest::newRow("scale wrong case") << "zorvane.settings.uiScale" << QVariant("Standard") << "comfortable";
+    QTest::newRow("directory root") << "zorvane.settings.emptyDirectoryBehavior" << QVariant("root")
+                                    << "root";
+    QTest::newRow("directory Root") << "zorvane.settings.emptyDirectoryBehavior" << QVariant("Root")
+                                    << "home";
+    QTest::newRow("directory missing") << "zorvane.settings.emptyDirectoryBehavior" << QVariant() << "home";
+    QTest::newRow("direct links on") << "zorvane.settings.allowDirectLinkRuns" << QVariant(true) << "true";
+    QTest::newRow("direct links missing") << "zorvane.settings.allowDirectLinkRuns" << QVariant() << "false";
+    QTest::newRow("profile on") << "zorvane.settings.loadShellProfile" << QVariant(true) << "true";
+    QTest::newRow("profile missing") << "zorvane.settings.loadShellProfile" << QVariant() << "false";
+    QTest::newRow("values all text") << "zorvane.settings.lastVariableValues"
+                                     << QVariant(QVariantMap{{"env", "prod"}, {"port", "80"}})
+                                     << "env=prod,port=80";
+    QTest::newRow("values with a number") << "zorvane.settings.lastVariableValues"
+                                          << QVariant(QVariantMap{{"env", "prod"}, {"port", 80}}) << "";
+    QTest::newRow("values not a dictionary")
+        << "zorvane.settings.lastVariableValues" << QVariant("env=prod") << "";
+}
+
+void TestCommandStorePersistence::settingsReadAtCreation() {
+    QFETCH(QString, key);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    if (stored.isValid())
+        defaults.setValue(key, stored);
+    auto store = makeStore(dir.filePath("commands.json"), defaults);
+
+    QString actual;
+    if (key.endsWith("uiScale")) {
+        actual = rawValue(store->uiScale());
+    } else if (key.endsWith("emptyDirectoryBehavior")) {
+        actual = rawValue(store->emptyDirectoryBehavior());
+    } else if (key.endsWith("allowDirectLinkRuns")) {
+        actual = store->allowDirectLinkRuns() ? "true" : "false";
+    } else if (key.endsWith("loadShellProfile")) {
+        actual = store->loadShellProfile() ? "true" : "false";
+    } else {
+        QStringList pairs;
+        for (auto it = store->lastVariableValues().cbegin(); it != store->lastVariableValues().cend(); ++it)
+            pairs.append(it.key() + "=" + it.value());
+        pairs.sort();
+        actual = pairs.join(",");
+    }
+    QCOMPARE(actual, expected);
+    // Reading writes nothing back.
+    QCOMPARE(defaults.value(key), stored);
+}
+
+void TestCommandStorePersistence::settingsWrittenOnEveryAssignment() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    auto store = makeStore(dir.filePath("commands.json"), defaults);
+    QSignalSpy scaleChanged(store.get(), &CommandStore::uiScaleChanged);
+    QSignalSpy profileChanged(store.get(), &CommandStore::loadShellProfileChanged);
+
+    // Unchanged values are still written, but announce nothing.
+    store->setUiScale(UIScale::comfortable);
+    store->setLoadShellProfile(false);
+    store->setAllowDirectLinkRuns(false);
+    store->setEmptyDirectoryBehavior(EmptyDirectoryBehavior::home);
+    QCOMPARE(defaults.value("zorvane.settings.uiScale"), QVariant("comfortable"));
+    QCOMPARE(defaults.value("zorvane.settings.loadShellProfile"), QVariant(false));
+    QCOMPARE(defaults.value("zorvane.settings.allowDirectLinkRuns"), QVariant(false));
+    QCOMPARE(defaults.value("zorvane.settings.emptyDirectoryBehavior"), QVariant("home"));
+    QCOMPARE(scaleChanged.count(), 0);
+    QCOMPARE(profileChanged.count(), 0);
+
+    store->setUiScale(UIScale::large);
+    store->setLoadShellProfile(true);
+    store->setEmptyDirectoryBehavior(EmptyDirectoryBehavior::root);
+    QCOMPARE(defaults.value("zorvane.settings.uiScale"), QVariant("large"));
+    QCOMPARE(defaults.value("zorvane.settings.loadShellProfile"), QVariant(true));
+    QCOMPARE(defaults.value("zorvane.settings.emptyDirectoryBehavior"), QVariant("root"));
+    QCOMPARE(scaleChanged.count(), 1);
+    QCOMPARE(profileChanged.count(), 1);
+
+    auto reopened = makeStore(dir.filePath("commands.json"), defaults);
+    QCOMPARE(reopened->uiScale(), UIScale::large);
+    QCOMPARE(reopened->loadShellProfile(), true);
+    QCOMPARE(reopened->emptyDirectoryBehavior(), EmptyDirectoryBehavior::root);
+}
+
+void TestCommandStorePersistence::hasCustomStoragePath_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("absent") << QVariant() << false;
+    QTest::newRow("blanks and a line break") << QVariant(" \n ") << false;
+    QTest::newRow("a path") << QVariant("/x/commands.json") << true;
+    QTest::newRow("a path with blanks") << QVariant(" /x/commands.json ") << true;
+}
+
+void TestCommandStorePersistence::hasCustomStoragePath() {
+    QFETCH(QVariant, stored);
+    QFETCH(bool, expected);
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    auto store = makeStore(dir.filePath("commands.json"), defaults);
+    if (stored.isValid())
+        defaults.setValue(StorageService::customStoragePathKey, stored);
+    QCOMPARE(store->hasCustomStoragePath(), expected);
+}
+
+void TestCommandStorePersistence::customPathWithBlanksIsUsedAsStored() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString custom = dir.filePath(" my commands.json ");
+    defaults.setValue(StorageService::customStoragePathKey, custom);
+    CommandStore store(std::make_unique<StorageService>(defaults), nullptr, defaults);
+    QCOMPARE(store.storageFileURL(), custom);
+    QVERIFY(store.addCommand(item("A"), {}));
+    QCOMPARE(readTree(custom), store.commands());
+    QVERIFY(!QFileInfo::exists(dir.filePath("my commands.json")));
+    QVERIFY(!QFileInfo::exists(StorageService::defaultFileURL()));
+}
+
+void TestCommandStorePersistence::moveToAnExistingFileAdoptsItsTree_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("expectedCount");
+    QTest::newRow("a valid tree") << StorageFormat::encode({item("X"), item("Y")}) << 2;
+    QTest::newRow("zero bytes") << QByteArray() << 0;
+}
+
+void TestCommandStorePersistence::moveToAnExistingFileAdoptsItsTree() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, expectedCount);
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString oldFile = dir.filePath("old.json");
+    const QString newFile = dir.filePath("other/new.json");
+    QVERIFY(writeTree(oldFile, {item("A", {}, {item("A1")})}));
+    QVERIFY(writeFile(newFile, content));
+    auto store = makeStore(oldFile, defaults);
+    store->enter(store->commands().first().id, true);
+    const QByteArray oldBytes = readFile(oldFile);
+
+    QVERIFY(store->setCustomStorageLocation(newFile));
+    QCOMPARE(store->commands().size(), expectedCount);
+    QVERIFY(store->navigationPath().isEmpty());
+    QVERIFY(!store->enteredViaBrowse());
+    QCOMPARE(store->storageFileURL(), newFile);
+    QCOMPARE(store->storageService().fileURL(), newFile);
+    QCOMPARE(defaults.value(StorageService::customStoragePathKey), QVariant(newFile));
+    QCOMPARE(store->lastKnownStorageModificationDate(), StorageService(newFile).modificationDate());
+    QCOMPARE(readFile(oldFile), oldBytes);
+
+    QVERIFY(store->addCommand(item("Z"), {}));
+    QCOMPARE(readTree(newFile).size(), expectedCount + 1);
+    QCOMPARE(readFile(oldFile), oldBytes);
+}
+
+void TestCommandStorePersistence::moveToAnInvalidFileChangesNothing() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString oldFile = dir.filePath("old.json");
+    QVERIFY(writeTree(oldFile, {item("A", {}, {item("A1")})}));
+    QVERIFY(writeFile(dir.filePath("bad.json"), "{]"));
+    auto store = makeStore(oldFile, defaults);
+    store->enter(store->commands().first().id, true);
+    const QList<CommandItem> before = store->commands();
+    QSignalSpy urlChanged(store.get(), &CommandStore::storageFileURLChanged);
+
+    const auto moved = store->setCustomStorageLocation(dir.filePath("bad.json"));
+    QVERIFY(!moved.has_value());
+    QVERIFY(!moved.error().description.isEmpty());
+    QCOMPARE(store->commands(), before);
+    QCOMPARE(store->navigationPath().size(), 1);
+    QCOMPARE(store->storageFileURL(), oldFile);
+    QCOMPARE(urlChanged.count(), 0);
+    QVERIFY(!defaults.contains(StorageService::customStoragePathKey));
+    QCOMPARE(readFile(dir.filePath("bad.json")), QByteArray("{]"));
+}
+
+void TestCommandStorePersistence::moveToAPathWithoutFileWritesTheTree() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    QVERIFY(writeTree(dir.filePath("old.json"), {item("A", {}, {item("A1")})}));
+    auto store = makeStore(dir.filePath("old.json"), defaults);
+    store->enter(store->commands().first().id, true);
+    const QString target = dir.filePath("deeper/still/new.json");
+
+    QVERIFY(store->setCustomStorageLocation(target));
+    QCOMPARE(readTree(target), store->commands());
+    QCOMPARE(store->navigationPath().size(), 1);
+    QVERIFY(store->enteredViaBrowse());
+    QCOMPARE(store->storageFileURL(), target);
+    QVERIFY(store->hasCustomStoragePath());
+}
+
+void TestCommandStorePersistence::resetGoesBackToTheDefaultFile() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString custom = dir.filePath("custom.json");
+    defaults.setValue(StorageService::customStoragePathKey, custom);
+    QVERIFY(writeTree(custom, {item("A")}));
+    QFile::remove(StorageService::defaultFileURL());
+    CommandStore store(std::make_unique<StorageService>(defaults), nullptr, defaults);
+    QCOMPARE(store.storageFileURL(), custom);
+
+    QVERIFY(store.resetStorageLocation());
+    QVERIFY(!defaults.contains(StorageService::customStoragePathKey));
+    QVERIFY(!store.hasCustomStoragePath());
+    QCOMPARE(store.storageFileURL(), StorageService::defaultFileURL());
+    QCOMPARE(readTree(StorageService::defaultFileURL()), store.commands());
+    QCOMPARE(QFileInfo(QFileInfo(StorageService::defaultFileURL()).path()).permissions(),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                 QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    QVERIFY(QDir(QFileInfo(StorageService::defaultFileURL()).path()).removeRecursively());
+}
+
+void TestCommandStorePersistence::reloadSkipsAnUnchangedFile() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString file = dir.filePath("commands.json");
+    QVERIFY(writeTree(file, {item("A")}));
+    QVERIFY(touch(file, saveTime));
+    auto store = makeStore(file, defaults);
+
+    // Other content under the same modification date is not even read.
+    QVERIFY(writeTree(file, {item("B"), item("C")}));
+    QVERIFY(touch(file, saveTime));
+    store->reloadIfStorageChanged();
+    QCOMPARE(store->commands().size(), 1);
+    QCOMPARE(store->commands().first().name, QStringLiteral("A"));
+}
+
+void TestCommandStorePersistence::reloadReadsAnOutsideChange() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString file = dir.filePath("commands.json");
+    const CommandItem kept = item("Kept", {}, {item("K1")});
+    const CommandItem gone = item("Gone", {}, {item("G1")});
+    QVERIFY(writeTree(file, {kept, gone}));
+    auto store = makeStore(file, defaults);
+    store->beginEditing(kept, {});
+    const QUuid session = store->editorSessionID();
+
+    // The browsed folder survives the change: the navigation stays.
+    store->enter(kept.id, true);
+    QVERIFY(writeTree(file, {kept}));
+    QVERIFY(touch(file, saveTime));
+    store->reloadIfStorageChanged();
+    QCOMPARE(store->commands(), QList<CommandItem>{kept});
+    QCOMPARE(store->navigationPath(), QList<QUuid>{kept.id});
+    QVERIFY(store->enteredViaBrowse());
+
+    // The browsed folder is gone: back to the top level; the editor session stays.
+    QVERIFY(writeTree(file, {gone}));
+    QVERIFY(touch(file, saveTime.addSecs(1)));
+    store->reloadIfStorageChanged();
+    QCOMPARE(store->commands(), QList<CommandItem>{gone});
+    QVERIFY(store->navigationPath().isEmpty());
+    QVERIFY(!store->enteredViaBrowse());
+    QCOMPARE(store->editorSessionID(), session);
+    QCOMPARE(store->editingCommand(), std::optional<CommandItem>(kept));
+}
+
+void TestCommandStorePersistence::reloadNeverWipesTheTreeForAVanishedFile_data() {
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("deleted") << true;
+    QTest::newRow("emptied") << false;
+}
+
+void TestCommandStorePersistence::reloadNeverWipesTheTreeForAVanishedFile() {
+    QFETCH(bool, deleted);
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString file = dir.filePath("commands.json");
+    QVERIFY(writeTree(file, {item("A")}));
+    QVERIFY(touch(file, saveTime));
+    auto store = makeStore(file, defaults);
+
+    if (deleted) {
+        QVERIFY(QFile::remove(file));
+    } else {
+        QVERIFY(writeFile(file, {}));
+        QVERIFY(touch(file, saveTime.addSecs(1)));
+    }
+    store->reloadIfStorageChanged();
+    QCOMPARE(store->commands().size(), 1);
+    QVERIFY(!store->storageErrorMessage());
+}
+
+void TestCommandStorePersistence::reloadOfAnUnreadableFileIsNotRetriedUntilItChanges() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString file = dir.filePath("commands.json");
+    QVERIFY(writeTree(file, {item("A")}));
+    auto store = makeStore(file, defaults);
+
+    QVERIFY(writeFile(file, "garbage"));
+    QVERIFY(touch(file, saveTime));
+    store->reloadIfStorageChanged();
+    QCOMPARE(store->commands().size(), 1);
+    QVERIFY(store->storageErrorMessage());
+    QVERIFY(store->storageFileUnreadable());
+
+    store->clearErrors();
+    store->reloadIfStorageChanged();
+    QVERIFY(!store->storageErrorMessage());
+}
+
+void TestCommandStorePersistence::sharedIsAWeakReference() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    QCOMPARE(CommandStore::shared(), nullptr);
+    auto store = makeStore(dir.filePath("commands.json"), defaults);
+    CommandStore::setShared(store.get());
+    QCOMPARE(CommandStore::shared(), store.get());
+    store.reset();
+    QCOMPARE(CommandStore::shared(), nullptr);
+}
+
+QTEST_GUILESS_MAIN(TestCommandStorePersistence)
+#include "tst_commandstore_persistence.moc"

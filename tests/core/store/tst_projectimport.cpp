@@ -1,0 +1,307 @@
+#include "core/store/ProjectImport.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using TestSupport::writeFile;
+
+namespace {
+
+QStringList names(const QList<ProjectEntry> &entries) {
+    QStringList result;
+    for (const ProjectEntry &entry : entries)
+        result.append(entry.name);
+    return result;
+}
+
+QStringList commands(const QList<ProjectEntry> &entries) {
+    QStringList result;
+    for (const ProjectEntry &entry : entries)
+        result.append(entry.command);
+    return result;
+}
+
+QStringList commands(const QList<CommandItem> &items) {
+    QStringList result;
+    for (const CommandItem &entry : items)
+        result.append(entry.command);
+    return result;
+}
+
+// A Makefile as projects write them: variables in every assignment form, pattern and suffix rules, special
+// targets, recipe lines and a target that appears twice. Only build, test and clean are targets to offer.
+const QByteArray makefile = "CC := gcc\n"
+                            "CFLAGS = -O2\n"
+                            "PREFIX ?= /usr/local\n"
+                            "LDFLAGS += -lm\n"
+                            "export PATH := ./bin:$(PATH)\n"
+                            "# build: the comment is no target\n"
+                            ".PHONY: build test clean\n"
+                            ".DEFAULT_GOAL := build\n"
+                            "%.o: %.c\n"
+                            "\t$(CC) -c $< -o $@\n"
+                            "$(BIN): main.o\n"
+                            "build: main.o util.o\n"
+                            "\t$(CC) -o app main.o util.o\n"
+                            "    indented: not a target\n"
+                            "test: build\n"
+                            "\t./app --test\n"
+                            "build:\n"
+                            "\t@echo again\n"
+                            "@silent: x\n"
+                            "clean:\r\n"
+                            "\trm -f *.o\n";
+
+const QByteArray justfile = "set shell := [\"bash\", \"-c\"]\n"
+                            "alias b := build\n"
+                            "export RUST_LOG := \"debug\"\n"
+                            "version := \"1.0\"\n"
+                            "\n"
+                            "# Build everything\n"
+                            "build:\n"
+                            "    cargo build\n"
+                            "\n"
+                            "[private]\n"
+                            "_helper:\n"
+                            "    true\n"
+                            "deploy env='prod':\n"
+                            "    ./deploy.sh {{env}}\n"
+                            "@quiet:\n"
+                            "    true\n";
+
+} // namespace
+
+class TestProjectImport : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void runnerByLockFile_data();
+    void runnerByLockFile();
+    void scriptsOrderedByTrimmedName();
+    void unusualScriptNamesAreQuoted_data();
+    void unusualScriptNamesAreQuoted();
+    void packageFilesWithoutScripts_data();
+    void packageFilesWithoutScripts();
+    void brokenPackageFileFails_data();
+    void brokenPackageFileFails();
+    void makefileTargets();
+    void makefileFallbackAndUnreadableFile();
+    void justfileRecipes();
+    void justfileLookupOrder();
+    void folderCommand();
+    void equalCommandsMergeAndTheListStopsAtTwenty();
+    void nothingFound();
+};
+
+void TestProjectImport::runnerByLockFile_data() {
+    QTest::addColumn<QStringList>("lockFiles");
+    QTest::addColumn<QString>("runner");
+    QTest::newRow("none") << QStringList{} << "npm run";
+    QTest::newRow("pnpm wins over yarn") << QStringList{"yarn.lock", "pnpm-lock.yaml"} << "pnpm run";
+    QTest::newRow("yarn") << QStringList{"yarn.lock"} << "yarn";
+    QTest::newRow("bun text lock") << QStringList{"bun.lock"} << "bun run";
+    QTest::newRow("bun binary lock") << QStringList{"bun.lockb"} << "bun run";
+    QTest::newRow("npm's own lock") << QStringList{"package-lock.json"} << "npm run";
+}
+
+void TestProjectImport::runnerByLockFile() {
+    QFETCH(QStringList, lockFiles);
+    QFETCH(QString, runner);
+    QTemporaryDir dir;
+    for (const QString &file : lockFiles)
+        QVERIFY(writeFile(dir.filePath(file), ""));
+    QCOMPARE(CommandItems::packageRunner(dir.path()), runner);
+}
+
+void TestProjectImport::scriptsOrderedByTrimmedName() {
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("package.json"),
+                      R"({"name":"x","scripts":{"test":"jest"," lint ":"eslint .","build":"tsc","port":3000,)"
+                      R"("  ":"blank name"}})"));
+    const auto scripts = CommandItems::packageScripts(dir.path());
+    QVERIFY(scripts);
+    QCOMPARE(names(*scripts), (QStringList{"build", "lint", "test"}));
+    QCOMPARE(commands(*scripts), (QStringList{"npm run build", "npm run lint", "npm run test"}));
+}
+
+void TestProjectImport::unusualScriptNamesAreQuoted_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("namespaced") << "build:prod"
+                                << "yarn build:prod";
+    QTest::newRow("every plain character") << "a-Z_0:.@/+=,x"
+                                           << "yarn a-Z_0:.@/+=,x";
+    QTest::newRow("blank inside") << "my script"
+                                  << "yarn 'my script'";
+    QTest::newRow("command substitution") << "x$(touch pwned)"
+                                          << "yarn 'x$(touch pwned)'";
+    QTest::newRow("separator") << "a;rm -rf ~"
+                               << "yarn 'a;rm -rf ~'";
+    QTest::newRow("single quote") << "it's"
+                                  << "yarn 'it'\\''s'";
+    QTest::newRow("non-ASCII") << "données"
+                               << "yarn 'données'";
+}
+
+void TestProjectImport::unusualScriptNamesAreQuoted() {
+    QFETCH(QString, script);
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("yarn.lock"), ""));
+    QJsonObject scripts{{script, "echo"}};
+    QVERIFY(writeFile(dir.filePath("package.json"),
+                      QJsonDocument(QJsonObject{{"scripts", scripts}}).toJson(QJsonDocument::Compact)));
+    const auto entries = CommandItems::packageScripts(dir.path());
+    QVERIFY(entries);
+    QCOMPARE(entries->size(), 1);
+    QCOMPARE(entries->first().name, script);
+    QCOMPARE(entries->first().command, command);
+}
+
+void TestProjectImport::packageFilesWithoutScripts_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("no scripts key") << QByteArray(R"({"name":"x"})");
+    QTest::newRow("scripts is an array") << QByteArray(R"({"scripts":["build"]})");
+    QTest::newRow("top level is an array") << QByteArray(R"([{"scripts":{"build":"tsc"}}])");
+    QTest::newRow("empty scripts") << QByteArray(R"({"scripts":{}})");
+}
+
+void TestProjectImport::packageFilesWithoutScripts() {
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("package.json"), content));
+    const auto scripts = CommandItems::packageScripts(dir.path());
+    QVERIFY(scripts);
+    QVERIFY(scripts->isEmpty());
+}
+
+void TestProjectImport::brokenPackageFileFails_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("invalid JSON") << false;
+    QTest::newRow("cannot be read") << true;
+}
+
+void TestProjectImport::brokenPackageFileFails() {
+    QFETCH(bool, folder);
+    QTemporaryDir dir;
+    if (folder)
+        QVERIFY(QDir(dir.path()).mkdir("package.json"));
+    else
+        QVERIFY(writeFile(dir.filePath("package.json"), R"({"scripts": {"build": "tsc",}})"));
+    QVERIFY(writeFile(dir.filePath("Makefile"), "build:\n"));
+
+    const auto scripts = CommandItems::packageScripts(dir.path());
+    QVERIFY(!scripts.has_value());
+    QVERIFY(!scripts.error().description.isEmpty());
+    const auto folderCommand = CommandItems::importedProjectFolder(dir.path(), TargetTerminal::kitty);
+    QVERIFY(!folderCommand.has_value());
+}
+
+void TestProjectImport::makefileTargets() {
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("Makefile"), makefile));
+    const QList<ProjectEntry> targets = CommandItems::makefileTargets(dir.path());
+    QCOMPARE(names(targets), (QStringList{"make build", "make test", "make clean"}));
+    QCOMPARE(commands(targets), names(targets));
+}
+
+void TestProjectImport::makefileFallbackAndUnreadableFile() {
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("makefile"), "lower:\n"));
+    QCOMPARE(names(CommandItems::makefileTargets(dir.path())), QStringList{"make lower"});
+
+    // The first existing file is the only one read: when it cannot be read, the other is not tried.
+    QVERIFY(writeFile(dir.filePath("Makefile"), "upper: \xff\xfe\n"));
+    QVERIFY(CommandItems::makefileTargets(dir.path()).isEmpty());
+}
+
+void TestProjectImport::justfileRecipes() {
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("justfile"), justfile));
+    QCOMPARE(names(CommandItems::justfileRecipes(dir.path())), (QStringList{"just build", "just deploy"}));
+}
+
+void TestProjectImport::justfileLookupOrder() {
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("Justfile"), "capital:\n"));
+    QCOMPARE(names(CommandItems::justfileRecipes(dir.path())), QStringList{"just capital"});
+    QVERIFY(writeFile(dir.filePath(".justfile"), "hidden:\n"));
+    QCOMPARE(names(CommandItems::justfileRecipes(dir.path())), QStringList{"just hidden"});
+    QVERIFY(writeFile(dir.filePath("justfile"), "plain:\n"));
+    QCOMPARE(names(CommandItems::justfileRecipes(dir.path())), QStringList{"just plain"});
+}
+
+void TestProjectImport::folderCommand() {
+    QTemporaryDir dir;
+    const QString project = dir.filePath("my-app");
+    QVERIFY(writeFile(project + "/package.json", R"({"scripts":{"build":"tsc"}})"));
+    QVERIFY(writeFile(project + "/Makefile", "build:\n\ttsc\n"));
+    QVERIFY(writeFile(project + "/justfile", "deploy env='prod':\n  ./deploy {{env}}\n"));
+
+    const auto result = CommandItems::importedProjectFolder(project + "/", TargetTerminal::wezterm);
+    QVERIFY(result && *result);
+    const CommandItem &folder = **result;
+    QCOMPARE(folder.name, QStringLiteral("my-app"));
+    QCOMPARE(folder.command, QStringLiteral("pwd"));
+    QCOMPARE(folder.workingDirectory, std::optional<QString>(project));
+    QCOMPARE(folder.targetTerminal, TargetTerminal::wezterm);
+    QCOMPARE(folder.executionMode, ExecutionMode::newTab);
+    QVERIFY(!folder.keepCurrentDirectory);
+    QVERIFY(!folder.requiresConfirmation);
+    QCOMPARE(folder.iconName, std::optional<QString>("shippingbox"));
+    QCOMPARE(folder.colorTag, std::optional<CommandColorTag>(CommandColorTag::blue));
+    QVERIFY(!folder.tmuxTarget);
+
+    // Only equal commands merge: a script and a target of the same name are both kept.
+    QCOMPARE(commands(folder.subcommands), (QStringList{"npm run build", "make build", "just deploy"}));
+    QCOMPARE(folder.subcommands.first().name, QStringLiteral("build"));
+    for (const CommandItem &child : folder.subcommands) {
+        QCOMPARE(child.targetTerminal, TargetTerminal::wezterm);
+        QCOMPARE(child.executionMode, ExecutionMode::activeWindow);
+        QVERIFY(child.keepCurrentDirectory);
+        QVERIFY(!child.workingDirectory && !child.iconName && !child.colorTag && !child.tmuxTarget);
+        QVERIFY(child.subcommands.isEmpty());
+        QVERIFY(child.id != folder.id);
+    }
+}
+
+void TestProjectImport::equalCommandsMergeAndTheListStopsAtTwenty() {
+    QTemporaryDir dir;
+    QJsonObject scripts;
+    for (int i = 0; i < 12; ++i)
+        scripts.insert(QStringLiteral("s%1").arg(i, 2, 10, QLatin1Char('0')), "x");
+    scripts.insert(" s00 ", "same command as s00");
+    QVERIFY(
+        writeFile(dir.filePath("package.json"), QJsonDocument(QJsonObject{{"scripts", scripts}}).toJson()));
+    QByteArray targets;
+    for (int i = 0; i < 10; ++i)
+        targets += QByteArray("m") + QByteArray::number(i) + ":\n";
+    QVERIFY(writeFile(dir.filePath("Makefile"), targets));
+    QVERIFY(writeFile(dir.filePath("justfile"), "j1:\nj2:\n"));
+
+    const auto result = CommandItems::importedProjectFolder(dir.path(), TargetTerminal::terminalApp);
+    QVERIFY(result && *result);
+    const QStringList taken = commands((*result)->subcommands);
+    QCOMPARE(taken.size(), 20);
+    QCOMPARE(taken.first(), QStringLiteral("npm run s00"));
+    QCOMPARE(taken.at(11), QStringLiteral("npm run s11"));
+    QCOMPARE(taken.at(12), QStringLiteral("make m0"));
+    QCOMPARE(taken.last(), QStringLiteral("make m7"));
+    QCOMPARE(taken.count(QStringLiteral("npm run s00")), 1);
+}
+
+void TestProjectImport::nothingFound() {
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("README.md"), "build:\n"));
+    QVERIFY(writeFile(dir.filePath("package.json"), R"({"name":"no scripts"})"));
+    const auto result = CommandItems::importedProjectFolder(dir.path(), TargetTerminal::terminalApp);
+    QVERIFY(result);
+    QVERIFY(!*result);
+}
+
+QTEST_GUILESS_MAIN(TestProjectImport)
+#include "tst_projectimport.moc"
