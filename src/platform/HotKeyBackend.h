@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QKeyCombination>
+
+#include <expected>
+#include <functional>
+
+// A global hot key: one key combination that reaches the application whichever window has the focus.
+// One combination at a time. Main thread only.
+class HotKeyBackend {
+public:
+    enum class Error {
+        // The platform offers no global hot keys (Wayland, offscreen).
+        unsupported,
+        // The key has no key code on the current keyboard layout.
+        unknownKey,
+        // Another client holds the combination.
+        taken,
+    };
+
+    using PressHandler = std::function<void()>;
+
+    virtual ~HotKeyBackend() = default;
+
+    // Starts delivering presses of the registered combination to `handler`, once per press however long
+    // the keys are held, on the main thread. Replaces an earlier handler. Fails with `unsupported` where
+    // the platform has no global hot keys.
+    virtual std::expected<void, Error> installHandler(PressHandler handler) = 0;
+    virtual void removeHandler() = 0;
+
+    // Takes `combination` for this application, whatever lock keys (Caps Lock, Num Lock) are on. Nothing
+    // stays registered after a failure. The caller unregisters the previous combination first.
+    virtual std::expected<void, Error> registerHotKey(QKeyCombination combination) = 0;
+    virtual void unregisterHotKey() = 0;
+};
+
+// The backend of a platform without global hot keys: every registration fails with `unsupported`.
+class NullHotKeyBackend final : public HotKeyBackend {
+public:
+    std::expected<void, Error> installHandler(PressHandler) override {
+        return std::unexpected(Error::unsupported);
+    }
+    void removeHandler() override {}
+    std::expected<void, Error> registerHotKey(QKeyCombination) override {
+        return std::unexpected(Error::unsupported);
+    }
+    void unregisterHotKey() override {}
+};

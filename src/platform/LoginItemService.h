@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <expected>
+
+// Starting the application when the user logs in.
+class LoginItemService {
+public:
+    enum class Status {
+        notRegistered,
+        enabled,
+        // Registered, but the desktop has it turned off (the user switched it off in the desktop's
+        // settings).
+        disabled,
+    };
+
+    struct Failure {
+        // The file or resource that could not be changed.
+        QString path;
+        // The system's reason, as it gives it.
+        QString reason;
+    };
+
+    virtual ~LoginItemService() = default;
+
+    virtual Status status() const = 0;
+    virtual std::expected<void, Failure> registerItem() = 0;
+    // Succeeds when nothing is registered.
+    virtual std::expected<void, Failure> unregisterItem() = 0;
+};

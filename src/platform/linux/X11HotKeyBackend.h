@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/HotKeyBackend.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QList>
+
+#include <cstdint>
+
+struct xcb_connection_t;
+struct _XCBKeySymbols;
+
+// A global hot key as a passive key grab on the root window, over the application's own X connection, so
+// that the presses arrive through Qt's event reader as native events.
+class X11HotKeyBackend final : public HotKeyBackend, private QAbstractNativeEventFilter {
+public:
+    // `connection` is the application's (QNativeInterface::QX11Application); not owned. `root` is the
+    // root window to grab on; 0 takes the first screen's.
+    explicit X11HotKeyBackend(xcb_connection_t *connection, std::uint32_t root = 0);
+    ~X11HotKeyBackend() override;
+
+    X11HotKeyBackend(const X11HotKeyBackend &) = delete;
+    X11HotKeyBackend &operator=(const X11HotKeyBackend &) = delete;
+
+    std::expected<void, Error> installHandler(PressHandler handler) override;
+    void removeHandler() override;
+    std::expected<void, Error> registerHotKey(QKeyCombination combination) override;
+    void unregisterHotKey() override;
+
+private:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+    void ungrabAll();
+
+    xcb_connection_t *m_connection;
+    std::uint32_t m_root;
+    _XCBKeySymbols *m_keySymbols;
+    PressHandler m_handler;
+    bool m_filterInstalled = false;
+
+    QList<std::uint8_t> m_keycodes;
+    std::uint16_t m_modifiers = 0;
+    // Set from the press that triggered until the key's release, so that auto-repeat triggers nothing.
+    bool m_held = false;
+    // Without detectable auto-repeat the server sends each repeat as a release and a press with one time.
+    std::uint32_t m_lastReleaseTime = 0;
+};

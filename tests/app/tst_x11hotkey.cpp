@@ -1,0 +1,235 @@
+// The global hot key against a real X server (run under xvfb-run): the grab, presses made with XTest, and
+// a second client that holds combinations first.
+#include "app/HotKeyManager.h"
+#include "platform/UserDefaults.h"
+#include "platform/linux/HotKeyBackendFactory.h"
+
+#include <QGuiApplication>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <initializer_list>
+
+namespace {
+
+constexpr xcb_keysym_t keyControl = 0xffe3;
+constexpr xcb_keysym_t keyShift = 0xffe1;
+constexpr xcb_keysym_t keyAlt = 0xffe9;
+constexpr xcb_keysym_t keyCapsLock = 0xffe5;
+constexpr xcb_keysym_t keyNumLock = 0xff7f;
+constexpr xcb_keysym_t keyR = 'r';
+constexpr xcb_keysym_t keySpace = ' ';
+
+// Another X client: it types through XTest and holds grabs of its own.
+class OtherClient {
+public:
+    OtherClient() : m_connection(xcb_connect(nullptr, nullptr)) {
+        m_symbols = xcb_key_symbols_alloc(m_connection);
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    }
+    ~OtherClient() {
+        xcb_key_symbols_free(m_symbols);
+        xcb_disconnect(m_connection);
+    }
+
+    bool isConnected() const { return xcb_connection_has_error(m_connection) == 0; }
+
+    xcb_keycode_t keycode(xcb_keysym_t keysym) const {
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(m_symbols, keysym);
+        const xcb_keycode_t code = codes ? codes[0] : 0;
+        std::free(codes);
+        return code;
+    }
+
+    void key(xcb_keysym_t keysym, bool press) {
+        xcb_test_fake_input(m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode(keysym),
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+
+    // Presses the keys in order and releases them in reverse order.
+    void chord(std::initializer_list<xcb_keysym_t> keys) {
+        for (const xcb_keysym_t k : keys)
+            key(k, true);
+        for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
+            key(*it, false);
+        sync();
+    }
+
+    void toggleLock(xcb_keysym_t lockKey) { chord({lockKey}); }
+
+    void enableAutoRepeat() {
+        const std::uint32_t mode = XCB_AUTO_REPEAT_MODE_ON;
+        xcb_change_keyboard_control(m_connection, XCB_KB_AUTO_REPEAT_MODE, &mode);
+        sync();
+    }
+
+    bool grab(xcb_keysym_t keysym, std::uint16_t modifiers) {
+        const auto cookie = xcb_grab_key_checked(m_connection, 0, m_root, modifiers, keycode(keysym),
+                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_generic_error_t *error = xcb_request_check(m_connection, cookie);
+        std::free(error);
+        return error == nullptr;
+    }
+
+    void ungrab(xcb_keysym_t keysym, std::uint16_t modifiers) {
+        xcb_ungrab_key(m_connection, keycode(keysym), m_root, modifiers);
+        sync();
+    }
+
+    void sync() {
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_key_symbols_t *m_symbols = nullptr;
+    xcb_window_t m_root = 0;
+};
+
+} // namespace
+
+class TestX11HotKey : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void pressTriggersOnce();
+    void heldKeyTriggersOnce();
+    void lockKeysDoNotMatter();
+    void otherModifiersDoNotTrigger();
+    void takenCombinationFailsAndLeavesNoGrab();
+    void switchingAndReleasingFreeTheOldGrab();
+
+private:
+    std::unique_ptr<HotKeyManager> makeManager(GlobalHotKeyPreset preset);
+    // Nothing more arrives for a moment after `expected` triggers.
+    void expectTriggers(int expected);
+
+    InMemoryUserDefaults m_defaults;
+    std::unique_ptr<OtherClient> m_other;
+    int m_triggers = 0;
+};
+
+std::unique_ptr<HotKeyManager> TestX11HotKey::makeManager(GlobalHotKeyPreset preset) {
+    m_defaults.setValue(QString::fromLatin1(HotKeyManager::settingsKey), rawValue(preset));
+    auto manager = std::make_unique<HotKeyManager>(m_defaults, true, createHotKeyBackend());
+    manager->setOnTrigger([this] { ++m_triggers; });
+    m_triggers = 0;
+    return manager;
+}
+
+void TestX11HotKey::expectTriggers(int expected) {
+    QTRY_COMPARE(m_triggers, expected);
+    QTest::qWait(150);
+    QCOMPARE(m_triggers, expected);
+}
+
+void TestX11HotKey::initTestCase() {
+    QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
+    m_other = std::make_unique<OtherClient>();
+    QVERIFY(m_other->isConnected());
+    QVERIFY(m_other->keycode(keyR) != 0);
+}
+
+void TestX11HotKey::pressTriggersOnce() {
+    const auto manager = makeManager(GlobalHotKeyPreset::cmdShiftR);
+    QVERIFY(manager->isRegistered());
+    QVERIFY(!manager->registrationFailed());
+    m_other->chord({keyControl, keyShift, keyR});
+    expectTriggers(1);
+    m_other->chord({keyShift, keyControl, keyR}); // modifiers in another order
+    expectTriggers(2);
+}
+
+void TestX11HotKey::heldKeyTriggersOnce() {
+    m_other->enableAutoRepeat();
+    const auto manager = makeManager(GlobalHotKeyPreset::cmdShiftR);
+    m_other->key(keyControl, true);
+    m_other->key(keyShift, true);
+    m_other->key(keyR, true);
+    m_other->sync();
+    // Held past the server's auto-repeat delay (660 ms by default), so that repeats arrive.
+    QTest::qWait(900);
+    expectTriggers(1);
+    m_other->key(keyR, false);
+    m_other->key(keyShift, false);
+    m_other->key(keyControl, false);
+    m_other->sync();
+    expectTriggers(1);
+    m_other->chord({keyControl, keyShift, keyR});
+    expectTriggers(2);
+}
+
+void TestX11HotKey::lockKeysDoNotMatter() {
+    const auto manager = makeManager(GlobalHotKeyPreset::optionSpace);
+    QVERIFY(manager->isRegistered());
+    m_other->toggleLock(keyCapsLock);
+    m_other->chord({keyAlt, keySpace});
+    expectTriggers(1);
+    m_other->toggleLock(keyNumLock);
+    m_other->chord({keyAlt, keySpace});
+    expectTriggers(2);
+    m_other->toggleLock(keyCapsLock);
+    m_other->chord({keyAlt, keySpace});
+    expectTriggers(3);
+    m_other->toggleLock(keyNumLock);
+    m_other->chord({keyAlt, keySpace});
+    expectTriggers(4);
+}
+
+void TestX11HotKey::otherModifiersDoNotTrigger() {
+    const auto manager = makeManager(GlobalHotKeyPreset::cmdShiftR);
+    m_other->chord({keyControl, keyR});
+    m_other->chord({keyShift, keyR});
+    m_other->chord({keyR});
+    expectTriggers(0);
+}
+
+void TestX11HotKey::takenCombinationFailsAndLeavesNoGrab() {
+    QVERIFY(m_other->grab(keySpace, XCB_MOD_MASK_1));
+    const auto manager = makeManager(GlobalHotKeyPreset::optionSpace);
+    QVERIFY(!manager->isRegistered());
+    QVERIFY(manager->registrationFailed());
+
+    // The lock variants that were free before the failure are free again.
+    QVERIFY(m_other->grab(keySpace, XCB_MOD_MASK_1 | XCB_MOD_MASK_LOCK));
+    m_other->ungrab(keySpace, XCB_MOD_MASK_1 | XCB_MOD_MASK_LOCK);
+    m_other->ungrab(keySpace, XCB_MOD_MASK_1);
+
+    // Nothing is retried on its own; choosing again once the key is free succeeds.
+    manager->setSelectedPreset(GlobalHotKeyPreset::optionSpace);
+    QVERIFY(manager->isRegistered());
+    QVERIFY(!manager->registrationFailed());
+    m_other->chord({keyAlt, keySpace});
+    expectTriggers(1);
+}
+
+void TestX11HotKey::switchingAndReleasingFreeTheOldGrab() {
+    auto manager = makeManager(GlobalHotKeyPreset::cmdShiftR);
+    const std::uint16_t ctrlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+    QVERIFY(!m_other->grab(keyR, ctrlShift));
+    manager->setSelectedPreset(GlobalHotKeyPreset::ctrlOptionR);
+    QVERIFY(manager->isRegistered());
+    QVERIFY(m_other->grab(keyR, ctrlShift));
+    m_other->ungrab(keyR, ctrlShift);
+
+    const std::uint16_t superAlt = XCB_MOD_MASK_4 | XCB_MOD_MASK_1;
+    QVERIFY(!m_other->grab(keyR, superAlt | XCB_MOD_MASK_2));
+    manager.reset();
+    QVERIFY(m_other->grab(keyR, superAlt | XCB_MOD_MASK_2));
+    m_other->ungrab(keyR, superAlt | XCB_MOD_MASK_2);
+}
+
+int main(int argc, char **argv) {
+    // The harness runs every test offscreen; this one needs the X server that xvfb-run started.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    TestX11HotKey test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_x11hotkey.moc"
