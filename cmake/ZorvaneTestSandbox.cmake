@@ -27,13 +27,17 @@ set(ENV{XDG_STATE_HOME} "${SANDBOX}/state")
 set(ENV{XDG_RUNTIME_DIR} "${SANDBOX}/runtime")
 set(ENV{XDG_DATA_DIRS} "${SANDBOX}/data")
 set(ENV{TMPDIR} "${SANDBOX}/tmp")
-set(ENV{TMUX_TMPDIR} "${SANDBOX}/tmp")
+# tmux keeps its socket below TMUX_TMPDIR, and a socket path may not exceed 107 bytes: a deep build folder
+# would break it, so tmux gets a short private folder of its own.
+execute_process(COMMAND mktemp -d /tmp/zorvane-tmux.XXXXXX OUTPUT_VARIABLE tmux_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(ENV{TMUX_TMPDIR} "${tmux_dir}")
 unset(ENV{TMUX})
 unset(ENV{DISPLAY})
 unset(ENV{WAYLAND_DISPLAY})
 unset(ENV{DBUS_SESSION_BUS_ADDRESS})
 
 execute_process(COMMAND ${cmd} RESULT_VARIABLE rc)
+file(REMOVE_RECURSE "${tmux_dir}")
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "test exited with ${rc}")
 endif()

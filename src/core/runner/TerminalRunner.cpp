@@ -231,27 +231,3 @@ QString TerminalRunner::backgroundOutputText(const QByteArray &output) {
     }
     return text;
 }
-
-QString TerminalRunner::appleScriptText(const CommandItem &, const QString &, bool) {
-    return {};
-}
-
-TerminalRunOutcome TerminalRunner::runAppleScriptWithFallback(const Services &, TargetTerminal terminal, bool,
-                                                              bool, const QString &, const QString &) {
-    return std::unexpected(TerminalRunnerError::terminalNotInstalled(terminal));
-}
-
-TerminalRunOutcome TerminalRunner::launchCommandLineTerminal(const Services &services, const QString &command,
-                                                             TargetTerminal terminal, ExecutionMode mode,
-                                                             const std::optional<QString> &tmuxTarget,
-                                                             bool loadShellProfile) {
-    if (terminal == TargetTerminal::tmux) {
-        return runTmux(services, command, mode, tmuxTarget, loadShellProfile);
-    }
-    return std::unexpected(TerminalRunnerError::terminalNotInstalled(terminal));
-}
-
-TerminalRunOutcome TerminalRunner::runTmux(const Services &, const QString &, ExecutionMode,
-                                           const std::optional<QString> &, bool) {
-    return std::unexpected(TerminalRunnerError::terminalNotInstalled(TargetTerminal::tmux));
-}

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <chrono>
 #include <expected>
@@ -20,13 +21,20 @@ class QThreadPool;
 class RunnerPermissions;
 class WorkspaceLookup;
 
+// How long a launched tool (script runner, terminal launcher, tmux) may take before it is stopped.
+inline constexpr std::chrono::milliseconds terminalRunnerProcessTimeLimit{20'000};
+
 // What a run needs from its surroundings. Each run takes a copy, so a run in flight never reaches back into
 // the runner; whatever the pointers name must outlive the runs.
 struct TerminalRunnerServices {
     const WorkspaceLookup *workspace = nullptr;
     const RunnerPermissions *permissions = nullptr;
     BackgroundJobRegistry *registry = nullptr;
-    std::chrono::milliseconds processTimeLimit{20'000};
+    std::chrono::milliseconds processTimeLimit = terminalRunnerProcessTimeLimit;
+    // Where zorvane-script-runner and zorvane-open are; empty means beside the running executable.
+    QString helperDirectory;
+    // Where tmux is looked for; absent means the catalogue's fixed places.
+    std::optional<QStringList> tmuxCandidatePaths;
 };
 
 // Starts one finished shell line where its command wants it: a terminal, tmux, or a captured background
@@ -36,8 +44,7 @@ class TerminalRunner : public QObject, public ShellText {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds defaultProcessTimeLimit =
-        TerminalRunnerServices{}.processTimeLimit;
+    static constexpr std::chrono::milliseconds defaultProcessTimeLimit = terminalRunnerProcessTimeLimit;
     static constexpr const char *executionQueueName = "com.zorvane.terminal-runner";
     // A background job holds a thread for its whole life.
     static constexpr int minimumExecutionThreads = 64;
@@ -60,12 +67,11 @@ public:
     // Checks and starts the run: the mode is fitted to the terminal, an empty line (not trimmed) fails with
     // emptyCommand, a terminal that is not installed with terminalNotInstalled. The checks run on the
     // general background pool, the branch's blocking work on the execution queue. Never touches the main
-    // thread; callers continue with .then(context, ...).
-    QFuture<TerminalRunOutcome> executePreparedCommand(const QString &shellCommand,
-                                                       TargetTerminal targetTerminal,
-                                                       ExecutionMode executionMode,
-                                                       const std::optional<QString> &tmuxTarget,
-                                                       const QString &jobName, bool loadShellProfile) const;
+    // thread; callers continue with .then(context, ...). Virtual so that the store can be given a stand-in.
+    virtual QFuture<TerminalRunOutcome>
+    executePreparedCommand(const QString &shellCommand, TargetTerminal targetTerminal,
+                           ExecutionMode executionMode, const std::optional<QString> &tmuxTarget,
+                           const QString &jobName, bool loadShellProfile) const;
 
     // Runs an executable with the application's environment, directory and standard input; output and
     // errors are read together, decoded as UTF-8 and trimmed. Status -1 when it cannot be started (the
@@ -94,23 +100,71 @@ public:
     // Decoded as UTF-8 (undecodable output counts as empty) and trimmed of white space and line breaks.
     static QString decodedTrimmedOutput(const QByteArray &output);
 
-    // Branches, each run on the execution queue. The terminal branches are completed by the AppleScript,
-    // command-line and tmux launchers; until then they report the terminal as not installed.
+    // The stand-ins for the system's script runner and application opener.
+    static QString scriptRunnerPath(const Services &services);
+    static QString openerPath(const Services &services);
 
+    // Terminal and iTerm2, driven by script texts given to the script runner.
+
+    // The text escaped for use between AppleScript double quotes; line breaks become joined strings.
+    static QString appleScriptStringBody(const QString &text);
     // The Terminal / iTerm2 script for the terminal and mode carried by `item`; "" for other terminals.
     static QString appleScriptText(const CommandItem &item, const QString &command,
                                    bool accessibilityTrusted);
+    // May block while the desktop asks the user.
+    static std::expected<void, TerminalRunnerError> checkAutomationPermission(const Services &services,
+                                                                              TargetTerminal terminal);
+    // Hands the script to the script runner on standard input and waits for it within the time limit.
+    static std::expected<void, TerminalRunnerError>
+    runAppleScript(const Services &services, const QString &script, TargetTerminal terminal);
+    // The queue work of a Terminal / iTerm2 run: the automation check, the script, and for a Terminal tab
+    // the new-window fallback when key presses are not trusted or are refused.
     static TerminalRunOutcome runAppleScriptWithFallback(const Services &services, TargetTerminal terminal,
                                                          bool tabFallback, bool trusted,
                                                          const QString &fallbackScript,
                                                          const QString &script);
+    // The desktop's privacy panes. Linux has none: the request is logged and kept in
+    // openedSettingsPanes(), so the interface can still offer the buttons. Main thread.
+    static void openAccessibilitySettings();
+    static void openAutomationSettings();
+    static QList<QUrl> openedSettingsPanes();
+
+    // Launch scripts: "zorvane-<UUID>.sh" in the user's temporary folder, owner-only, deleting itself
+    // before it runs the line and ending in the user's login shell.
+
+    // $XDG_RUNTIME_DIR, else the system's temporary folder.
+    static QString userTemporaryFolder();
+    // "-l", and "-i" as well when the user's shell profile is to be loaded.
+    static QStringList shellFlags(bool loadShellProfile);
+    static QString launchScriptContent(const QString &scriptPath, const QString &command);
+    // The script's path, or the file system's error.
+    static std::expected<QString, PlatformRunError> writeLaunchScript(const QString &command);
+
     // Ghostty, kitty, WezTerm, and tmux through runTmux().
     static TerminalRunOutcome launchCommandLineTerminal(const Services &services, const QString &command,
                                                         TargetTerminal terminal, ExecutionMode mode,
                                                         const std::optional<QString> &tmuxTarget,
                                                         bool loadShellProfile);
+    // Arguments for the application opener (Ghostty, kitty, WezTerm's second step) or for WezTerm itself.
+    static QStringList ghosttyArguments(const QString &applicationPath, const QString &scriptPath,
+                                        bool loadShellProfile);
+    static QStringList kittyArguments(const QString &applicationPath, const QString &scriptPath,
+                                      bool loadShellProfile);
+    static QStringList weztermSpawnArguments(ExecutionMode mode, const QString &scriptPath,
+                                             bool loadShellProfile);
+    static QStringList weztermStartArguments(const QString &applicationPath, const QString &scriptPath,
+                                             bool loadShellProfile);
+
+    // tmux: a new window, a pane split from the target, or keys typed into the target pane; with no
+    // server or session to take a window or pane, a detached session is started instead.
     static TerminalRunOutcome runTmux(const Services &services, const QString &command, ExecutionMode mode,
                                       const std::optional<QString> &target, bool loadShellProfile);
+    // One argument list for the window and pane modes, two for typing into a pane.
+    static QList<QStringList> tmuxArguments(ExecutionMode mode, const std::optional<QString> &target,
+                                            const QString &scriptPath, const QString &command,
+                                            bool loadShellProfile);
+    static QString tmuxScriptCommand(const QString &scriptPath, bool loadShellProfile);
+    static QString tmuxSessionName(const std::optional<QString> &target);
 
 private:
     QThreadPool *m_executionQueue = nullptr;
