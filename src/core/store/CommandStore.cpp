@@ -3,6 +3,7 @@
 #include "core/storage/StorageService.h"
 #include "platform/UserDefaults.h"
 
+#include <QTimer>
 #include <QVariantMap>
 
 QPointer<CommandStore> CommandStore::s_shared;
@@ -10,11 +11,24 @@ QPointer<CommandStore> CommandStore::s_shared;
 CommandStore::CommandStore(std::unique_ptr<StorageService> storageService,
                            std::shared_ptr<TerminalRunner> terminalRunner, UserDefaults &userDefaults,
                            QObject *parent)
+    : CommandStore(std::move(storageService), std::move(terminalRunner), userDefaults,
+                   BackgroundJobRegistry::shared(), parent) {}
+
+CommandStore::CommandStore(std::unique_ptr<StorageService> storageService,
+                           std::shared_ptr<TerminalRunner> terminalRunner, UserDefaults &userDefaults,
+                           BackgroundJobRegistry &backgroundJobs, QObject *parent)
     : QObject(parent), m_storageFileURL(storageService->fileURL()),
       m_storageService(std::move(storageService)), m_terminalRunner(std::move(terminalRunner)),
-      m_userDefaults(userDefaults), m_clock([] { return QDateTime::currentDateTime(); }) {
+      m_userDefaults(userDefaults), m_clock([] { return QDateTime::currentDateTime(); }),
+      m_backgroundJobs(&backgroundJobs),
+      m_scheduler([](std::chrono::milliseconds delay, QObject *context, std::function<void()> callback) {
+          QTimer::singleShot(delay, context, std::move(callback));
+      }) {
     readSettings();
     loadCommands();
+    // The store as context: announcements after it is gone reach nobody.
+    m_backgroundJobsObserver = connect(&backgroundJobs, &BackgroundJobRegistry::backgroundJobsDidChange, this,
+                                       &CommandStore::refreshRunningBackgroundJobs);
 }
 
 CommandStore::~CommandStore() = default;
@@ -29,6 +43,10 @@ void CommandStore::setShared(CommandStore *store) {
 
 void CommandStore::setClock(Clock clock) {
     m_clock = std::move(clock);
+}
+
+void CommandStore::setScheduler(Scheduler scheduler) {
+    m_scheduler = std::move(scheduler);
 }
 
 template <typename T> void CommandStore::assign(T &field, const T &value, void (CommandStore::*changed)()) {

@@ -2,12 +2,14 @@
 
 #include "core/model/CommandItem.h"
 #include "core/runner/BackgroundJobs.h"
+#include "core/runner/TerminalRunResult.h"
 #include "core/runner/TerminalRunnerError.h"
 #include "core/storage/StorageError.h"
 #include "core/store/BackgroundRunRecord.h"
 #include "core/store/CommandLocation.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
@@ -17,6 +19,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <chrono>
+#include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -82,18 +86,33 @@ public:
     static constexpr auto allowDirectLinkRunsKey = "zorvane.settings.allowDirectLinkRuns";
     static constexpr auto loadShellProfileKey = "zorvane.settings.loadShellProfile";
     static constexpr auto lastVariableValuesKey = "zorvane.settings.lastVariableValues";
+    static constexpr auto accessibilityNoticeDismissedKey = "zorvane.state.accessibilityNoticeDismissed";
+    // How long the check mark of a successful run stays.
+    static constexpr std::chrono::milliseconds successMarkDuration{1500};
+    static constexpr qsizetype recentBackgroundRunLimit = 5;
+    // The exit code a stopped background job is recorded with: that of SIGTERM.
+    static constexpr std::int32_t stoppedJobExitCode = 15;
     // A tree may be at most this deep: a command can be added under a parent path of fewer ids.
     static constexpr qsizetype maximumDepth = 5;
 
     using Clock = std::function<QDateTime()>;
     // Changes the sibling array it is given, in place.
     using ChildrenEdit = std::function<void(QList<CommandItem> &)>;
+    // Calls `callback` on the main thread after `delay`, and never once `context` is gone.
+    using Scheduler = std::function<void(std::chrono::milliseconds delay, QObject *context,
+                                         std::function<void()> callback)>;
+    using VariableValues = QHash<QString, QString>;
 
     // Reads the settings and loads the storage file at once. The store owns the storage service (it replaces
     // it when the storage moves) and shares the runner; the user defaults must outlive the store.
     CommandStore(std::unique_ptr<StorageService> storageService,
                  std::shared_ptr<TerminalRunner> terminalRunner, UserDefaults &userDefaults,
                  QObject *parent = nullptr);
+    // The same, following the running jobs of `backgroundJobs` instead of the shared registry; the registry
+    // must outlive the store.
+    CommandStore(std::unique_ptr<StorageService> storageService,
+                 std::shared_ptr<TerminalRunner> terminalRunner, UserDefaults &userDefaults,
+                 BackgroundJobRegistry &backgroundJobs, QObject *parent = nullptr);
     ~CommandStore() override;
 
     // The live store for code that cannot be handed one (the desktop actions); absent until the application
@@ -101,8 +120,11 @@ public:
     static CommandStore *shared();
     static void setShared(CommandStore *store);
 
-    // The time used to name backups; the system clock unless a test sets another.
+    // The time used to name backups and to date background records; the system clock unless a test sets
+    // another.
     void setClock(Clock clock);
+    // The timer behind the success mark's clearing; QTimer::singleShot unless a test sets another.
+    void setScheduler(Scheduler scheduler);
 
     // --- Published state ---
     const QList<CommandItem> &commands() const { return m_commands; }
@@ -215,6 +237,25 @@ public:
     void beginEditing(const CommandItem &item, const QList<QUuid> &parentPath);
     void clearErrors();
 
+    // --- Runs: each returns at once and never fails; the outcome becomes run state on the main thread.
+    // The future finishes when that has happened (at once for a run that is ignored). ---
+    // The command alone, in the directory it or its nearest ancestor names.
+    QFuture<void> run(const CommandItem &item, const QList<QUuid> &parentPath,
+                      const VariableValues &variables);
+    // The ancestors along `parentPath` and then the command, as one line in the top-most ancestor's terminal.
+    QFuture<void> runChain(const CommandItem &item, const QList<QUuid> &parentPath,
+                           const VariableValues &variables);
+    // The direct sub-commands one after another, stopping at the first failure.
+    QFuture<void> runAllSubcommands(const CommandItem &item, const QList<QUuid> &parentPath,
+                                    const VariableValues &variables);
+    // A value for every template variable of `items`: the provided one, else the remembered one, else the
+    // default, each only when it is not blank. Absent as soon as one variable has none.
+    std::optional<VariableValues> resolveVariableValues(const QList<CommandItem> &items,
+                                                        const VariableValues &provided) const;
+    std::optional<QString> lastValue(const QString &variable) const;
+    // Keeps every non-blank value that differs from the remembered one, and saves them all when one did.
+    void rememberVariableValues(const VariableValues &values);
+
     // --- Import ---
     // Appends the file's top-level commands with fresh ids; returns how many were added. A missing or empty
     // file adds nothing; a file that does not decode is rejected whole.
@@ -258,6 +299,25 @@ private:
     std::expected<void, StorageError> moveStorage(const QString &fileURL, bool custom);
     void appendTopLevel(const QList<CommandItem> &items);
 
+    struct AllSubcommandsRun;
+    // The preamble shared by the runs; false when the run is to be ignored.
+    bool beginRun(const CommandItem &item, const VariableValues &variables);
+    QFuture<TerminalRunOutcome> launch(std::function<QString()> buildLine, TargetTerminal terminal,
+                                       ExecutionMode mode, const std::optional<QString> &tmuxTarget,
+                                       const QString &jobName) const;
+    void concludeRun(const TerminalRunOutcome &outcome, const CommandItem &item,
+                     const QList<QUuid> &parentPath);
+    void runNextSubcommand(const std::shared_ptr<AllSubcommandsRun> &run);
+    void handleRunSuccess(const TerminalRunResult &result, const CommandItem &item,
+                          const QList<QUuid> &parentPath);
+    void handleRunFailure(const TerminalRunFailure &failure, const CommandItem &item);
+    void recordRunFailure(const TerminalRunnerError &error, const CommandItem &item);
+    void markRunSucceeded(const QUuid &itemID);
+    void finishRun(const QUuid &itemID);
+    void appendBackgroundRun(const QString &name, const QString &output, std::int32_t exitCode);
+    void refreshRunningBackgroundJobs();
+    bool accessibilityNoticeDismissed() const;
+
     QList<CommandItem> m_commands;
     QList<QUuid> m_navigationPath;
     bool m_enteredViaBrowse = false;
@@ -289,6 +349,10 @@ private:
     bool m_storageFileUnreadable = false;
     std::optional<QDateTime> m_lastKnownStorageModificationDate;
     Clock m_clock;
+    BackgroundJobRegistry *m_backgroundJobs = nullptr;
+    Scheduler m_scheduler;
+    // Names the success mark's latest setting, so that only the clearing step of that run removes it.
+    quint64 m_successMarkGeneration = 0;
 
     static QPointer<CommandStore> s_shared;
 };
