@@ -7,7 +7,12 @@ build=${ZORVANE_BUILD_DIR:-$root/build}
 if [ -x "$root/scripts/install-desktop-entry.sh" ]; then
     "$root/scripts/install-desktop-entry.sh" "$build/zorvane"
 fi
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    exec xvfb-run -a "$build/zorvane" "$@"
+launcher=()
+# Links and later launches reach the running Zorvane over the session bus; a bare console has none.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+    launcher+=(dbus-run-session --)
 fi
-exec "$build/zorvane" "$@"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    launcher+=(xvfb-run -a)
+fi
+exec "${launcher[@]}" "$build/zorvane" "$@"

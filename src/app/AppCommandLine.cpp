@@ -1,0 +1,143 @@
+#include "app/AppCommandLine.h"
+
+#include "app/AppBusService.h"
+#include "appbusproxy.h"
+#include "core/model/CommandItem.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QUuid>
+
+#include <cstdio>
+#include <variant>
+
+namespace {
+
+struct ListCommands {
+    std::optional<QString> text;
+};
+struct OpenPopover {
+    QString search;
+};
+struct RunCommand {
+    QString id;
+    bool chain = false;
+};
+using Flag = std::variant<ListCommands, OpenPopover, RunCommand>;
+
+// A flag's optional value: the next argument, unless it is itself a flag.
+std::optional<QString> valueAfter(const QStringList &arguments, qsizetype index) {
+    if (index + 1 < arguments.size() && !arguments.at(index + 1).startsWith(QLatin1String("--")))
+        return arguments.at(index + 1);
+    return std::nullopt;
+}
+
+void print(FILE *stream, const QString &text) {
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fputc('\n', stream);
+}
+
+// The first of the client flags, or an error text when it is incomplete; nothing when none is given.
+std::optional<std::variant<Flag, QString>> parseFlag(const QStringList &arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--list-commands"))
+            return Flag{ListCommands{valueAfter(arguments, i)}};
+        if (argument == QLatin1String("--open"))
+            return Flag{OpenPopover{valueAfter(arguments, i).value_or(QString())}};
+        if (argument == QLatin1String("--run")) {
+            const std::optional<QString> id = valueAfter(arguments, i);
+            if (!id || QUuid::fromString(*id).isNull())
+                return QStringLiteral("zorvane: --run needs the id of a command (see --list-commands).");
+            return Flag{RunCommand{*id, arguments.contains(QLatin1String("--chain"))}};
+        }
+    }
+    return std::nullopt;
+}
+
+// One row per line, whatever the texts hold.
+QString escapedField(const QString &text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\'))
+            escaped += QLatin1String("\\\\");
+        else if (c == QLatin1Char('\t'))
+            escaped += QLatin1String("\\t");
+        else if (c == QLatin1Char('\n'))
+            escaped += QLatin1String("\\n");
+        else if (c == QLatin1Char('\r'))
+            escaped += QLatin1String("\\r");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+int failed(const QDBusError &error) {
+    print(stderr,
+          QStringLiteral("zorvane: the call to the running instance failed: %1").arg(error.message()));
+    return 1;
+}
+
+int call(AppBusProxy &app, const Flag &flag) {
+    if (const auto *list = std::get_if<ListCommands>(&flag)) {
+        QDBusPendingReply<ZorvaneCommandEntities> reply =
+            list->text ? app.CommandsMatching(*list->text) : app.AllCommands();
+        reply.waitForFinished();
+        if (reply.isError())
+            return failed(reply.error());
+        for (const ZorvaneCommandEntity &entity : reply.value()) {
+            print(stdout, uuidText(entity.id) + QLatin1Char('\t') + escapedField(entity.pathName) +
+                              QLatin1Char('\t') + escapedField(entity.command));
+        }
+        return 0;
+    }
+    QDBusPendingReply<> reply;
+    if (const auto *open = std::get_if<OpenPopover>(&flag))
+        reply = app.Open(open->search);
+    else if (const auto *run = std::get_if<RunCommand>(&flag))
+        reply = app.RunCommand(run->id, run->chain);
+    reply.waitForFinished();
+    return reply.isError() ? failed(reply.error()) : 0;
+}
+
+} // namespace
+
+QStringList AppCommandLine::links(const QStringList &arguments) {
+    QStringList found;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments.at(i).startsWith(QLatin1String("zorvane:"), Qt::CaseInsensitive))
+            found.append(arguments.at(i));
+    }
+    return found;
+}
+
+std::optional<int> AppCommandLine::runAsClient(const QStringList &arguments) {
+    const auto flag = parseFlag(arguments);
+    if (flag && std::holds_alternative<QString>(*flag)) {
+        print(stderr, std::get<QString>(*flag));
+        return 1;
+    }
+
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString service = QString::fromLatin1(AppBusService::serviceName);
+    const bool running =
+        bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(service).value();
+    if (!running) {
+        if (!flag)
+            return std::nullopt;
+        print(stderr, QStringLiteral("zorvane: Zorvane is not running; start it first, then use this flag."));
+        return 1;
+    }
+
+    AppBusTypes::registerTypes();
+    AppBusProxy app(service, QString::fromLatin1(AppBusService::objectPath), bus);
+    if (flag)
+        return call(app, std::get<Flag>(*flag));
+
+    const QStringList found = links(arguments);
+    QDBusPendingReply<> reply = found.isEmpty() ? app.Reopen() : app.OpenLinks(found);
+    reply.waitForFinished();
+    return reply.isError() ? failed(reply.error()) : 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+
+// The command line of the zorvane executable, before it becomes the application. Zorvane runs once per
+// user: a later launch hands its links to the running instance over the session bus and ends, and a few
+// flags call the running instance's automation interface:
+//
+//   zorvane [zorvane:LINK...]       open the links, or without links bring Zorvane forward
+//   zorvane --open [SEARCH]         show the popover, with the search field filled
+//   zorvane --run ID [--chain]      run the command with this id, alone or after its ancestors
+//   zorvane --list-commands [TEXT]  print "id<TAB>path name<TAB>command" lines, all or those containing TEXT
+namespace AppCommandLine {
+
+// The arguments that are "zorvane" links (scheme in any case), in order; `arguments` starts with the
+// program.
+QStringList links(const QStringList &arguments);
+
+// When another instance runs or a flag was given, does the work and gives the exit status: 0, or 1 with a
+// message on standard error (also for a flag while no instance runs). Absent when no instance runs and no
+// flag was given: this process is to become the application.
+std::optional<int> runAsClient(const QStringList &arguments);
+
+} // namespace AppCommandLine

@@ -1,0 +1,151 @@
+// The popover's showing, toggling and closing, and the click and key monitors that live while it is shown.
+#include "app/AppDelegate.h"
+
+#include "app/LocalKeyMonitor.h"
+#include "app/PopoverKeyMap.h"
+#include "app/PopoverKeyboardBridge.h"
+#include "app/PopoverWindow.h"
+#include "app/StatusItem.h"
+#include "platform/OutsideClickMonitor.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+
+bool AppDelegate::hasPopover() const {
+    return m_popover != nullptr;
+}
+
+bool AppDelegate::isPopoverShown() const {
+    return m_popover && m_popover->isShown();
+}
+
+void AppDelegate::showPopover() {
+    if (!m_popover)
+        return;
+    m_popover->placeUnder(m_statusItem ? m_statusItem->anchorRect() : StatusItem::fallbackAnchor());
+    m_popover->show();
+    // Brought forward even while another application is active: it was asked for by a click, the hot
+    // key or a link. The window stays on top by its flags; it never hides when the application loses the
+    // focus, and a window shown again appears on the current workspace, so nothing more is set here.
+    m_popover->raise();
+    m_popover->activateWindow();
+    m_keyboardBridge->incrementOpenCount();
+    removeEventMonitors();
+    installEventMonitors();
+    qCDebug(shellLog) << "popover shown";
+}
+
+void AppDelegate::installEventMonitors() {
+    if (!m_globalClickMonitor)
+        m_globalClickMonitor = m_options.makeClickMonitor();
+    if (m_globalClickMonitor) {
+        // Reported from inside event delivery; decided once the press has been handled everywhere.
+        m_globalClickMonitor->start([this](std::optional<QPoint> point) {
+            QMetaObject::invokeMethod(
+                this, [this, point] { closePopoverIfClickedOutside(point); }, Qt::QueuedConnection);
+        });
+    }
+    QPointer<AppDelegate> self(this);
+    m_localKeyMonitor->install([self](QKeyEvent *event, QWidget *receiver) {
+        return self && self->handlePopoverKeyDown(event, receiver);
+    });
+}
+
+void AppDelegate::ensurePopoverShown() {
+    if (!m_popover || !m_statusItem)
+        return;
+    if (m_popover->isShown())
+        m_keyboardBridge->incrementOpenCount();
+    else
+        showPopover();
+}
+
+void AppDelegate::togglePopover() {
+    if (!m_popover || !m_statusItem)
+        return;
+    if (!m_popover->isShown()) {
+        showPopover();
+        return;
+    }
+    removeEventMonitors();
+    if (m_popover->isShown())
+        m_popover->performClose();
+}
+
+void AppDelegate::closePopoverFromRouter() {
+    removeEventMonitors();
+    if (isPopoverShown())
+        m_popover->performClose();
+}
+
+void AppDelegate::openPopoverFromRouter() {
+    if (m_statusItem)
+        showPopover();
+}
+
+void AppDelegate::removeEventMonitors() {
+    if (m_globalClickMonitor && m_globalClickMonitor->isStarted())
+        m_globalClickMonitor->stop();
+    if (m_localKeyMonitor)
+        m_localKeyMonitor->remove();
+}
+
+bool AppDelegate::hasGlobalClickMonitor() const {
+    return m_globalClickMonitor && m_globalClickMonitor->isStarted();
+}
+
+bool AppDelegate::hasLocalKeyMonitor() const {
+    return m_localKeyMonitor && m_localKeyMonitor->isInstalled();
+}
+
+void AppDelegate::popoverDidClose() {
+    qCDebug(shellLog) << "popover closed";
+    QMetaObject::invokeMethod(this, &AppDelegate::removeEventMonitors, Qt::QueuedConnection);
+}
+
+void AppDelegate::closePopoverIfClickedOutside(std::optional<QPoint> screenPoint) {
+    if (!isPopoverShown()) {
+        removeEventMonitors();
+        return;
+    }
+    if (screenPoint) {
+        if (m_popover->frameGeometry().contains(*screenPoint))
+            return;
+        // The status item's own click toggles the popover; closing here first would open it again.
+        if (const auto button = m_statusItem ? m_statusItem->buttonRect() : std::nullopt;
+            button && button->contains(*screenPoint))
+            return;
+    }
+    removeEventMonitors();
+    if (isPopoverShown())
+        m_popover->performClose();
+}
+
+bool AppDelegate::handlePopoverKeyDown(QKeyEvent *event, QWidget *receiver) {
+    // Keys for the editor or settings window, and keys an input method is still composing, are not ours.
+    if (!isPopoverShown() || !receiver || receiver->window() != m_popover.get())
+        return false;
+    if (m_localKeyMonitor->isComposing(receiver) || m_localKeyMonitor->isComposing(m_popover->focusWidget()))
+        return false;
+
+    const PopoverKeyMap::Outcome outcome =
+        PopoverKeyMap::map({event->key(), event->modifiers(), event->isAutoRepeat()});
+    switch (outcome.kind) {
+    case PopoverKeyMap::Outcome::Kind::passOn:
+        return false;
+    case PopoverKeyMap::Outcome::Kind::swallow:
+        return true;
+    case PopoverKeyMap::Outcome::Kind::action:
+        break;
+    }
+    const PopoverKeyboardBridge::Action action = *outcome.action;
+    if (action.kind() != PopoverKeyboardBridge::Action::Kind::escape)
+        return m_keyboardBridge->sendAction(action);
+    // Escape is always consumed: the view cancels what it shows, or else the popover closes.
+    if (!m_keyboardBridge->sendAction(action)) {
+        removeEventMonitors();
+        if (isPopoverShown())
+            m_popover->performClose();
+    }
+    return true;
+}

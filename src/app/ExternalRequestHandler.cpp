@@ -1,0 +1,162 @@
+#include "app/ExternalRequestHandler.h"
+
+#include "app/PopoverHost.h"
+#include "app/PopoverKeyboardBridge.h"
+#include "core/l10n/L10n.h"
+#include "core/store/CommandStore.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+
+QList<CommandItem> commandsOfRun(const CommandStore &store, const LocatedCommand &located,
+                                 CommandRunKind kind) {
+    switch (kind) {
+    case CommandRunKind::single:
+        return {located.item};
+    case CommandRunKind::chain:
+        return store.itemsAlong(located.parentPath) + QList<CommandItem>{located.item};
+    case CommandRunKind::all:
+        return located.item.subcommands;
+    }
+    return {};
+}
+
+bool needsConfirmation(const CommandItem &item, const QList<CommandItem> &commands) {
+    return item.requiresConfirmation ||
+           std::any_of(commands.cbegin(), commands.cend(),
+                       [](const CommandItem &command) { return command.requiresConfirmation; });
+}
+
+} // namespace
+
+ExternalRequestHandler::ExternalRequestHandler(CommandStore &store, PopoverKeyboardBridge &bridge,
+                                               PopoverHost &host, Clock clock, QObject *parent)
+    : QObject(parent), m_store(store), m_bridge(bridge), m_host(host),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })) {}
+
+void ExternalRequestHandler::handleLink(const QString &text) {
+    const QUrl url(text);
+    if (!url.isValid())
+        return;
+    if (const std::optional<ExternalRunRequest> request = ExternalRunRequest::fromUrl(url))
+        handleExternalRequest(*request);
+}
+
+void ExternalRequestHandler::handleExternalRequest(const ExternalRunRequest &request) {
+    // Read by the welcome and reopen rules, so every request counts, also one that is only queued.
+    m_lastExternalRequestAt = m_clock();
+    if (!m_host.hasPopover()) {
+        m_queuedRequests.append(request);
+        return;
+    }
+    std::visit(
+        Overloaded{[this](const ExternalRunRequest::Open &open) {
+                       m_host.ensurePopoverShown();
+                       m_bridge.setExternalSearch(open.search);
+                   },
+                   [this, &request](const ExternalRunRequest::Run &run) { handleRun(run, request.source); }},
+        request.action);
+}
+
+QList<ExternalRunRequest> ExternalRequestHandler::takeQueuedRequests() {
+    return std::exchange(m_queuedRequests, {});
+}
+
+void ExternalRequestHandler::handleRun(const ExternalRunRequest::Run &run,
+                                       ExternalRunRequest::Source source) {
+    const std::optional<LocatedCommand> located = std::visit(
+        Overloaded{
+            [this](const ExternalRunRequest::Id &id) { return m_store.resolveCommand(id.id); },
+            [this](const ExternalRunRequest::NamePath &path) { return m_store.resolveCommand(path.names); }},
+        run.selector);
+    if (!located) {
+        reportNotFound(run.selector);
+        return;
+    }
+
+    const QList<CommandItem> commands = commandsOfRun(m_store, *located, run.kind);
+    const bool confirmationNeed = needsConfirmation(located->item, commands);
+    const bool fromLink = source == ExternalRunRequest::Source::link;
+    const bool linkGate = fromLink && !m_store.allowDirectLinkRuns();
+    // A link is text anyone can hand to the desktop; values it brings go into the shell line as they are,
+    // so any that could change what the line does are shown to the user before anything runs.
+    const bool unsafeLinkValue =
+        fromLink && std::any_of(run.variables.cbegin(), run.variables.cend(), containsShellSpecialCharacter);
+    const std::optional<QHash<QString, QString>> values =
+        m_store.resolveVariableValues(commands, run.variables);
+
+    if (!confirmationNeed && !linkGate && !unsafeLinkValue && values) {
+        runResolvedCommand(located->item, located->parentPath, run.kind, *values);
+        return;
+    }
+
+    m_host.ensurePopoverShown();
+    PopoverKeyboardBridge::ExternalRun handOver;
+    handOver.token = QUuid::createUuid();
+    handOver.itemID = located->item.id;
+    handOver.parentPath = located->parentPath;
+    handOver.kind = run.kind;
+    handOver.variables = run.variables;
+    // The popover finds a command's own need for confirmation itself; only what it cannot see is passed.
+    handOver.requireConfirmation = linkGate || unsafeLinkValue;
+    m_bridge.setExternalRun(handOver);
+}
+
+void ExternalRequestHandler::reportNotFound(const ExternalRunRequest::Selector &selector) {
+    const QString wanted =
+        std::visit(Overloaded{[](const ExternalRunRequest::Id &id) { return uuidText(id.id); },
+                              [](const ExternalRunRequest::NamePath &path) {
+                                  return path.names.join(QStringLiteral(" / "));
+                              }},
+                   selector);
+    m_store.setExternalErrorMessage(L10n::format("error.link_not_found", wanted));
+    m_host.ensurePopoverShown();
+}
+
+void ExternalRequestHandler::runResolvedCommand(const CommandItem &item, const QList<QUuid> &parentPath,
+                                                CommandRunKind kind, const QHash<QString, QString> &values) {
+    QFuture<void> finished;
+    switch (kind) {
+    case CommandRunKind::single:
+        finished = m_store.run(item, parentPath, values);
+        break;
+    case CommandRunKind::chain:
+        finished = m_store.runChain(item, parentPath, values);
+        break;
+    case CommandRunKind::all:
+        finished = m_store.runAllSubcommands(item, parentPath, values);
+        break;
+    }
+    // A direct run shows nothing unless it failed; with the handler gone there is nobody left to show it.
+    finished.then(this, [this] {
+        if (m_store.lastError())
+            m_host.ensurePopoverShown();
+    });
+}
+
+bool ExternalRequestHandler::containsShellSpecialCharacter(const QString &value) {
+    // What ends or chains a command, redirects, substitutes, quotes, expands or comments. Blanks only split
+    // words and stay allowed, so ordinary values with spaces still run directly.
+    static const QString special = QStringLiteral(";&|<>()$`\\\"'*?[]{}~#!^");
+    for (const QChar c : value) {
+        if (special.contains(c))
+            return true;
+        if (c == QLatin1Char('\t'))
+            continue;
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/ExternalRunRequest.h"
+#include "core/model/CommandItem.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class CommandStore;
+class PopoverHost;
+class PopoverKeyboardBridge;
+
+// Executes the requests that come from outside the popover, links and desktop actions alike: opens the
+// popover with a search text, reports a command that does not exist, runs a command at once, or hands the
+// run to the popover so that the user confirms it or fills in its values there. Main thread only; the
+// application delegate owns one and forwards to it.
+class ExternalRequestHandler : public QObject {
+    Q_OBJECT
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    // The store, the bridge and the host must outlive the handler. An empty clock reads the system time.
+    ExternalRequestHandler(CommandStore &store, PopoverKeyboardBridge &bridge, PopoverHost &host,
+                           Clock clock = {}, QObject *parent = nullptr);
+
+    // Stamps the request's arrival, then queues it while the popover does not exist yet, or handles it.
+    void handleExternalRequest(const ExternalRunRequest &request);
+    // A link as the desktop hands it over; anything that is not a "zorvane" link is ignored silently.
+    void handleLink(const QString &text);
+
+    // The requests queued before the popover existed, in arrival order; the queue is empty afterwards.
+    QList<ExternalRunRequest> takeQueuedRequests();
+    // When the latest request arrived; absent until one has.
+    const std::optional<QDateTime> &lastExternalRequestAt() const { return m_lastExternalRequestAt; }
+
+    // True when a value contains a line break, another control character or a character that the shell
+    // treats specially; such a value from a link is shown to the user before it runs.
+    static bool containsShellSpecialCharacter(const QString &value);
+
+private:
+    void handleRun(const ExternalRunRequest::Run &run, ExternalRunRequest::Source source);
+    void reportNotFound(const ExternalRunRequest::Selector &selector);
+    void runResolvedCommand(const CommandItem &item, const QList<QUuid> &parentPath, CommandRunKind kind,
+                            const QHash<QString, QString> &values);
+
+    CommandStore &m_store;
+    PopoverKeyboardBridge &m_bridge;
+    PopoverHost &m_host;
+    Clock m_clock;
+    QList<ExternalRunRequest> m_queuedRequests;
+    std::optional<QDateTime> m_lastExternalRequestAt;
+};

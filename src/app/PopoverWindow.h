@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
+// The popover: a frameless window that stays on top and hangs under the status item. It closes only when
+// the application closes it (never by itself on a click elsewhere), so it is a tool window, not a Qt
+// popup. Its size follows the content view's size hint.
+class PopoverWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // Space between the anchor and the popover.
+    static constexpr int anchorGap = 4;
+
+    // Takes ownership of `content`.
+    explicit PopoverWindow(QWidget *content, QWidget *parent = nullptr);
+
+    QWidget *contentView() const { return m_content; }
+
+    // Where a window of `size` goes for `anchor`: centred under it, or above it when the screen has no room
+    // below, and moved sideways to stay inside `available`.
+    static QRect placement(const QSize &size, const QRect &anchor, const QRect &available);
+    // Moves the window to its place for `anchor` (screen coordinates) on the anchor's screen.
+    void placeUnder(const QRect &anchor);
+
+    bool isShown() const { return isVisible(); }
+    // Hides the window; `didClose` follows.
+    void performClose();
+
+Q_SIGNALS:
+    // The window was hidden, by the application or by the window system.
+    void didClose();
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QWidget *m_content;
+};

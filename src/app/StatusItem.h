@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+
+#include <memory>
+#include <optional>
+
+class QSystemTrayIcon;
+
+// The status item: an icon in the desktop's tray, and the place the popover hangs from. Where no tray host
+// exists (a bare X server, some desktops), the top right corner of the primary screen stands in as the
+// anchor, so that the hot key, links and reopening still show the popover there. A tray host that
+// appears later is used from then on.
+class StatusItem : public QObject {
+    Q_OBJECT
+
+public:
+    // Width and height of the corner anchor.
+    static constexpr int fallbackAnchorSize = 24;
+
+    explicit StatusItem(QObject *parent = nullptr);
+    ~StatusItem() override;
+
+    // The screen rectangle of the item: the tray icon when the tray reports it, else the point the
+    // item was last clicked at, else the corner anchor.
+    QRect anchorRect() const;
+    // Where the tray shows the icon, when the tray tells.
+    std::optional<QRect> buttonRect() const;
+    // The corner anchor on the primary screen: just inside its available area's top right corner.
+    static QRect fallbackAnchor();
+    bool isInTray() const;
+
+Q_SIGNALS:
+    // A left or right click on the tray icon.
+    void activated();
+
+private:
+    std::unique_ptr<QSystemTrayIcon> m_trayIcon;
+    std::optional<QPoint> m_lastClickPoint;
+};

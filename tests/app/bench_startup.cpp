@@ -1,0 +1,213 @@
+// How long the built zorvane takes to show its popover, with 10,000 commands in its storage file:
+//   - from starting the process (with "--uitest-open-popover") to "popover shown", including the fixed
+//     0.15 s the application waits before it shows the popover for interface tests;
+//   - in a running instance, from starting a second zorvane without links (a reopen, which the running
+//     instance acts on 0.3 s after it arrives) to "popover shown";
+//   - in a running instance, from the global hot key (Ctrl+Shift+R, pressed through XTest) to
+//     "popover shown".
+// It needs an X server and a session bus of its own, and keeps every file in a private folder. Run by hand:
+//   xvfb-run -a dbus-run-session -- bench_startup [runs] [path/to/zorvane]
+#include "core/model/CommandItem.h"
+#include "core/storage/StorageService.h"
+#include "platform/Process.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <optional>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int commandCount = 10'000;
+constexpr auto markerTimeout = std::chrono::seconds(20);
+
+// Presses key combinations on the X server, as the user's keyboard would.
+class Keyboard {
+public:
+    Keyboard()
+        : m_connection(xcb_connect(nullptr, nullptr)), m_symbols(xcb_key_symbols_alloc(m_connection)) {}
+    ~Keyboard() {
+        xcb_key_symbols_free(m_symbols);
+        xcb_disconnect(m_connection);
+    }
+    bool isConnected() const { return xcb_connection_has_error(m_connection) == 0; }
+
+    void chord(std::initializer_list<xcb_keysym_t> keys) {
+        for (const xcb_keysym_t key : keys)
+            send(key, XCB_KEY_PRESS);
+        for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
+            send(*it, XCB_KEY_RELEASE);
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
+private:
+    void send(xcb_keysym_t key, std::uint8_t type) {
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(m_symbols, key);
+        const xcb_keycode_t code = codes ? codes[0] : 0;
+        std::free(codes);
+        xcb_test_fake_input(m_connection, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_key_symbols_t *m_symbols;
+};
+
+void pressHotKey(Keyboard &keyboard) {
+    constexpr xcb_keysym_t control = 0xffe3;
+    constexpr xcb_keysym_t shift = 0xffe1;
+    keyboard.chord({control, shift, 'r'});
+}
+
+std::shared_ptr<Process> start(const QString &program, const QStringList &arguments) {
+    auto started = Process::start({program, arguments, Process::Input::nullDevice});
+    if (!started) {
+        std::fprintf(stderr, "%s\n", qPrintable(started.error().localizedDescription()));
+        std::exit(1);
+    }
+    return *started;
+}
+
+// Waits until `marker` has appeared `count` times in the process's output and gives the moment it was
+// seen; the output is drained in steps of one millisecond.
+std::optional<Clock::time_point> waitFor(Process &process, const QByteArray &marker, int count) {
+    const auto deadline = Clock::now() + markerTimeout;
+    while (Clock::now() < deadline) {
+        const bool ended = process.waitForFinished(Clock::now() + std::chrono::milliseconds(1));
+        if (process.output().count(marker) >= count)
+            return Clock::now();
+        if (ended)
+            break;
+    }
+    std::fprintf(stderr, "no \"%s\" #%d; output:\n%s\n", marker.constData(), count,
+                 process.output().constData());
+    return std::nullopt;
+}
+
+void stop(Process &process) {
+    process.sendSignal(SIGTERM);
+    process.waitForFinished(Clock::now() + std::chrono::seconds(5));
+}
+
+double milliseconds(Clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+void report(const char *what, QList<double> values) {
+    std::sort(values.begin(), values.end());
+    double total = 0;
+    for (const double value : values)
+        total += value;
+    std::printf("%-44s runs %3lld  median %8.1f ms  mean %8.1f ms  min %8.1f ms  max %8.1f ms\n", what,
+                static_cast<long long>(values.size()), values.at(values.size() / 2), total / values.size(),
+                values.first(), values.last());
+}
+
+bool writeCommands(const QString &path) {
+    QList<CommandItem> items;
+    items.reserve(commandCount);
+    for (int i = 0; i < commandCount; ++i) {
+        CommandItem item;
+        item.name = QStringLiteral("Command %1").arg(i + 1, 5, 10, QLatin1Char('0'));
+        item.command = QStringLiteral("echo %1").arg(i + 1);
+        items.append(item);
+    }
+    return StorageService::write(items, path).has_value();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication application(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
+    const QString zorvane = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(ZORVANE_EXECUTABLE);
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        std::fprintf(stderr, "run under: xvfb-run -a dbus-run-session -- %s\n", argv[0]);
+        return 1;
+    }
+
+    // Every file the application touches stays in this folder; its children inherit the environment.
+    QTemporaryDir home;
+    for (const char *folder : {"config", "data", "cache", "runtime"})
+        QDir(home.path()).mkpath(QString::fromLatin1(folder));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("runtime")).toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("QT_LOGGING_RULES", "zorvane.shell.debug=true");
+
+    const QString storage = home.filePath(QStringLiteral("commands.json"));
+    if (!writeCommands(storage)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(storage));
+        return 1;
+    }
+    const QStringList storageArguments{QStringLiteral("--uitest-storage-path"), storage};
+
+    QList<double> launches;
+    for (int i = 0; i < runs; ++i) {
+        const auto started = Clock::now();
+        auto process =
+            start(zorvane, QStringList{QStringLiteral("--uitest-open-popover")} + storageArguments);
+        const auto shown = waitFor(*process, "popover shown", 1);
+        stop(*process);
+        if (!shown)
+            return 1;
+        launches.append(milliseconds(*shown - started));
+    }
+
+    Keyboard keyboard;
+    if (!keyboard.isConnected()) {
+        std::fprintf(stderr, "no X server\n");
+        return 1;
+    }
+    QList<double> reopens;
+    QList<double> hotKeys;
+    auto running = start(zorvane, storageArguments);
+    if (!waitFor(*running, "launching finished", 1))
+        return 1;
+    for (int i = 0; i < runs; ++i) {
+        const auto reopened = Clock::now();
+        auto second = start(zorvane, {});
+        const auto shownByReopen = waitFor(*running, "popover shown", 2 * i + 1);
+        second->waitForFinished(Clock::now() + std::chrono::seconds(5));
+        if (!shownByReopen)
+            return 1;
+        reopens.append(milliseconds(*shownByReopen - reopened));
+        pressHotKey(keyboard);
+        if (!waitFor(*running, "popover closed", 2 * i + 1))
+            return 1;
+
+        const auto pressed = Clock::now();
+        pressHotKey(keyboard);
+        const auto shownByHotKey = waitFor(*running, "popover shown", 2 * i + 2);
+        if (!shownByHotKey)
+            return 1;
+        hotKeys.append(milliseconds(*shownByHotKey - pressed));
+        pressHotKey(keyboard);
+        if (!waitFor(*running, "popover closed", 2 * i + 2))
+            return 1;
+    }
+    stop(*running);
+
+    std::printf("zorvane with %d commands in its storage file\n", commandCount);
+    report("start to popover shown (incl. 150 ms wait)", launches);
+    report("reopen to popover shown (incl. 300 ms wait)", reopens);
+    report("hot key to popover shown", hotKeys);
+    return 0;
+}
