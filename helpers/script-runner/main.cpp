@@ -63,8 +63,7 @@ int main(int argc, char **argv) {
         if (application && *application != QLatin1String("com.apple.Terminal")) {
             return fail(
                 QStringLiteral("execution error: application id \"%1\" is not available on this system. (%2)")
-                    .arg(*application)
-                    .arg(applicationNotFound));
+                    .arg(*application, QString::number(applicationNotFound)));
         }
         return fail(QStringLiteral("syntax error: only the Terminal scripts of Zorvane can be run here. (%1)")
                         .arg(syntaxError));

@@ -26,6 +26,7 @@ AppBusService::~AppBusService() {
 bool AppBusService::registerService() {
     if (m_registered)
         return true;
+    m_nameHeldElsewhere = false;
     QDBusConnectionInterface *bus = m_connection.isConnected() ? m_connection.interface() : nullptr;
     if (!bus || !m_connection.registerObject(QString::fromLatin1(objectPath), this))
         return false;
@@ -34,6 +35,8 @@ bool AppBusService::registerService() {
                              QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
         m_connection.unregisterObject(QString::fromLatin1(objectPath));
+        m_nameHeldElsewhere =
+            reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceNotRegistered;
         return false;
     }
     m_registered = true;

@@ -37,6 +37,9 @@ public:
     // holds the name (nothing stays exported then).
     bool registerService();
     bool isRegistered() const { return m_registered; }
+    // The last registerService() failed because another connection holds the name: an instance of Zorvane
+    // runs already, or started at the same moment and was quicker.
+    bool isNameHeldElsewhere() const { return m_nameHeldElsewhere; }
 
     // Called with the links of one OpenLinks call that parse, in order; never with none.
     void setOnOpenLinks(std::function<void(const QStringList &links)> callback);
@@ -64,4 +67,5 @@ private:
     std::function<void()> m_onReopen;
     uint m_allowedUid;
     bool m_registered = false;
+    bool m_nameHeldElsewhere = false;
 };

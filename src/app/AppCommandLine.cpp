@@ -113,6 +113,8 @@ QStringList AppCommandLine::links(const QStringList &arguments) {
     return found;
 }
 
+bool AppCommandLine::hasClientFlag(const QStringList &arguments) { return parseFlag(arguments).has_value(); }
+
 std::optional<int> AppCommandLine::runAsClient(const QStringList &arguments) {
     const auto flag = parseFlag(arguments);
     if (flag && std::holds_alternative<QString>(*flag)) {
@@ -140,4 +142,12 @@ std::optional<int> AppCommandLine::runAsClient(const QStringList &arguments) {
     QDBusPendingReply<> reply = found.isEmpty() ? app.Reopen() : app.OpenLinks(found);
     reply.waitForFinished();
     return reply.isError() ? failed(reply.error()) : 0;
+}
+
+int AppCommandLine::handOverToRunningInstance(const QStringList &arguments) {
+    if (const std::optional<int> status = runAsClient(arguments))
+        return *status;
+    print(stderr, QStringLiteral("zorvane: the instance that was starting at the same time has ended; start "
+                                 "Zorvane again."));
+    return 1;
 }

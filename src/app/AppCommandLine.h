@@ -18,9 +18,17 @@ namespace AppCommandLine {
 // program.
 QStringList links(const QStringList &arguments);
 
+// Whether the arguments hold one of the flags above, which only talk to the running instance.
+bool hasClientFlag(const QStringList &arguments);
+
 // When another instance runs or a flag was given, does the work and gives the exit status: 0, or 1 with a
 // message on standard error (also for a flag while no instance runs). Absent when no instance runs and no
 // flag was given: this process is to become the application.
 std::optional<int> runAsClient(const QStringList &arguments);
+
+// Hands the links (or, without links, a reopen) to the instance that holds the bus name and gives the exit
+// status; for a launch that lost the race for the name to another one started at the same moment. 1 with a
+// message when that instance has ended meanwhile.
+int handOverToRunningInstance(const QStringList &arguments);
 
 } // namespace AppCommandLine

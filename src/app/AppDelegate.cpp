@@ -145,7 +145,7 @@ void AppDelegate::schedule(std::chrono::milliseconds delay, std::function<void()
     m_options.scheduler(delay, this, std::move(callback));
 }
 
-void AppDelegate::applicationWillFinishLaunching() {
+bool AppDelegate::applicationWillFinishLaunching() {
     m_busService = m_options.makeBusService();
     if (m_busService) {
         QPointer<AppDelegate> self(this);
@@ -159,12 +159,18 @@ void AppDelegate::applicationWillFinishLaunching() {
             if (self)
                 self->applicationShouldHandleReopen();
         });
-        // Without the bus this instance still runs; only later launches cannot reach it.
-        if (!m_busService->registerService())
+        if (!m_busService->registerService()) {
+            if (m_busService->isNameHeldElsewhere()) {
+                m_busService.reset();
+                return false;
+            }
+            // Without the bus this instance still runs; only later launches cannot reach it.
             qCWarning(shellLog) << "the session bus service could not be registered";
+        }
     }
     for (const QString &link : AppCommandLine::links(m_arguments))
         handleLink(link);
+    return true;
 }
 
 void AppDelegate::applicationDidFinishLaunching() {

@@ -98,8 +98,10 @@ public:
 
     // --- Application lifecycle, in the order the process calls them ---
     // Opens the channel for links and reopening, and takes the links this process was started with; they
-    // wait for the popover.
-    void applicationWillFinishLaunching();
+    // wait for the popover. False when another instance holds the channel already (two launches at the same
+    // moment, the other one quicker): this process is then not the application, takes no links and should
+    // hand them to that instance instead.
+    bool applicationWillFinishLaunching();
     // Wires the hot key and the router, makes the status item and the popover, handles the requests that
     // waited, and schedules the interface-test popover or the first-launch welcome.
     void applicationDidFinishLaunching();

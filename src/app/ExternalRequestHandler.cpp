@@ -141,14 +141,12 @@ void ExternalRequestHandler::runResolvedCommand(const CommandItem &item, const Q
 }
 
 bool ExternalRequestHandler::containsShellSpecialCharacter(const QString &value) {
-    // What ends or chains a command, redirects, substitutes, quotes, expands or comments. Blanks only split
-    // words and stay allowed, so ordinary values with spaces still run directly.
-    static const QString special = QStringLiteral(";&|<>()$`\\\"'*?[]{}~#!^");
+    // What ends or chains a command, redirects, substitutes, quotes, expands or comments, and the blanks
+    // that split words: a value with a space can hand a command arguments of its own ("x /" for "rm {{f}}").
+    static const QString special = QStringLiteral(";&|<>()$`\\\"'*?[]{}~#!^ \t");
     for (const QChar c : value) {
         if (special.contains(c))
             return true;
-        if (c == QLatin1Char('\t'))
-            continue;
         switch (c.category()) {
         case QChar::Other_Control:
         case QChar::Separator_Line:

@@ -39,8 +39,8 @@ public:
     // When the latest request arrived; absent until one has.
     const std::optional<QDateTime> &lastExternalRequestAt() const { return m_lastExternalRequestAt; }
 
-    // True when a value contains a line break, another control character or a character that the shell
-    // treats specially; such a value from a link is shown to the user before it runs.
+    // True when a value contains a line break, another control character, a blank or another character that
+    // the shell treats specially; such a value from a link is shown to the user before it runs.
     static bool containsShellSpecialCharacter(const QString &value);
 
 private:

@@ -1,5 +1,7 @@
 #include "platform/Process.h"
 
+#include "platform/ProcessInfo.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -37,16 +38,6 @@ void closeFd(int &fd) {
         ::close(fd);
         fd = -1;
     }
-}
-
-int openPidFd(pid_t pid) {
-#ifdef SYS_pidfd_open
-    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
-    return fd >= 0 ? static_cast<int>(fd) : -1;
-#else
-    Q_UNUSED(pid);
-    return -1;
-#endif
 }
 
 void setNonBlocking(int fd) {
@@ -156,7 +147,7 @@ std::expected<std::shared_ptr<Process>, ProcessLaunchError> Process::start(const
     process->m_inputFd = inputPipe[1];
     process->m_pendingInput = options.inputData;
     process->m_outputLimit = std::max<qsizetype>(options.outputLimit, 1);
-    process->m_pidFd = openPidFd(pid);
+    process->m_pidFd = ProcessInfo::openPidFd(pid);
     setNonBlocking(process->m_outputFd);
     if (process->m_inputFd >= 0) {
         setNonBlocking(process->m_inputFd);

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace ProcessInfo {
@@ -79,6 +81,11 @@ std::optional<Status> parseStat(const QByteArray &line) {
     if (!parentOk || !groupOk) {
         return std::nullopt;
     }
+    // The 22nd field of the line, the 20th after the command name.
+    constexpr qsizetype startTimeField = 19;
+    if (fields.size() > startTimeField) {
+        result.startTime = fields[startTimeField].toULongLong();
+    }
     return result;
 }
 
@@ -111,6 +118,45 @@ QList<Status> allProcesses() {
 bool isAlive(pid_t pid) {
     const auto current = status(pid);
     return current && !current->isZombie();
+}
+
+bool isAlive(const Status &process) {
+    const auto current = status(process.pid);
+    return current && current->startTime == process.startTime && !current->isZombie();
+}
+
+int openPidFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    return fd >= 0 ? static_cast<int>(fd) : -1;
+#else
+    Q_UNUSED(pid);
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
+bool sendSignal(const Status &process, int signal) {
+    const auto isSameProcess = [&] {
+        const auto current = status(process.pid);
+        return current && current->startTime == process.startTime;
+    };
+#ifdef SYS_pidfd_send_signal
+    const int pidFd = openPidFd(process.pid);
+    if (pidFd >= 0) {
+        // The descriptor was taken before the check: when the check finds the same process, the descriptor
+        // is that process, and the signal cannot reach another one.
+        const bool sent = isSameProcess() && ::syscall(SYS_pidfd_send_signal, pidFd, signal, nullptr, 0) == 0;
+        ::close(pidFd);
+        return sent;
+    }
+    if (errno == ESRCH) {
+        return false;
+    }
+#endif
+    // Without pidfds the pid could change hands between the check and the signal, but only within
+    // microseconds rather than the seconds that a stop takes.
+    return isSameProcess() && ::kill(process.pid, signal) == 0;
 }
 
 QList<pid_t> childProcessIDs(pid_t pid) {

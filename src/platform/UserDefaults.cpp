@@ -64,9 +64,13 @@ QString FileUserDefaults::defaultPath() {
            QStringLiteral("/zorvane/zorvane.conf");
 }
 
-QString FileUserDefaults::path() const { return d->settings.fileName(); }
+QString FileUserDefaults::path() const {
+    return d->settings.fileName();
+}
 
-QVariant FileUserDefaults::value(const QString &key) const { return d->settings.value(key); }
+QVariant FileUserDefaults::value(const QString &key) const {
+    return d->settings.value(key);
+}
 
 void FileUserDefaults::setValue(const QString &key, const QVariant &value) {
     d->settings.setValue(key, value);

@@ -1,9 +1,10 @@
 // Runs on a private session bus (dbus-run-session). The command-line client is this same program started
 // again as a child with ZORVANE_TEST_CLIENT set, so that it calls the service over the bus the way a later
 // launch of Zorvane does.
+#include "IntentTestSupport.h"
+
 #include "app/AppBusService.h"
 #include "app/AppCommandLine.h"
-#include "app/ExternalRequestSink.h"
 #include "core/storage/StorageFormat.h"
 #include "core/storage/StorageService.h"
 #include "core/store/CommandStore.h"
@@ -27,23 +28,12 @@
 
 namespace {
 
+using IntentTestSupport::command;
+using IntentTestSupport::RecordingSink;
+
 constexpr auto clientVariable = "ZORVANE_TEST_CLIENT";
 // What the child exits with when it would become the application itself.
 constexpr int becomesTheApplication = 100;
-
-class RecordingSink final : public ExternalRequestSink {
-public:
-    QList<ExternalRunRequest> requests;
-    void handleExternalRequest(const ExternalRunRequest &request) override { requests.append(request); }
-};
-
-CommandItem command(const QString &name, const QString &text, const QList<CommandItem> &children = {}) {
-    CommandItem item;
-    item.name = name;
-    item.command = text;
-    item.subcommands = children;
-    return item;
-}
 
 // The exit status and the merged output of one client run.
 struct ClientRun {
@@ -152,11 +142,19 @@ void TestAppBusService::oneInstanceHoldsTheName() {
     AppBusService second(other, {});
     QVERIFY(!second.registerService());
     QVERIFY(!second.isRegistered());
+    QVERIFY(second.isNameHeldElsewhere());
+    QVERIFY(!first->service->isNameHeldElsewhere());
 
     // The name is free again once the first instance is gone.
     first.reset();
     QTRY_VERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(AppBusService::serviceName));
     QVERIFY(second.registerService());
+    QVERIFY(!second.isNameHeldElsewhere());
+
+    // Without a bus the name is not held by anybody; the instance runs on without the channel.
+    AppBusService unreachable(QDBusConnection(QStringLiteral("no such bus")), {});
+    QVERIFY(!unreachable.registerService());
+    QVERIFY(!unreachable.isNameHeldElsewhere());
 }
 
 void TestAppBusService::linksAreCheckedBeforeTheyAreHandedOn() {

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void welcomeGivesWayToALinkThatArrivesFirst();
     void requestsBeforeLaunchingAreReplayedInOrder();
     void busChannelHandsOverLinksAndReopening();
+    void launchThatFindsTheChannelTakenIsNotTheApplication();
 
     void reopen_data();
     void reopen();
@@ -266,7 +267,7 @@ void TestAppDelegate::busChannelHandsOverLinksAndReopening() {
     };
     AppDelegate delegate(options);
     QTest::ignoreMessage(QtWarningMsg, "the session bus service could not be registered");
-    delegate.applicationWillFinishLaunching();
+    QVERIFY(delegate.applicationWillFinishLaunching());
     QVERIFY(delegate.busService());
 
     delegate.busService()->OpenLinks({openLink("early")});
@@ -281,6 +282,32 @@ void TestAppDelegate::busChannelHandsOverLinksAndReopening() {
     QVERIFY(!delegate.isPopoverShown());
     QVERIFY(fixture.scheduler.run(300ms));
     QVERIFY(delegate.isPopoverShown());
+}
+
+void TestAppDelegate::launchThatFindsTheChannelTakenIsNotTheApplication() {
+    // Two launches at once: the other one took the name after this one had looked for a running instance.
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "quicker-launch");
+    auto quicker = std::make_unique<AppBusService>(other);
+    QVERIFY(quicker->registerService());
+
+    Fixture fixture;
+    auto options = fixture.options({openLink("mine")});
+    options.makeBusService = [] { return std::make_unique<AppBusService>(QDBusConnection::sessionBus()); };
+    {
+        AppDelegate delegate(options);
+        QVERIFY(!delegate.applicationWillFinishLaunching());
+        // Its links are left for the hand-over to the other instance, and it keeps no channel.
+        QVERIFY(!delegate.lastExternalRequestAt());
+        QVERIFY(!delegate.busService());
+    }
+
+    // With the name free, the launch is the application and takes its links.
+    quicker.reset();
+    QDBusConnection::disconnectFromBus(QStringLiteral("quicker-launch"));
+    AppDelegate delegate(options);
+    QVERIFY(delegate.applicationWillFinishLaunching());
+    QVERIFY(delegate.busService() && delegate.busService()->isRegistered());
+    QVERIFY(delegate.lastExternalRequestAt());
 }
 
 void TestAppDelegate::reopen_data() {

@@ -181,8 +181,8 @@ void TestExternalRequestHandler::runRequests_data() {
         << "zorvane://run?name=Greet&other=x" << fromLink << true << Outcome::handedOver << QStringList() << 3
         << false << QString();
     QTest::newRow("variable from the link runs at once")
-        << "zorvane://run?name=Greet&who=Ann%20Lee" << fromLink << true << Outcome::runsAtOnce
-        << QStringList{"echo Ann Lee"} << 0 << false << QString();
+        << "zorvane://run?name=Greet&who=Ann-Lee" << fromLink << true << Outcome::runsAtOnce
+        << QStringList{"echo Ann-Lee"} << 0 << false << QString();
     QTest::newRow("default value fills the variable")
         << "zorvane://run?name=Hello" << fromLink << true << Outcome::runsAtOnce << QStringList{"echo world"}
         << 0 << false << QString();
@@ -271,11 +271,13 @@ void TestExternalRequestHandler::shellSpecialCharacters_data() {
     QTest::addColumn<ExternalRunRequest::Source>("source");
     QTest::addColumn<bool>("runsAtOnce");
 
-    for (const char *value : {"a;b", "a|b", "a&b", "$HOME", "`id`", "a\nb", "a\rb", "<in", ">out", "a'b",
-                              "a\"b", "$(id)", "a\\b", "*", "~root", "#x", "a\u2028b", "a\x1b[2Jb"})
+    // Blanks split words, so a value with one can hand the command arguments of its own.
+    const char *const shownFirst[] = {"a;b",   "a|b",  "a&b",      "$HOME",     "`id`",  "a\nb", "a\rb",
+                                      "<in",   ">out", "a'b",      "a\"b",      "$(id)", "a\\b", "*",
+                                      "~root", "#x",   "a\u2028b", "a\x1b[2Jb", "x /",   "a\tb"};
+    for (const char *value : shownFirst)
         QTest::newRow(qPrintable("link value " + QString::fromUtf8(value).toHtmlEscaped()))
             << QString::fromUtf8(value) << fromLink << false;
-    QTest::newRow("blanks only split words and run at once") << "feature branch\tone" << fromLink << true;
     QTest::newRow("plain punctuation runs at once") << "v1.2.3-rc_1,x:y@z/w+=%" << fromLink << true;
     // Desktop actions bring no link values; only what a link supplies is checked.
     QTest::newRow("a value that is not from a link") << "a;b" << fromShortcuts << true;

@@ -1,4 +1,5 @@
-#include "app/ExternalRequestSink.h"
+#include "IntentTestSupport.h"
+
 #include "app/ZorvaneIntents.h"
 #include "core/storage/StorageFormat.h"
 #include "core/storage/StorageService.h"
@@ -13,19 +14,8 @@
 
 namespace {
 
-class RecordingSink final : public ExternalRequestSink {
-public:
-    QList<ExternalRunRequest> requests;
-    void handleExternalRequest(const ExternalRunRequest &request) override { requests.append(request); }
-};
-
-CommandItem command(const QString &name, const QString &text, const QList<CommandItem> &children = {}) {
-    CommandItem item;
-    item.name = name;
-    item.command = text;
-    item.subcommands = children;
-    return item;
-}
+using IntentTestSupport::command;
+using IntentTestSupport::RecordingSink;
 
 // Dev (cd ~/dev) > Build (make all), Deploy (./ship.sh), on a private file.
 struct Fixture {

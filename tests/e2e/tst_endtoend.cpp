@@ -18,12 +18,13 @@ private Q_SLOTS:
     void linkValueWithShellCharactersShowsThePopoverInstead();
     void listCommandsAnswersFromTheRunningInstance();
     void tmuxCommandRunsInAPrivateServer();
+    void twoLaunchesAtOnceLeaveOneInstance();
 
 private:
     QString zorvane() const { return TestSupport::binaryDir() + "/zorvane"; }
     QString home() const { return qEnvironmentVariable("HOME"); }
     // Runs a later launch of zorvane to its end and gives its exit code and output.
-    std::pair<int, QByteArray> launch(const QStringList &arguments);
+    std::pair<int, QByteArray> launch(const QStringList &arguments, bool withDisplay = true);
     bool appLogged(const QByteArray &line, qsizetype from);
 
     QProcess m_app;
@@ -41,8 +42,20 @@ QByteArray commandsFile() {
    "executionMode": "newTab", "keepCurrentDirectory": false, "requiresConfirmation": false, "subcommands": []},
   {"id": "6F1A0C52-7B8E-4E0A-9B59-0E7A6D1C2B02", "name": "Tmux",
    "command": "echo tmux > \"$HOME/tmux-out.txt\"", "targetTerminal": "tmux",
-   "executionMode": "newWindow", "keepCurrentDirectory": false, "requiresConfirmation": false, "subcommands": []}
+   "executionMode": "newWindow", "keepCurrentDirectory": false, "requiresConfirmation": false, "subcommands": []},
+  {"id": "6F1A0C52-7B8E-4E0A-9B59-0E7A6D1C2B03", "name": "Race",
+   "command": "echo {{tag}} >> \"$HOME/race-out.txt\"", "targetTerminal": "background",
+   "executionMode": "newTab", "keepCurrentDirectory": false, "requiresConfirmation": false, "subcommands": []},
+  {"id": "6F1A0C52-7B8E-4E0A-9B59-0E7A6D1C2B04", "name": "Race too",
+   "command": "echo {{tag}} >> \"$HOME/race-out.txt\"", "targetTerminal": "background",
+   "executionMode": "newTab", "keepCurrentDirectory": false, "requiresConfirmation": false, "subcommands": []}
 ])";
+}
+
+QStringList sortedLines(const QByteArray &text) {
+    QStringList lines = QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    return lines;
 }
 
 } // namespace
@@ -65,7 +78,8 @@ void TestEndToEnd::initTestCase() {
     connect(&m_app, &QProcess::readyRead, this, [this] { m_appLog += m_app.readAll(); });
     m_app.start(zorvane(), {"--uitest-storage-path", storage});
     QVERIFY(m_app.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName),
+                             10000);
 }
 
 void TestEndToEnd::cleanupTestCase() {
@@ -76,10 +90,12 @@ void TestEndToEnd::cleanupTestCase() {
     m_app.waitForFinished();
 }
 
-std::pair<int, QByteArray> TestEndToEnd::launch(const QStringList &arguments) {
+std::pair<int, QByteArray> TestEndToEnd::launch(const QStringList &arguments, bool withDisplay) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    if (!withDisplay)
+        environment.remove("DISPLAY");
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(zorvane(), arguments);
@@ -91,7 +107,9 @@ std::pair<int, QByteArray> TestEndToEnd::launch(const QStringList &arguments) {
     return {process.exitCode(), process.readAll()};
 }
 
-bool TestEndToEnd::appLogged(const QByteArray &line, qsizetype from) { return m_appLog.indexOf(line, from) >= 0; }
+bool TestEndToEnd::appLogged(const QByteArray &line, qsizetype from) {
+    return m_appLog.indexOf(line, from) >= 0;
+}
 
 void TestEndToEnd::directLinkRunRunsInTheBackground() {
     const auto [code, output] = launch({"zorvane://run?name=Echo"});
@@ -110,7 +128,8 @@ void TestEndToEnd::linkValueWithShellCharactersShowsThePopoverInstead() {
 }
 
 void TestEndToEnd::listCommandsAnswersFromTheRunningInstance() {
-    const auto [code, output] = launch({"--list-commands"});
+    // From a console without a display, as over SSH.
+    const auto [code, output] = launch({"--list-commands"}, false);
     QVERIFY2(code == 0, output.constData());
     QVERIFY(output.contains("6F1A0C52-7B8E-4E0A-9B59-0E7A6D1C2B01\tEcho\t"));
     QVERIFY(output.contains("\tTmux\t"));
@@ -120,6 +139,50 @@ void TestEndToEnd::tmuxCommandRunsInAPrivateServer() {
     const auto [code, output] = launch({"zorvane://run?id=6F1A0C52-7B8E-4E0A-9B59-0E7A6D1C2B02"});
     QVERIFY2(code == 0, output.constData());
     QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readFile(home() + "/tmux-out.txt"), QByteArray("tmux\n"), 15000);
+}
+
+// Both launches look for a running instance before either has taken the bus name; the one that then fails
+// to take it must hand its link over and end, not run as a second application. The two links run two
+// different commands, since a command that is still running ignores a second run.
+void TestEndToEnd::twoLaunchesAtOnceLeaveOneInstance() {
+    QProcess bus;
+    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+    QVERIFY(bus.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(bus.canReadLine(), 10000);
+    const QByteArray address = bus.readLine().trimmed();
+    QVERIFY(!address.isEmpty());
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(address));
+    const QString storage = home() + "/fixture/commands.json";
+    QProcess first;
+    QProcess second;
+    for (QProcess *launch : {&first, &second}) {
+        launch->setProcessEnvironment(environment);
+        launch->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    first.start(zorvane(), {"--uitest-storage-path", storage, "zorvane://run?name=Race&tag=one"});
+    second.start(zorvane(), {"--uitest-storage-path", storage, "zorvane://run?name=Race%20too&tag=two"});
+    QVERIFY(first.waitForStarted());
+    QVERIFY(second.waitForStarted());
+
+    QTRY_COMPARE_WITH_TIMEOUT(sortedLines(TestSupport::readFile(home() + "/race-out.txt")),
+                              (QStringList{"one", "two"}), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(first.state() == QProcess::NotRunning || second.state() == QProcess::NotRunning,
+                             15000);
+    QProcess &ended = first.state() == QProcess::NotRunning ? first : second;
+    QProcess &running = &ended == &first ? second : first;
+    QCOMPARE(ended.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ended.exitCode(), 0);
+    QCOMPARE(running.state(), QProcess::Running);
+
+    running.terminate();
+    if (!running.waitForFinished(5000))
+        running.kill();
+    running.waitForFinished();
+    bus.kill();
+    bus.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

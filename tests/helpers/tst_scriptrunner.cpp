@@ -159,6 +159,10 @@ private Q_SLOTS:
             << "zorvane-script-runner: execution error: application id \"com.googlecode.iterm2\" is not "
                "available "
                "on this system. (-10814)";
+        QTest::newRow("an application id that looks like a placeholder keeps the error number")
+            << "tell application id \"x.%1\"\n    activate\nend tell" << qint64(-10814)
+            << "zorvane-script-runner: execution error: application id \"x.%1\" is not available on this "
+               "system. (-10814)";
         QTest::newRow("another script")
             << "display dialog \"hi\"" << qint64(-2740)
             << "zorvane-script-runner: syntax error: only the Terminal scripts of "

@@ -2,6 +2,7 @@
 #include "platform/ProcessInfo.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -152,7 +153,12 @@ private Q_SLOTS:
         QVERIFY(process);
         const pid_t group = process->processGroup();
         QCOMPARE(group, process->pid());
-        QVERIFY(process->waitForFinished(in(500ms)));
+        // Each wait can only end at its deadline; repeated, so that a slow start is no failure.
+        bool exited = false;
+        for (int attempt = 0; attempt < 50 && !exited; ++attempt) {
+            exited = process->waitForFinished(in(200ms));
+        }
+        QVERIFY(exited);
         QCOMPARE(process->terminationStatus(), 4);
         QCOMPARE(process->output(), QByteArray("started\n"));
         const QList<pid_t> leftOver = ProcessInfo::processGroupMembers(group);
@@ -174,6 +180,33 @@ private Q_SLOTS:
         QTRY_VERIFY(ProcessInfo::processGroupMembers(process->processGroup()).isEmpty());
     }
 
+    void handlesLeaveNeitherDescriptorsNorZombies() {
+        const auto openDescriptors = [] {
+            return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+        };
+        const qsizetype before = openDescriptors();
+        pid_t abandonedPid = 0;
+        {
+            Process::Options fed;
+            fed.input = Process::Input::pipe;
+            fed.inputData = "data";
+            auto finished = startShell(QStringLiteral("cat"), fed);
+            QVERIFY(finished);
+            QVERIFY(finished->waitForFinished(in(10s)));
+            Process::Options missing;
+            missing.program = QStringLiteral("/nonexistent/zorvane-tool");
+            QVERIFY(!Process::start(missing));
+            // Given up at its deadline and dropped while it still runs, as a launcher past its time limit is.
+            auto abandoned = startShell(QStringLiteral("exec sleep 0.3"));
+            QVERIFY(abandoned);
+            abandonedPid = abandoned->pid();
+            QVERIFY(!abandoned->waitForFinished(in(50ms)));
+        }
+        QCOMPARE(openDescriptors(), before);
+        // Once it ends it is collected: not even a zombie is left under its pid.
+        QTRY_VERIFY(!ProcessInfo::status(abandonedPid));
+    }
+
     void launchErrorNamesTheProgram() {
         Process::Options options;
         options.program = QStringLiteral("/nonexistent/zorvane-tool");
@@ -191,7 +224,35 @@ private Q_SLOTS:
         QCOMPARE(status->state, 'T');
         QCOMPARE(status->parentPid, pid_t(17));
         QCOMPARE(status->processGroup, pid_t(4240));
+        QCOMPARE(status->startTime, quint64(0));
+        const auto full = ProcessInfo::parseStat(
+            "4242 (a) (b) c) S 17 4240 4240 0 -1 4194560 95 0 0 0 1 2 0 0 20 0 1 0 123456 1000 20 0\n");
+        QVERIFY(full);
+        QCOMPARE(full->startTime, quint64(123456));
         QVERIFY(!ProcessInfo::parseStat("garbage"));
+    }
+
+    void signalsReachOnlyTheProcessThatWasListed() {
+        auto process = startShell(QStringLiteral("exec sleep 30"));
+        QVERIFY(process);
+        const auto current = ProcessInfo::status(process->pid());
+        QVERIFY(current);
+        QVERIFY(current->startTime > 0);
+        // The record of an earlier process that had the same pid: it is gone, and a signal meant for it must
+        // not reach the process that holds the pid now.
+        ProcessInfo::Status earlier = *current;
+        earlier.startTime = current->startTime - 1;
+        QVERIFY(!ProcessInfo::isAlive(earlier));
+        QVERIFY(!ProcessInfo::sendSignal(earlier, SIGKILL));
+        QVERIFY(!process->waitForFinished(in(200ms)));
+        QVERIFY(ProcessInfo::isAlive(*current));
+
+        QVERIFY(ProcessInfo::sendSignal(*current, SIGKILL));
+        QVERIFY(process->waitForFinished(in(10s)));
+        QCOMPARE(process->terminationReason(), Process::Termination::signalled);
+        QCOMPARE(process->terminationStatus(), SIGKILL);
+        QVERIFY(!ProcessInfo::isAlive(*current));
+        QVERIFY(!ProcessInfo::sendSignal(*current, SIGKILL));
     }
 
     void descendantsAndStates() {

@@ -17,7 +17,8 @@ private Q_SLOTS:
 };
 
 void TestUserDefaults::defaultPathIsUnderConfigHome() {
-    QCOMPARE(FileUserDefaults::defaultPath(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/zorvane/zorvane.conf");
+    QCOMPARE(FileUserDefaults::defaultPath(),
+             qEnvironmentVariable("XDG_CONFIG_HOME") + "/zorvane/zorvane.conf");
 }
 
 void TestUserDefaults::valuesSurviveReopening() {
@@ -34,7 +35,8 @@ void TestUserDefaults::valuesSurviveReopening() {
         defaults.remove("gone");
     }
     FileUserDefaults reopened(path);
-    QCOMPARE(reopened.string("zorvane.settings.customStoragePath"), QStringLiteral("  /tmp/with blanks.json"));
+    QCOMPARE(reopened.string("zorvane.settings.customStoragePath"),
+             QStringLiteral("  /tmp/with blanks.json"));
     QVERIFY(reopened.boolValue("zorvane.settings.allowDirectLinkRuns"));
     QVERIFY(!reopened.boolValue("zorvane.state.didShowWelcome", true));
     QVERIFY(reopened.boolValue("zorvane.state.accessibilityNoticeDismissed", true));

@@ -27,7 +27,9 @@ constexpr std::array<LanguageRow, 12> rows{{
     {AppLanguage::uk, "uk", "Українська"},
 }};
 
-const LanguageRow &row(AppLanguage language) { return rows[static_cast<size_t>(language)]; }
+const LanguageRow &row(AppLanguage language) {
+    return rows[static_cast<size_t>(language)];
+}
 
 } // namespace
 
@@ -41,7 +43,9 @@ const QList<AppLanguage> &AppLanguages::allCases() {
     return cases;
 }
 
-QString rawValue(AppLanguage language) { return QString::fromUtf8(row(language).raw); }
+QString rawValue(AppLanguage language) {
+    return QString::fromUtf8(row(language).raw);
+}
 
 std::optional<AppLanguage> appLanguageFromRaw(const QString &raw) {
     for (const auto &r : rows) {

@@ -68,13 +68,15 @@ QString normalizedTag(QString tag) {
 
 } // namespace
 
-QString defaultHostRoot() { return QStringLiteral(":/l10n"); }
+QString defaultHostRoot() {
+    return QStringLiteral(":/l10n");
+}
 
 const QStringList &supportedLanguageCodes() {
-    static const QStringList codes{
-        QStringLiteral("en"), QStringLiteral("ru"),      QStringLiteral("es"), QStringLiteral("de"),
-        QStringLiteral("fr"), QStringLiteral("it"),      QStringLiteral("pt-BR"), QStringLiteral("zh-Hans"),
-        QStringLiteral("ja"), QStringLiteral("ko"),      QStringLiteral("uk")};
+    static const QStringList codes{QStringLiteral("en"),    QStringLiteral("ru"),      QStringLiteral("es"),
+                                   QStringLiteral("de"),    QStringLiteral("fr"),      QStringLiteral("it"),
+                                   QStringLiteral("pt-BR"), QStringLiteral("zh-Hans"), QStringLiteral("ja"),
+                                   QStringLiteral("ko"),    QStringLiteral("uk")};
     return codes;
 }
 
@@ -110,11 +112,10 @@ QString preferredSupportedLanguage(const QStringList &preferredLanguages) {
         if (language == QLatin1String("pt"))
             return QStringLiteral("pt-BR");
         if (language == QLatin1String("zh")) {
-            static const QStringList traditional{QStringLiteral("hant"), QStringLiteral("tw"), QStringLiteral("hk"),
-                                                 QStringLiteral("mo")};
-            const bool isTraditional = std::any_of(subtags.begin() + 1, subtags.end(), [](const QString &s) {
-                return traditional.contains(s);
-            });
+            static const QStringList traditional{QStringLiteral("hant"), QStringLiteral("tw"),
+                                                 QStringLiteral("hk"), QStringLiteral("mo")};
+            const bool isTraditional = std::any_of(subtags.begin() + 1, subtags.end(),
+                                                   [](const QString &s) { return traditional.contains(s); });
             if (isTraditional)
                 continue;
             return QStringLiteral("zh-Hans");
@@ -136,11 +137,16 @@ std::shared_ptr<const LocalizedBundle> bundle(const QString &code, const QString
                                                                       : QHash<QString, QString>{});
 }
 
-QStringList systemPreferredLanguages() { return QLocale::system().uiLanguages(); }
+QStringList systemPreferredLanguages() {
+    return QLocale::system().uiLanguages();
+}
 
-QString activeLanguageCode() { return snapshot().code; }
+QString activeLanguageCode() {
+    return snapshot().code;
+}
 
-QString BundleBox::activate(AppLanguage language, const QString &hostRoot, const QStringList &preferredLanguages) {
+QString BundleBox::activate(AppLanguage language, const QString &hostRoot,
+                            const QStringList &preferredLanguages) {
     const QString code =
         language == AppLanguage::system ? preferredSupportedLanguage(preferredLanguages) : rawValue(language);
     // Reading the table happens outside the lock; only the swap of both fields is guarded.

@@ -40,15 +40,19 @@ QString string(const QString &key);
 // Looks `key` up as string() and fills it with `args` in the active language's number conventions.
 QString format(const QString &key, const QVariantList &args);
 
-template <typename... Args>
-    requires(!(sizeof...(Args) == 1 && (std::is_same_v<std::remove_cvref_t<Args>, QVariantList> && ...)))
-QString format(const QString &key, Args &&...args) {
+// A list handed over whole goes to the overload above, never in as one argument.
+template <typename T>
+concept FormatArgument = !std::is_same_v<std::remove_cvref_t<T>, QVariantList>;
+
+template <FormatArgument... Args> QString format(const QString &key, Args &&...args) {
     return format(key, QVariantList{QVariant::fromValue(std::forward<Args>(args))...});
 }
 
 // Marks a literal as a text key that is looked up later (kept in a table, passed along), so that the
 // key-coverage test finds it. Keys looked up directly are written as the first argument of string()/format().
-constexpr const char *key(const char *textKey) { return textKey; }
+constexpr const char *key(const char *textKey) {
+    return textKey;
+}
 
 // Fills a printf-style format in one pass: %@, %d/%i/%u (with l/ll/q), %f/%.Nf, %%, and positional forms
 // such as %1$@. An argument that itself holds placeholders is inserted as it is.

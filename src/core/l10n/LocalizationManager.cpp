@@ -4,7 +4,8 @@
 #include "platform/UserDefaults.h"
 
 LocalizationManager::LocalizationManager(UserDefaults &userDefaults, QString hostRoot,
-                                         std::optional<QStringList> preferredLanguagesOverride, QObject *parent)
+                                         std::optional<QStringList> preferredLanguagesOverride,
+                                         QObject *parent)
     : QObject(parent), m_userDefaults(userDefaults), m_hostRoot(std::move(hostRoot)),
       m_preferredLanguagesOverride(std::move(preferredLanguagesOverride)) {
     if (const auto stored = m_userDefaults.string(QString::fromLatin1(settingsKey)))
@@ -29,7 +30,9 @@ QStringList LocalizationManager::preferredLanguages() const {
     return m_preferredLanguagesOverride.value_or(L10n::systemPreferredLanguages());
 }
 
-QString LocalizationManager::string(const QString &key) const { return L10n::string(key); }
+QString LocalizationManager::string(const QString &key) const {
+    return L10n::string(key);
+}
 
 QString LocalizationManager::activate(AppLanguage language) const {
     return L10n::BundleBox::activate(language, m_hostRoot, preferredLanguages());

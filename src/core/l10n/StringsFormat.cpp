@@ -69,9 +69,15 @@ private:
             }
             const QChar e = m_text.at(m_pos++);
             switch (e.unicode()) {
-            case 'n': out.append(QLatin1Char('\n')); break;
-            case 't': out.append(QLatin1Char('\t')); break;
-            case 'r': out.append(QLatin1Char('\r')); break;
+            case 'n':
+                out.append(QLatin1Char('\n'));
+                break;
+            case 't':
+                out.append(QLatin1Char('\t'));
+                break;
+            case 'r':
+                out.append(QLatin1Char('\r'));
+                break;
             case 'U':
             case 'u': {
                 bool ok = false;
@@ -84,7 +90,9 @@ private:
                 }
                 break;
             }
-            default: out.append(e); break;
+            default:
+                out.append(e);
+                break;
             }
         }
         return std::nullopt;
@@ -107,7 +115,8 @@ QString padded(QString text, const Spec &spec) {
         return text;
     if (spec.flags.contains(QLatin1Char('-')))
         return text.leftJustified(spec.width, QLatin1Char(' '));
-    const bool zeros = spec.flags.contains(QLatin1Char('0')) && QStringLiteral("diufFeEgGxX").contains(spec.conversion);
+    const bool zeros =
+        spec.flags.contains(QLatin1Char('0')) && QStringLiteral("diufFeEgGxX").contains(spec.conversion);
     if (!zeros)
         return text.rightJustified(spec.width, QLatin1Char(' '));
     const bool sign = text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'));
@@ -124,21 +133,44 @@ QString converted(const QVariant &arg, const Spec &spec, const QLocale &locale) 
     QString text;
     switch (spec.conversion.unicode()) {
     case '@':
-    case 's': text = arg.toString(); break;
-    case 'c': text = arg.typeId() == QMetaType::QString ? arg.toString().left(1) : QString(QChar(arg.toInt())); break;
+    case 's':
+        text = arg.toString();
+        break;
+    case 'c':
+        text = arg.typeId() == QMetaType::QString ? arg.toString().left(1) : QString(QChar(arg.toInt()));
+        break;
     case 'd':
-    case 'i': text = numbers.toString(arg.toLongLong()); break;
-    case 'u': text = numbers.toString(arg.toULongLong()); break;
-    case 'x': text = QString::number(arg.toULongLong(), 16); break;
-    case 'X': text = QString::number(arg.toULongLong(), 16).toUpper(); break;
-    case 'o': text = QString::number(arg.toULongLong(), 8); break;
+    case 'i':
+        text = numbers.toString(arg.toLongLong());
+        break;
+    case 'u':
+        text = numbers.toString(arg.toULongLong());
+        break;
+    case 'x':
+        text = QString::number(arg.toULongLong(), 16);
+        break;
+    case 'X':
+        text = QString::number(arg.toULongLong(), 16).toUpper();
+        break;
+    case 'o':
+        text = QString::number(arg.toULongLong(), 8);
+        break;
     case 'f':
-    case 'F': text = numbers.toString(arg.toDouble(), 'f', spec.precision < 0 ? 6 : spec.precision); break;
+    case 'F':
+        text = numbers.toString(arg.toDouble(), 'f', spec.precision < 0 ? 6 : spec.precision);
+        break;
     case 'e':
-    case 'E': text = numbers.toString(arg.toDouble(), spec.conversion.toLatin1(), spec.precision < 0 ? 6 : spec.precision); break;
+    case 'E':
+        text = numbers.toString(arg.toDouble(), spec.conversion.toLatin1(),
+                                spec.precision < 0 ? 6 : spec.precision);
+        break;
     case 'g':
-    case 'G': text = numbers.toString(arg.toDouble(), spec.conversion.toLatin1(), spec.precision < 0 ? 6 : spec.precision); break;
-    default: break;
+    case 'G':
+        text = numbers.toString(arg.toDouble(), spec.conversion.toLatin1(),
+                                spec.precision < 0 ? 6 : spec.precision);
+        break;
+    default:
+        break;
     }
     if (spec.flags.contains(QLatin1Char('+')) && QStringLiteral("difFeEgG").contains(spec.conversion) &&
         !text.startsWith(QLatin1Char('-')))
@@ -161,7 +193,9 @@ int readNumber(const QString &s, qsizetype &pos) {
 
 } // namespace
 
-QHash<QString, QString> parseStrings(const QString &text) { return StringsReader(text).read(); }
+QHash<QString, QString> parseStrings(const QString &text) {
+    return StringsReader(text).read();
+}
 
 QString formatString(const QString &format, const QVariantList &args, const QLocale &locale) {
     static const QString conversions = QStringLiteral("@sdiuxXofFeEgGc");

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <thread>
+#include <utility>
 
 BackgroundJobRegistry::BackgroundJobRegistry(StopTiming timing)
     : m_timing(timing), m_cleanupQueue(new QThreadPool(this)) {
@@ -95,39 +96,45 @@ std::shared_ptr<Process> BackgroundJobRegistry::markCancelled(const QUuid &id) {
 void BackgroundJobRegistry::terminateProcessTree(const std::shared_ptr<Process> &root) {
     // The paused shell can start nothing new while its children are asked to end.
     root->sendSignal(SIGSTOP);
-    const QList<pid_t> descendants = jobProcessIDs(*root);
-    for (const pid_t pid : descendants) {
-        ::kill(pid, SIGTERM);
+    const QList<ProcessInfo::Status> descendants = jobProcesses(*root);
+    for (const ProcessInfo::Status &process : descendants) {
+        ProcessInfo::sendSignal(process, SIGTERM);
     }
     m_cleanupQueue->start(
         [root, descendants, timing = m_timing] { finishTermination(root, descendants, timing); });
 }
 
 void BackgroundJobRegistry::finishTermination(const std::shared_ptr<Process> &root,
-                                              QList<pid_t> knownDescendants, StopTiming timing) {
-    QSet<pid_t> known(knownDescendants.cbegin(), knownDescendants.cend());
+                                              QList<ProcessInfo::Status> knownDescendants,
+                                              StopTiming timing) {
+    const auto identity = [](const ProcessInfo::Status &process) {
+        return std::pair(process.pid, process.startTime);
+    };
+    QSet<std::pair<pid_t, quint64>> known;
+    for (const ProcessInfo::Status &process : std::as_const(knownDescendants)) {
+        known.insert(identity(process));
+    }
+    const auto isAlive = [](const ProcessInfo::Status &process) { return ProcessInfo::isAlive(process); };
     const auto deadline = std::chrono::steady_clock::now() + timing.grace;
     while (std::chrono::steady_clock::now() < deadline) {
         // Once the shell has been collected its pid may belong to someone else: look no further.
         if (!root->hasBeenReaped()) {
-            for (const pid_t pid : jobProcessIDs(*root)) {
-                if (!known.contains(pid)) {
-                    ::kill(pid, SIGTERM);
-                    known.insert(pid);
-                    knownDescendants.append(pid);
+            for (const ProcessInfo::Status &process : jobProcesses(*root)) {
+                if (!known.contains(identity(process))) {
+                    ProcessInfo::sendSignal(process, SIGTERM);
+                    known.insert(identity(process));
+                    knownDescendants.append(process);
                 }
             }
         }
-        const bool anyAlive = std::any_of(knownDescendants.cbegin(), knownDescendants.cend(),
-                                          [](pid_t pid) { return ProcessInfo::isAlive(pid); });
-        if (!anyAlive) {
+        if (std::none_of(knownDescendants.cbegin(), knownDescendants.cend(), isAlive)) {
             break;
         }
         std::this_thread::sleep_for(timing.scanInterval);
     }
-    for (const pid_t pid : knownDescendants) {
-        if (ProcessInfo::isAlive(pid)) {
-            ::kill(pid, SIGKILL);
+    for (const ProcessInfo::Status &process : std::as_const(knownDescendants)) {
+        if (isAlive(process)) {
+            ProcessInfo::sendSignal(process, SIGKILL);
         }
     }
     root->signalGroup(SIGKILL);
@@ -138,19 +145,29 @@ QList<pid_t> BackgroundJobRegistry::descendantProcessIDs(pid_t root) {
     return ProcessInfo::descendantProcessIDs(root);
 }
 
-QList<pid_t> BackgroundJobRegistry::jobProcessIDs(const Process &root) {
+QList<ProcessInfo::Status> BackgroundJobRegistry::jobProcesses(const Process &root) {
     const QList<ProcessInfo::Status> processes = ProcessInfo::allProcesses();
-    QList<pid_t> result = ProcessInfo::descendantProcessIDs(root.pid(), processes);
+    QList<pid_t> pids = ProcessInfo::descendantProcessIDs(root.pid(), processes);
     for (const pid_t member : ProcessInfo::processGroupMembers(root.processGroup(), processes)) {
-        if (member == root.pid() || result.contains(member)) {
+        if (member == root.pid() || pids.contains(member)) {
             continue;
         }
-        result.append(member);
+        pids.append(member);
         for (const pid_t descendant : ProcessInfo::descendantProcessIDs(member, processes)) {
-            if (descendant != root.pid() && !result.contains(descendant)) {
-                result.append(descendant);
+            if (descendant != root.pid() && !pids.contains(descendant)) {
+                pids.append(descendant);
             }
         }
+    }
+    // Each with its start time from this same reading, so that it names that process and no later one.
+    QHash<pid_t, ProcessInfo::Status> byPid;
+    for (const ProcessInfo::Status &process : processes) {
+        byPid.insert(process.pid, process);
+    }
+    QList<ProcessInfo::Status> result;
+    result.reserve(pids.size());
+    for (const pid_t pid : std::as_const(pids)) {
+        result.append(byPid.value(pid));
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ProcessInfo.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -84,11 +86,12 @@ private:
 
     std::shared_ptr<Process> markCancelled(const QUuid &id);
     void terminateProcessTree(const std::shared_ptr<Process> &root);
-    static void finishTermination(const std::shared_ptr<Process> &root, QList<pid_t> knownDescendants,
-                                  StopTiming timing);
+    // Signals go to the processes as they were listed, never to later ones that took over their pids.
+    static void finishTermination(const std::shared_ptr<Process> &root,
+                                  QList<ProcessInfo::Status> knownDescendants, StopTiming timing);
     // The shell's descendants, then any member of its process group (and their descendants) that lost its
     // parent, for a job whose shell exited while something it started still runs.
-    static QList<pid_t> jobProcessIDs(const Process &root);
+    static QList<ProcessInfo::Status> jobProcesses(const Process &root);
     static bool jobIsRunning(const Process &root);
 
     mutable QMutex m_lock;

@@ -28,16 +28,23 @@ std::expected<QList<CommandItem>, StorageError> decode(const QByteArray &bytes) 
     return *items;
 }
 
-std::expected<QList<CommandItem>, StorageError> readFile(const QString &path) {
+std::expected<QByteArray, StorageError> readBytes(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::unexpected(StorageError{file.errorString()});
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::unexpected(StorageError{file.errorString()});
-    if (bytes.isEmpty())
+    return bytes;
+}
+
+std::expected<QList<CommandItem>, StorageError> readFile(const QString &path) {
+    const auto bytes = readBytes(path);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    if (bytes->isEmpty())
         return QList<CommandItem>{};
-    return decode(bytes);
+    return decode(*bytes);
 }
 
 } // namespace StorageFormat

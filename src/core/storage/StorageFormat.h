@@ -18,6 +18,9 @@ QByteArray encode(const QList<CommandItem> &items);
 // caller's business (they stand for an empty tree in the storage file but are not JSON).
 std::expected<QList<CommandItem>, StorageError> decode(const QByteArray &bytes);
 
+// The whole content of a file, or why it could not be read.
+std::expected<QByteArray, StorageError> readBytes(const QString &path);
+
 // Reads the whole file; zero bytes give an empty tree.
 std::expected<QList<CommandItem>, StorageError> readFile(const QString &path);
 

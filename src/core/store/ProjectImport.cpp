@@ -1,7 +1,8 @@
 #include "core/store/ProjectImport.h"
 
+#include "core/storage/StorageFormat.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,14 +51,11 @@ std::optional<QString> firstExistingText(const QString &folder, const QStringLis
         const QString path = QDir(folder).filePath(name);
         if (!QFileInfo::exists(path))
             continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
+        const auto bytes = StorageFormat::readBytes(path);
+        if (!bytes)
             return std::nullopt;
         QStringDecoder decoder(QStringConverter::Utf8);
-        QString text = decoder(bytes);
+        QString text = decoder(*bytes);
         if (decoder.hasError())
             return std::nullopt;
         return text;
@@ -110,15 +108,12 @@ std::expected<QList<ProjectEntry>, StorageError> packageScripts(const QString &f
     const QString path = QDir(folder).filePath(QStringLiteral("package.json"));
     if (!QFileInfo::exists(path))
         return QList<ProjectEntry>{};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(StorageError{file.errorString()});
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::unexpected(StorageError{file.errorString()});
+    const auto bytes = StorageFormat::readBytes(path);
+    if (!bytes)
+        return std::unexpected(bytes.error());
 
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return std::unexpected(StorageError{QStringLiteral("package.json: %1 (offset %2)")
                                                 .arg(parseError.errorString())

@@ -75,7 +75,10 @@ bool X11OutsideClickMonitor::start(Handler handler) {
     m_handler = std::move(handler);
     if (m_started)
         return true;
-    selectRawPresses(true);
+    if (!selectRawPresses(true)) {
+        m_handler = nullptr;
+        return false;
+    }
     QCoreApplication::instance()->installNativeEventFilter(this);
     m_started = true;
     return true;
@@ -91,7 +94,7 @@ void X11OutsideClickMonitor::stop() {
     m_started = false;
 }
 
-void X11OutsideClickMonitor::selectRawPresses(bool enabled) {
+bool X11OutsideClickMonitor::selectRawPresses(bool enabled) {
     // Selected for the master devices only: Qt keeps its own selection on the root window for all
     // devices, and a selection replaces the earlier one of the same device id. Raw events go to the root
     // window whoever the press is delivered to, even while another client holds a grab.
@@ -99,8 +102,11 @@ void X11OutsideClickMonitor::selectRawPresses(bool enabled) {
     mask.header.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
     mask.header.mask_len = 1;
     mask.mask = enabled ? XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS : 0;
-    xcb_input_xi_select_events(m_connection, m_root, 1, &mask.header);
-    xcb_flush(m_connection);
+    const xcb_void_cookie_t cookie =
+        xcb_input_xi_select_events_checked(m_connection, m_root, 1, &mask.header);
+    xcb_generic_error_t *error = xcb_request_check(m_connection, cookie);
+    std::free(error);
+    return error == nullptr;
 }
 
 bool X11OutsideClickMonitor::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) {
@@ -127,7 +133,10 @@ void X11OutsideClickMonitor::pressed() {
     std::optional<QPoint> point;
     xcb_window_t window = m_root;
     for (int depth = 0; depth < maximumWindowDepth && window != XCB_WINDOW_NONE; ++depth) {
-        auto *reply = xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, window), nullptr);
+        // A window can vanish between two questions; its error is taken here rather than left to Qt's log.
+        xcb_generic_error_t *error = nullptr;
+        auto *reply = xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, window), &error);
+        std::free(error);
         if (!reply)
             break;
         if (!point)

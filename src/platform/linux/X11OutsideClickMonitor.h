@@ -32,7 +32,8 @@ private:
     X11OutsideClickMonitor(xcb_connection_t *connection, std::uint32_t root, std::uint8_t xinputOpcode);
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
-    void selectRawPresses(bool enabled);
+    // False when the server refused the selection.
+    bool selectRawPresses(bool enabled);
     void pressed();
 
     xcb_connection_t *m_connection;

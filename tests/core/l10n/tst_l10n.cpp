@@ -49,19 +49,31 @@ void TestL10n::format_data() {
     QTest::addColumn<QVariantList>("args");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("text") << "Run %@?" << QVariantList{"Build"} << "en" << "Run Build?";
-    QTest::newRow("integer") << "%d commands" << QVariantList{3} << "en" << "3 commands";
-    QTest::newRow("long integer without grouping") << "%ld" << QVariantList{1234567} << "de" << "1234567";
-    QTest::newRow("positional reorders") << "%2$@ / %1$@" << QVariantList{"a", "b"} << "en" << "b / a";
-    QTest::newRow("positional integer") << "%1$d of %2$d" << QVariantList{2, 5} << "en" << "2 of 5";
+    QTest::newRow("text") << "Run %@?" << QVariantList{"Build"} << "en"
+                          << "Run Build?";
+    QTest::newRow("integer") << "%d commands" << QVariantList{3} << "en"
+                             << "3 commands";
+    QTest::newRow("long integer without grouping") << "%ld" << QVariantList{1234567} << "de"
+                                                   << "1234567";
+    QTest::newRow("positional reorders") << "%2$@ / %1$@" << QVariantList{"a", "b"} << "en"
+                                         << "b / a";
+    QTest::newRow("positional integer") << "%1$d of %2$d" << QVariantList{2, 5} << "en"
+                                        << "2 of 5";
     QTest::newRow("argument holding placeholders is not expanded")
-        << "Name: %@ (%@)" << QVariantList{"%@ %1$@ %d", "x"} << "en" << "Name: %@ %1$@ %d (x)";
-    QTest::newRow("percent sign") << "100%% done %@" << QVariantList{"!"} << "en" << "100% done !";
-    QTest::newRow("german decimal comma") << "%.1f s" << QVariantList{1.5} << "de" << "1,5 s";
-    QTest::newRow("english decimal point") << "%.2f" << QVariantList{0.25} << "en" << "0.25";
-    QTest::newRow("missing argument is empty") << "a%@b" << QVariantList{} << "en" << "ab";
-    QTest::newRow("unknown placeholder kept") << "50%y" << QVariantList{} << "en" << "50%y";
-    QTest::newRow("width and zero padding") << "%03d" << QVariantList{7} << "en" << "007";
+        << "Name: %@ (%@)" << QVariantList{"%@ %1$@ %d", "x"} << "en"
+        << "Name: %@ %1$@ %d (x)";
+    QTest::newRow("percent sign") << "100%% done %@" << QVariantList{"!"} << "en"
+                                  << "100% done !";
+    QTest::newRow("german decimal comma") << "%.1f s" << QVariantList{1.5} << "de"
+                                          << "1,5 s";
+    QTest::newRow("english decimal point") << "%.2f" << QVariantList{0.25} << "en"
+                                           << "0.25";
+    QTest::newRow("missing argument is empty") << "a%@b" << QVariantList{} << "en"
+                                               << "ab";
+    QTest::newRow("unknown placeholder kept") << "50%y" << QVariantList{} << "en"
+                                              << "50%y";
+    QTest::newRow("width and zero padding") << "%03d" << QVariantList{7} << "en"
+                                            << "007";
 }
 
 void TestL10n::format() {
@@ -73,14 +85,13 @@ void TestL10n::format() {
 }
 
 void TestL10n::parseStrings() {
-    const auto table = L10n::parseStrings(QStringLiteral(
-        "/* Section */\n"
-        "\"a.b\" = \"Plain\";\n"
-        "// line comment\n"
-        "\"quote\"=\"Say \\\"hi\\\"\\nnext \\\\ end\";\n"
-        "\"unicode\" = \"\\U00e9t\\u00e9\";\n"
-        "\"broken\" = \"no semicolon\"\n"
-        "\"after\" = \"lost\";\n"));
+    const auto table = L10n::parseStrings(QStringLiteral("/* Section */\n"
+                                                         "\"a.b\" = \"Plain\";\n"
+                                                         "// line comment\n"
+                                                         "\"quote\"=\"Say \\\"hi\\\"\\nnext \\\\ end\";\n"
+                                                         "\"unicode\" = \"\\U00e9t\\u00e9\";\n"
+                                                         "\"broken\" = \"no semicolon\"\n"
+                                                         "\"after\" = \"lost\";\n"));
     QCOMPARE(table.value("a.b"), QStringLiteral("Plain"));
     QCOMPARE(table.value("quote"), QStringLiteral("Say \"hi\"\nnext \\ end"));
     QCOMPARE(table.value("unicode"), QStringLiteral("été"));

@@ -26,8 +26,8 @@ private:
 void TestLocalizationManager::initTestCase() {
     for (const char *code : {"en", "de", "fr", "ja"}) {
         const QByteArray line = "\"greeting\" = \"" + QByteArray(code) + "\";\n";
-        QVERIFY(TestSupport::writeFile(m_root.filePath(QString::fromLatin1(code) + ".lproj/Localizable.strings"),
-                                       line));
+        QVERIFY(TestSupport::writeFile(
+            m_root.filePath(QString::fromLatin1(code) + ".lproj/Localizable.strings"), line));
     }
 }
 
@@ -36,11 +36,16 @@ void TestLocalizationManager::storedChoice_data() {
     QTest::addColumn<AppLanguage>("selected");
     QTest::addColumn<QString>("effective");
     QTest::addColumn<QString>("greeting");
-    QTest::newRow("nothing stored follows the system") << QVariant() << AppLanguage::system << "de" << "de";
-    QTest::newRow("explicit choice") << QVariant("ja") << AppLanguage::ja << "ja" << "ja";
-    QTest::newRow("an english name is no raw value") << QVariant("German") << AppLanguage::system << "de" << "de";
-    QTest::newRow("stored system") << QVariant("system") << AppLanguage::system << "de" << "de";
-    QTest::newRow("missing folder keeps the code") << QVariant("pt-BR") << AppLanguage::ptBR << "pt-BR" << "en";
+    QTest::newRow("nothing stored follows the system") << QVariant() << AppLanguage::system << "de"
+                                                       << "de";
+    QTest::newRow("explicit choice") << QVariant("ja") << AppLanguage::ja << "ja"
+                                     << "ja";
+    QTest::newRow("an english name is no raw value") << QVariant("German") << AppLanguage::system << "de"
+                                                     << "de";
+    QTest::newRow("stored system") << QVariant("system") << AppLanguage::system << "de"
+                                   << "de";
+    QTest::newRow("missing folder keeps the code") << QVariant("pt-BR") << AppLanguage::ptBR << "pt-BR"
+                                                   << "en";
 }
 
 void TestLocalizationManager::storedChoice() {

@@ -267,9 +267,9 @@ private Q_SLOTS:
         QCOMPARE(running.size(), 1);
 
         registry.cancel(running.first().id);
-        // The shell is paused, not terminated; the child shrugs SIGTERM off until the grace time ends.
-        QTRY_COMPARE(ProcessInfo::status(root)->state, 'T');
+        // The child shrugs SIGTERM off until the grace time ends; the shell is paused, not terminated.
         QVERIFY(ProcessInfo::isAlive(child));
+        QTRY_COMPARE(ProcessInfo::status(root).value_or(ProcessInfo::Status{}).state, 'T');
         QVERIFY(awaitOutcome(future, 10'000) == cancelled());
         QVERIFY(!ProcessInfo::isAlive(child));
     }
@@ -293,6 +293,27 @@ private Q_SLOTS:
             QVERIFY(!ProcessInfo::isAlive(pid));
         }
         QVERIFY(jobs().isEmpty());
+    }
+
+    void stoppingAgainRepeatsTheStop() {
+        // A child that counts the SIGTERMs it receives and keeps running; the paused shell still runs, so a
+        // second stop signals the child again.
+        const QString readyFile = path("again.ready");
+        const QString termsFile = path("again.terms");
+        auto future = runInBackground(
+            QStringLiteral(
+                "(trap 'echo term >> \"%1\"' TERM; : > \"%2\"; while :; do sleep 0.05; done) & wait")
+                .arg(termsFile, readyFile));
+        QTRY_VERIFY(QFile::exists(readyFile));
+        QCOMPARE(jobs().size(), 1);
+        const QUuid id = jobs().first().id;
+
+        m_registry.cancel(id);
+        QTRY_COMPARE(TestSupport::readFile(termsFile), QByteArray("term\n"));
+        QCOMPARE(jobs().size(), 1);
+        m_registry.cancel(id);
+        QTRY_COMPARE(TestSupport::readFile(termsFile), QByteArray("term\nterm\n"));
+        QVERIFY(awaitOutcome(future, 10'000) == cancelled());
     }
 
     void stoppingWhatDoesNotRunDoesNothing() {
