@@ -1,13 +1,11 @@
 #include "DetachedStart.h"
 
-#include <QFile>
+#include "platform/SpawnArguments.h"
 
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
-#include <vector>
 
 extern char **environ;
 
@@ -33,34 +31,17 @@ std::expected<int, int> start(const QString &program, const QStringList &argumen
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-    const QByteArray path = QFile::encodeName(program);
-    std::vector<QByteArray> argumentBytes;
-    argumentBytes.reserve(arguments.size());
-    for (const QString &argument : arguments) {
-        argumentBytes.push_back(argument.toUtf8());
-    }
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(path.constData()));
-    for (QByteArray &argument : argumentBytes) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-
+    const SpawnArguments spawnArguments(program, arguments);
     pid_t pid = 0;
     // glibc reports a failed exec here, so success means the program really runs.
-    const int error = ::posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
+    const int error =
+        ::posix_spawn(&pid, spawnArguments.program(), &actions, &attributes, spawnArguments.argv(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
         return std::unexpected(error);
     }
     return static_cast<int>(pid);
-}
-
-QString errorText(int errorNumber) {
-    char buffer[256];
-    // The GNU strerror_r, which returns the text rather than filling the buffer in every case.
-    return QString::fromLocal8Bit(::strerror_r(errorNumber, buffer, sizeof buffer));
 }
 
 } // namespace DetachedStart

@@ -12,10 +12,8 @@
 // right after, so the program is handed to the system's reaper and never lingers as a zombie.
 namespace DetachedStart {
 
-// The program's pid, or the error number when it could not be started (not found, not executable...).
+// The program's pid, or the error number when it could not be started (not found, not executable...);
+// systemErrorText() from platform/SystemError.h describes it.
 std::expected<int, int> start(const QString &program, const QStringList &arguments);
-
-// The system's text for an error number.
-QString errorText(int errorNumber);
 
 } // namespace DetachedStart

@@ -4,6 +4,8 @@
 //   zorvane-open -a APP                brings APP to the front: the desktop does that itself, so it exits 0.
 #include "DetachedStart.h"
 
+#include "platform/SystemError.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -42,8 +44,7 @@ int main(int argc, char **argv) {
     }
     const auto started = DetachedStart::start(application, applicationArguments);
     if (!started) {
-        return fail(QStringLiteral("cannot start %1: %2")
-                        .arg(application, DetachedStart::errorText(started.error())));
+        return fail(QStringLiteral("cannot start %1: %2").arg(application, systemErrorText(started.error())));
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "TerminalScript.h"
 
 #include "core/runner/TerminalRunner.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -84,8 +85,7 @@ int main(int argc, char **argv) {
         *emulator, {QStringLiteral("-e"), QStringLiteral("/bin/zsh"), QStringLiteral("-l"), *launchScript});
     if (!started) {
         QFile::remove(*launchScript);
-        return fail(
-            QStringLiteral("cannot start %1: %2").arg(*emulator, DetachedStart::errorText(started.error())));
+        return fail(QStringLiteral("cannot start %1: %2").arg(*emulator, systemErrorText(started.error())));
     }
     return 0;
 }

@@ -1,20 +1,18 @@
 #include "platform/Process.h"
 
 #include "platform/ProcessInfo.h"
-
-#include <QFile>
+#include "platform/SpawnArguments.h"
+#include "platform/SystemError.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 extern char **environ;
 
@@ -67,10 +65,7 @@ struct SpawnSetup {
 } // namespace
 
 QString ProcessLaunchError::localizedDescription() const {
-    char buffer[256];
-    // The GNU strerror_r, which returns the text rather than filling the buffer in every case.
-    const char *text = ::strerror_r(errorNumber, buffer, sizeof buffer);
-    return program + QStringLiteral(": ") + QString::fromLocal8Bit(text);
+    return program + QStringLiteral(": ") + systemErrorText(errorNumber);
 }
 
 std::expected<std::shared_ptr<Process>, ProcessLaunchError> Process::start(const Options &options) {
@@ -116,22 +111,10 @@ std::expected<std::shared_ptr<Process>, ProcessLaunchError> Process::start(const
     }
     posix_spawnattr_setflags(&setup.attributes, flags);
 
-    const QByteArray program = QFile::encodeName(options.program);
-    std::vector<QByteArray> argumentBytes;
-    argumentBytes.reserve(options.arguments.size());
-    for (const QString &argument : options.arguments) {
-        argumentBytes.push_back(argument.toUtf8());
-    }
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(program.constData()));
-    for (QByteArray &argument : argumentBytes) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-
+    const SpawnArguments spawnArguments(options.program, options.arguments);
     pid_t pid = 0;
-    const int spawnError =
-        ::posix_spawn(&pid, program.constData(), &setup.actions, &setup.attributes, argv.data(), environ);
+    const int spawnError = ::posix_spawn(&pid, spawnArguments.program(), &setup.actions, &setup.attributes,
+                                         spawnArguments.argv(), environ);
     closeFd(outputPipe[1]);
     closeFd(inputPipe[0]);
     if (spawnError != 0) {

@@ -1,5 +1,7 @@
 #include "platform/WorkspaceLookup.h"
 
+#include "platform/DesktopEntry.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,33 +58,6 @@ QStringList applicationFolders() {
     return folders;
 }
 
-// The escapes of a desktop-entry string value: \s, \n, \t, \r and \\.
-QString unescapeValue(const QString &value) {
-    QString result;
-    result.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c != u'\\' || i + 1 == value.size()) {
-            result.append(c);
-            continue;
-        }
-        const QChar next = value.at(++i);
-        if (next == u's')
-            result.append(u' ');
-        else if (next == u'n')
-            result.append(u'\n');
-        else if (next == u't')
-            result.append(u'\t');
-        else if (next == u'r')
-            result.append(u'\r');
-        else if (next == u'\\')
-            result.append(u'\\');
-        else
-            result.append(c).append(next);
-    }
-    return result;
-}
-
 // The program of an Exec line: its first argument, which may be double-quoted with backslash escapes.
 QString firstExecArgument(const QString &exec) {
     qsizetype i = 0;
@@ -102,29 +77,14 @@ QString firstExecArgument(const QString &exec) {
     return word;
 }
 
-// The keys of the [Desktop Entry] group; later groups (actions) do not count, nor localised variants.
+// The keys of the [Desktop Entry] group with their string values unescaped.
 QHash<QString, QString> desktopEntryKeys(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    QHash<QString, QString> keys;
-    bool inMainGroup = false;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
-    for (const QString &rawLine : lines) {
-        const QString line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[')) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (!inMainGroup || equals < 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        if (!keys.contains(key))
-            keys.insert(key, unescapeValue(line.mid(equals + 1).trimmed()));
-    }
+    QHash<QString, QString> keys = DesktopEntry::mainGroupKeys(QString::fromUtf8(file.readAll()));
+    for (QString &value : keys)
+        value = DesktopEntry::unescapeStringValue(value);
     return keys;
 }
 

@@ -10,6 +10,7 @@
 #include "core/model/CommandItem.h"
 #include "core/storage/StorageService.h"
 #include "platform/Process.h"
+#include "support/BenchStats.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,14 +106,10 @@ double milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-void report(const char *what, QList<double> values) {
-    std::sort(values.begin(), values.end());
-    double total = 0;
-    for (const double value : values)
-        total += value;
+void report(const char *what, const QList<double> &values) {
+    const BenchStats stats = BenchStats::of(values);
     std::printf("%-44s runs %3lld  median %8.1f ms  mean %8.1f ms  min %8.1f ms  max %8.1f ms\n", what,
-                static_cast<long long>(values.size()), values.at(values.size() / 2), total / values.size(),
-                values.first(), values.last());
+                static_cast<long long>(values.size()), stats.median, stats.mean, stats.min, stats.max);
 }
 
 bool writeCommands(const QString &path) {

@@ -1,5 +1,6 @@
 // The desktop entry that makes "zorvane" links open Zorvane: the one the build installs, and the one that
 // scripts/install-desktop-entry.sh writes for the user when Zorvane runs from its build folder.
+#include "platform/DesktopEntry.h"
 #include "platform/Process.h"
 #include "platform/linux/XdgAutostartEntry.h"
 #include "support/TestSupport.h"
@@ -21,7 +22,7 @@ QHash<QString, QString> groupKeys(const QString &text, const QString &group) {
     const qsizetype next = body.indexOf("\n[");
     if (next >= 0)
         body.truncate(next);
-    return XdgAutostartEntry::desktopEntryKeys("[Desktop Entry]\n" + body);
+    return DesktopEntry::mainGroupKeys("[Desktop Entry]\n" + body);
 }
 
 } // namespace

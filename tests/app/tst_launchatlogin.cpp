@@ -1,4 +1,5 @@
 #include "app/LaunchAtLoginManager.h"
+#include "platform/DesktopEntry.h"
 #include "platform/linux/XdgAutostartEntry.h"
 #include "support/TestSupport.h"
 
@@ -83,9 +84,9 @@ void TestLaunchAtLogin::execValueQuotesAndEscapes() {
     // The whole entry reads back to the same program.
     XdgAutostartEntry entry(folder(), path);
     QVERIFY(entry.registerItem());
-    QCOMPARE(XdgAutostartEntry::desktopEntryKeys(QString::fromUtf8(TestSupport::readFile(entry.filePath())))
-                 .value("Exec"),
-             exec);
+    QCOMPARE(
+        DesktopEntry::mainGroupKeys(QString::fromUtf8(TestSupport::readFile(entry.filePath()))).value("Exec"),
+        exec);
     QCOMPARE(entry.status(), LoginItemService::Status::enabled);
 }
 
@@ -107,8 +108,8 @@ void TestLaunchAtLogin::entryIsWrittenReadBackAndRemoved() {
     QVERIFY(manager->isEnabled());
     QCOMPARE(manager->errorMessage(), std::nullopt);
     QCOMPARE(enabledChanges.count(), 1);
-    const auto keys = XdgAutostartEntry::desktopEntryKeys(
-        QString::fromUtf8(TestSupport::readFile(folder() + "/zorvane.desktop")));
+    const auto keys =
+        DesktopEntry::mainGroupKeys(QString::fromUtf8(TestSupport::readFile(folder() + "/zorvane.desktop")));
     QCOMPARE(keys.value("Type"), QString("Application"));
     QCOMPARE(keys.value("Name"), QString("Zorvane"));
     QCOMPARE(XdgAutostartEntry::execArguments(keys.value("Exec")), QStringList{program});

@@ -21,14 +21,6 @@ shift
 exec "$@"
 )";
 
-QStringList lines(const QByteArray &text) {
-    QStringList list = QString::fromUtf8(text).split(u'\n');
-    if (!list.isEmpty() && list.constLast().isEmpty()) {
-        list.removeLast();
-    }
-    return list;
-}
-
 CommandItem terminalItem(ExecutionMode mode) {
     CommandItem item;
     item.targetTerminal = TargetTerminal::terminalApp;
@@ -63,7 +55,7 @@ private:
 
     void expectLaunchedIn(const QString &folder, const QByteArray &expectedOutput) {
         QTRY_COMPARE(TestSupport::readFile(output()), expectedOutput);
-        const QStringList arguments = lines(TestSupport::readFile(folder + QStringLiteral("/terminal.args")));
+        const QStringList arguments = TestSupport::readLines(folder + QStringLiteral("/terminal.args"));
         QCOMPARE(arguments.size(), 4);
         QCOMPARE(arguments.mid(0, 3), (QStringList{"-e", "/bin/zsh", "-l"}));
         QVERIFY2(QRegularExpression(QStringLiteral("^%1/zorvane-[0-9A-F-]{36}\\.sh$")

@@ -6,8 +6,12 @@
 
 namespace TestSupport {
 
-QString sourceDir() { return qEnvironmentVariable("ZORVANE_SOURCE_DIR"); }
-QString binaryDir() { return qEnvironmentVariable("ZORVANE_BINARY_DIR"); }
+QString sourceDir() {
+    return qEnvironmentVariable("ZORVANE_SOURCE_DIR");
+}
+QString binaryDir() {
+    return qEnvironmentVariable("ZORVANE_BINARY_DIR");
+}
 
 bool writeFile(const QString &path, const QByteArray &content) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -24,10 +28,19 @@ QByteArray readFile(const QString &path) {
     return file.readAll();
 }
 
+QStringList readLines(const QString &path) {
+    QStringList list = QString::fromUtf8(readFile(path)).split(u'\n');
+    if (!list.isEmpty() && list.constLast().isEmpty()) {
+        list.removeLast();
+    }
+    return list;
+}
+
 bool writeExecutable(const QString &path, const QByteArray &content) {
     if (!writeFile(path, content))
         return false;
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return QFile::setPermissions(path,
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 ScopedEnv::ScopedEnv(const char *name, const QByteArray &value)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace TestSupport {
 
@@ -13,6 +14,9 @@ QString binaryDir();
 // Writes `content` to `path`, creating missing folders; fails the calling test on error.
 bool writeFile(const QString &path, const QByteArray &content);
 QByteArray readFile(const QString &path);
+// The lines of a text file, such as the arguments a fake program wrote one a line; the final line break
+// makes no empty last line.
+QStringList readLines(const QString &path);
 // Writes an executable shell script.
 bool writeExecutable(const QString &path, const QByteArray &content);
 

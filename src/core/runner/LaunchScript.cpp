@@ -1,4 +1,5 @@
 #include "core/runner/TerminalRunner.h"
+#include "platform/SystemError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +14,7 @@
 namespace {
 
 PlatformRunError fileSystemError(const QString &path, int errorNumber) {
-    char buffer[256];
-    // The GNU strerror_r, which returns the text rather than filling the buffer in every case.
-    const char *text = ::strerror_r(errorNumber, buffer, sizeof buffer);
-    return PlatformRunError{path + QStringLiteral(": ") + QString::fromLocal8Bit(text)};
+    return PlatformRunError{path + QStringLiteral(": ") + systemErrorText(errorNumber)};
 }
 
 bool writeAll(int fd, const QByteArray &data) {

@@ -1,5 +1,7 @@
 #include "platform/linux/XdgAutostartEntry.h"
 
+#include "platform/DesktopEntry.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -39,51 +41,6 @@ QString quoteArgument(const QString &argument) {
     return quoted + QLatin1Char('"');
 }
 
-// The escapes of string values, which a reader undoes before it splits the Exec line into arguments.
-QString escapeStringValue(const QString &value) {
-    QString escaped;
-    for (const QChar c : value) {
-        if (c == QLatin1Char('\\'))
-            escaped += QLatin1String("\\\\");
-        else if (c == QLatin1Char('\n'))
-            escaped += QLatin1String("\\n");
-        else if (c == QLatin1Char('\t'))
-            escaped += QLatin1String("\\t");
-        else if (c == QLatin1Char('\r'))
-            escaped += QLatin1String("\\r");
-        else
-            escaped += c;
-    }
-    if (escaped.startsWith(QLatin1Char(' ')))
-        escaped.replace(0, 1, QStringLiteral("\\s"));
-    return escaped;
-}
-
-QString unescapeStringValue(const QString &value) {
-    QString text;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value.at(i);
-        if (c != QLatin1Char('\\') || i + 1 == value.size()) {
-            text += c;
-            continue;
-        }
-        const QChar next = value.at(++i);
-        if (next == QLatin1Char('s'))
-            text += QLatin1Char(' ');
-        else if (next == QLatin1Char('n'))
-            text += QLatin1Char('\n');
-        else if (next == QLatin1Char('t'))
-            text += QLatin1Char('\t');
-        else if (next == QLatin1Char('r'))
-            text += QLatin1Char('\r');
-        else if (next == QLatin1Char('\\'))
-            text += QLatin1Char('\\');
-        else
-            text += QLatin1Char('\\') + next;
-    }
-    return text;
-}
-
 bool isFalse(const QString &value) {
     return value.trimmed().compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
 }
@@ -121,7 +78,7 @@ LoginItemService::Status XdgAutostartEntry::status() const {
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly))
         return Status::notRegistered;
-    const QHash<QString, QString> keys = desktopEntryKeys(QString::fromUtf8(file.readAll()));
+    const QHash<QString, QString> keys = DesktopEntry::mainGroupKeys(QString::fromUtf8(file.readAll()));
     // An entry that starts some other program does not start this one.
     const auto arguments = execArguments(keys.value(QStringLiteral("Exec")));
     if (!arguments || arguments->isEmpty() || arguments->first() != m_executablePath)
@@ -159,11 +116,12 @@ QString XdgAutostartEntry::execValue(const QStringList &arguments) {
     QStringList quoted;
     for (const QString &argument : arguments)
         quoted.append(quoteArgument(argument));
-    return escapeStringValue(quoted.join(QLatin1Char(' ')));
+    return DesktopEntry::escapeStringValue(quoted.join(QLatin1Char(' ')));
 }
 
 std::optional<QStringList> XdgAutostartEntry::execArguments(const QString &value) {
-    const QString line = unescapeStringValue(value);
+    // The string-value escapes are undone before the line is split into arguments.
+    const QString line = DesktopEntry::unescapeStringValue(value);
     QStringList arguments;
     QString current;
     bool inArgument = false;
@@ -200,25 +158,4 @@ std::optional<QStringList> XdgAutostartEntry::execArguments(const QString &value
     for (QString &argument : arguments)
         argument.replace(QLatin1String("%%"), QLatin1String("%"));
     return arguments;
-}
-
-QHash<QString, QString> XdgAutostartEntry::desktopEntryKeys(const QString &text) {
-    QHash<QString, QString> keys;
-    bool inGroup = false;
-    for (const QString &rawLine : text.split(QLatin1Char('\n'))) {
-        const QString line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            inGroup = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!inGroup || equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        if (!keys.contains(key))
-            keys.insert(key, line.mid(equals + 1).trimmed());
-    }
-    return keys;
 }

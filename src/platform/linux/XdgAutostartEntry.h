@@ -30,8 +30,6 @@ public:
     static QString execValue(const QStringList &arguments);
     // The arguments of an Exec value, undoing execValue(); absent for an unterminated quote or escape.
     static std::optional<QStringList> execArguments(const QString &value);
-    // The keys of the "[Desktop Entry]" group, with the values as written.
-    static QHash<QString, QString> desktopEntryKeys(const QString &text);
 
 private:
     QString m_folder;

@@ -1,9 +1,8 @@
 #include "core/model/TerminalCatalogue.h"
-#include "platform/WorkspaceLookup.h"
+#include "support/FakeWorkspace.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
-#include <QHash>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,20 +11,6 @@ using TestSupport::writeExecutable;
 using TestSupport::writeFile;
 
 namespace {
-
-// A desktop that knows exactly the applications a test names.
-class FakeWorkspace final : public WorkspaceLookup {
-public:
-    QHash<QString, QString> known;
-    mutable QStringList asked;
-
-    std::optional<QString> applicationPath(const QString &bundleIdentifier) const override {
-        asked.append(bundleIdentifier);
-        if (!known.contains(bundleIdentifier))
-            return std::nullopt;
-        return known.value(bundleIdentifier);
-    }
-};
 
 QString homeApplications() {
     return QDir::homePath() + "/Applications";
@@ -129,10 +114,10 @@ void TestTerminalCatalogue::normalizesModes() {
 void TestTerminalCatalogue::workspaceAnswerComesFirst() {
     QVERIFY(QDir().mkpath(homeApplications() + "/kitty.app"));
     FakeWorkspace workspace;
-    workspace.known.insert("net.kovidgoyal.kitty", "/opt/kitty/bin/kitty");
+    workspace.applications.insert("net.kovidgoyal.kitty", "/opt/kitty/bin/kitty");
 
     QCOMPARE(applicationURL(TargetTerminal::kitty, workspace), QString("/opt/kitty/bin/kitty"));
-    QCOMPARE(workspace.asked, QStringList{"net.kovidgoyal.kitty"});
+    QCOMPARE(workspace.asked(), QStringList{"net.kovidgoyal.kitty"});
     QVERIFY(isInstalled(TargetTerminal::kitty, workspace));
 
     // Unknown to the workspace, the fixed folders are tried.
@@ -165,10 +150,10 @@ void TestTerminalCatalogue::fixedFolderFallbackInHome() {
 
 void TestTerminalCatalogue::terminalsWithoutApplicationHaveNoLocation() {
     FakeWorkspace workspace;
-    workspace.known.insert("", "/usr/bin/anything");
+    workspace.applications.insert("", "/usr/bin/anything");
     QCOMPARE(applicationURL(TargetTerminal::tmux, workspace), std::nullopt);
     QCOMPARE(applicationURL(TargetTerminal::background, workspace), std::nullopt);
-    QVERIFY(workspace.asked.isEmpty());
+    QVERIFY(workspace.asked().isEmpty());
 }
 
 void TestTerminalCatalogue::iTermInHomeApplicationsIsInstalledAndPreferred() {
@@ -188,9 +173,9 @@ void TestTerminalCatalogue::iTermInHomeApplicationsIsInstalledAndPreferred() {
 
 void TestTerminalCatalogue::preferredDefaultFollowsTheWorkspace() {
     FakeWorkspace workspace;
-    workspace.known.insert("net.kovidgoyal.kitty", "/usr/bin/kitty");
+    workspace.applications.insert("net.kovidgoyal.kitty", "/usr/bin/kitty");
     QCOMPARE(TargetTerminals::preferredDefault(workspace), TargetTerminal::terminalApp);
-    workspace.known.insert("com.googlecode.iterm2", "/opt/iterm/iterm");
+    workspace.applications.insert("com.googlecode.iterm2", "/opt/iterm/iterm");
     QCOMPARE(TargetTerminals::preferredDefault(workspace), TargetTerminal::iTerm2);
 }
 

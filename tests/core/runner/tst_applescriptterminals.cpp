@@ -1,7 +1,7 @@
 #include "core/l10n/L10n.h"
 #include "core/runner/RunnerPermissions.h"
 #include "core/runner/TerminalRunner.h"
-#include "platform/WorkspaceLookup.h"
+#include "support/FakeWorkspace.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -19,11 +19,6 @@ public:
     bool trusted = true;
     AutomationStatus automationPermission(TargetTerminal) const override { return status; }
     bool isAccessibilityTrusted() const override { return trusted; }
-};
-
-class NoApplications final : public WorkspaceLookup {
-public:
-    std::optional<QString> applicationPath(const QString &) const override { return std::nullopt; }
 };
 
 // Stands in for the script runner: call N keeps its arguments and its script, then does what reply.N says
@@ -174,7 +169,7 @@ private:
     QTemporaryDir m_l10nRoot;
     QTemporaryDir m_runnerDir;
     FakePermissions m_permissions;
-    NoApplications m_workspace;
+    FakeWorkspace m_workspace;
 
     TerminalRunner::Services services() {
         TerminalRunner::Services services;

@@ -1,11 +1,10 @@
 #include "core/l10n/L10n.h"
 #include "core/runner/TerminalRunner.h"
-#include "platform/WorkspaceLookup.h"
+#include "support/FakeWorkspace.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,15 +13,6 @@ using namespace std::chrono_literals;
 using Error = TerminalRunnerError;
 
 namespace {
-
-class FakeWorkspace final : public WorkspaceLookup {
-public:
-    QHash<QString, QString> applications;
-    std::optional<QString> applicationPath(const QString &bundleIdentifier) const override {
-        const auto found = applications.constFind(bundleIdentifier);
-        return found == applications.constEnd() ? std::nullopt : std::optional<QString>(*found);
-    }
-};
 
 // Records every call as <name>.<mode>.args in its folder, then runs the launch script it was given the way
 // the real terminal would.
@@ -62,14 +52,6 @@ printf '%s\n' "$@" > "$dir/args.$n"
 exit 0
 )";
 
-QStringList lines(const QByteArray &text) {
-    QStringList list = QString::fromUtf8(text).split(u'\n');
-    if (!list.isEmpty() && list.constLast().isEmpty()) {
-        list.removeLast();
-    }
-    return list;
-}
-
 QStringList launchScripts(const QString &folder) {
     return QDir(folder).entryList({QStringLiteral("zorvane-*.sh*")}, QDir::Files);
 }
@@ -96,7 +78,7 @@ private:
     QString app(const char *name) const { return m_apps.filePath(QString::fromLatin1(name)); }
     QString output() const { return m_temporary->filePath(QStringLiteral("out")); }
     QString command() const { return QStringLiteral("echo ran > '%1'").arg(output()); }
-    QStringList recorded(const QString &file) const { return lines(TestSupport::readFile(file)); }
+    QStringList recorded(const QString &file) const { return TestSupport::readLines(file); }
 
     TerminalRunner::Services services(bool realOpener) const {
         TerminalRunner::Services services;

@@ -4,10 +4,9 @@
 #include "core/runner/TerminalRunner.h"
 #include "platform/Process.h"
 #include "platform/ProcessInfo.h"
-#include "platform/WorkspaceLookup.h"
+#include "support/FakeWorkspace.h"
 #include "support/TestSupport.h"
 
-#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -18,15 +17,6 @@ using namespace std::chrono_literals;
 using Error = TerminalRunnerError;
 
 namespace {
-
-class FakeWorkspace final : public WorkspaceLookup {
-public:
-    QHash<QString, QString> applications;
-    std::optional<QString> applicationPath(const QString &bundleIdentifier) const override {
-        const auto found = applications.constFind(bundleIdentifier);
-        return found == applications.constEnd() ? std::nullopt : std::optional<QString>(*found);
-    }
-};
 
 class CountingPermissions final : public RunnerPermissions {
 public:

@@ -23,6 +23,14 @@ inline CommandItem item(const QString &name, const QString &command = {},
     return result;
 }
 
+// The names of `items`, in order, to compare a level of the tree at a glance.
+inline QStringList names(const QList<CommandItem> &items) {
+    QStringList result;
+    for (const CommandItem &entry : items)
+        result.append(entry.name);
+    return result;
+}
+
 inline std::unique_ptr<CommandStore> makeStore(const QString &fileURL, UserDefaults &defaults) {
     return std::make_unique<CommandStore>(std::make_unique<StorageService>(fileURL), nullptr, defaults);
 }
@@ -34,6 +42,24 @@ inline bool writeTree(const QString &fileURL, const QList<CommandItem> &items) {
 inline QList<CommandItem> readTree(const QString &fileURL) {
     return StorageFormat::readFile(fileURL).value_or(QList<CommandItem>{});
 }
+
+// A store on "commands.json" in a private folder with settings of its own, made afresh for each test
+// function. Members go in reverse order, so the store is gone before the settings and the folder it uses.
+struct StoreOnFile {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    std::unique_ptr<CommandStore> store;
+
+    QString file() const { return dir.filePath(QStringLiteral("commands.json")); }
+
+    // Writes `tree` to the file, then opens the store on it; false (and no store) when the write failed.
+    bool open(const QList<CommandItem> &tree) {
+        if (!writeTree(file(), tree))
+            return false;
+        store = makeStore(file(), defaults);
+        return true;
+    }
+};
 
 // Sets a file's modification time, so that a change from outside is seen even within one clock tick.
 inline bool touch(const QString &fileURL, const QDateTime &when) {

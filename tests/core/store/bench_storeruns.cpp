@@ -7,6 +7,7 @@
 #include "core/storage/StorageService.h"
 #include "core/store/CommandStore.h"
 #include "platform/UserDefaults.h"
+#include "support/BenchStats.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -50,17 +51,9 @@ int main(int argc, char **argv) {
         }
         milliseconds.append(elapsed);
     }
-    std::sort(milliseconds.begin(), milliseconds.end());
-    double total = 0;
-    for (const double value : milliseconds) {
-        total += value;
-    }
-    const auto percentile = [&](double p) {
-        return milliseconds[std::min<qsizetype>(milliseconds.size() - 1, qsizetype(p * milliseconds.size()))];
-    };
+    const BenchStats stats = BenchStats::of(milliseconds);
     std::printf("store run of background `true`, %d runs: min %.2f ms, median %.2f ms, p90 %.2f ms, "
                 "max %.2f ms, mean %.2f ms\n",
-                runs, milliseconds.first(), percentile(0.5), percentile(0.9), milliseconds.last(),
-                total / double(runs));
+                runs, stats.min, stats.median, stats.p90, stats.max, stats.mean);
     return 0;
 }

@@ -20,13 +20,6 @@ QSet<QUuid> allIDs(const QList<CommandItem> &items) {
     return ids;
 }
 
-QStringList names(const QList<CommandItem> &items) {
-    QStringList result;
-    for (const CommandItem &entry : items)
-        result.append(entry.name);
-    return result;
-}
-
 // Names and commands of a tree without its ids, to compare copies.
 QStringList shape(const QList<CommandItem> &items) {
     QStringList result;
@@ -54,30 +47,27 @@ private Q_SLOTS:
     void projectImportFailuresChangeNothing();
 
 private:
-    QString file() const { return m_dir->filePath("commands.json"); }
-    QTemporaryDir *m_dir = nullptr;
-    InMemoryUserDefaults *m_defaults = nullptr;
-    std::unique_ptr<CommandStore> m_store;
+    QString file() const { return m_fixture->file(); }
+    std::unique_ptr<StoreOnFile> m_fixture;
+    CommandStore *m_store = nullptr;
     CommandItem m_existing = item("Existing", {}, {item("Inside")});
 };
 
 void TestCommandStoreImport::init() {
-    m_dir = new QTemporaryDir;
-    m_defaults = new InMemoryUserDefaults;
-    QVERIFY(writeTree(file(), {m_existing}));
-    m_store = makeStore(file(), *m_defaults);
+    m_fixture = std::make_unique<StoreOnFile>();
+    QVERIFY(m_fixture->open({m_existing}));
+    m_store = m_fixture->store.get();
 }
 
 void TestCommandStoreImport::cleanup() {
-    m_store.reset();
-    delete m_defaults;
-    delete m_dir;
+    m_store = nullptr;
+    m_fixture.reset();
 }
 
 void TestCommandStoreImport::importAppendsFreshCopiesAndCountsTopLevelCommands() {
     const QList<CommandItem> exported = {item("One", {}, {item("1a"), item("1b"), item("1c")}),
                                          item("Two", {}, {item("2a"), item("2b"), item("2c")})};
-    const QString path = m_dir->filePath("zorvane-commands.json");
+    const QString path = m_fixture->dir.filePath("zorvane-commands.json");
     QVERIFY(StorageService::write(exported, path));
     m_store->enter(m_existing.id, true);
 
@@ -107,7 +97,7 @@ void TestCommandStoreImport::importThatAddsNothing_data() {
 
 void TestCommandStoreImport::importThatAddsNothing() {
     QFETCH(std::optional<QByteArray>, content);
-    const QString path = m_dir->filePath("import.json");
+    const QString path = m_fixture->dir.filePath("import.json");
     if (content)
         QVERIFY(writeFile(path, *content));
     QVERIFY(QFile::remove(file()));
@@ -118,7 +108,7 @@ void TestCommandStoreImport::importThatAddsNothing() {
 }
 
 void TestCommandStoreImport::undecodableImportIsRejectedWhole() {
-    const QString path = m_dir->filePath("import.json");
+    const QString path = m_fixture->dir.filePath("import.json");
     // The first item is fine; the second's child lacks its name.
     QVERIFY(writeFile(
         path,
@@ -153,7 +143,7 @@ void TestCommandStoreImport::examplesOnlyForAnEmptyTree() {
 }
 
 void TestCommandStoreImport::projectImportAppendsOneFolder() {
-    const QString project = m_dir->filePath("web");
+    const QString project = m_fixture->dir.filePath("web");
     QVERIFY(writeFile(project + "/package.json", R"({"scripts":{"dev":"vite","build":"vite build"}})"));
     QVERIFY(writeFile(project + "/pnpm-lock.yaml", ""));
     m_store->enter(m_existing.id, true);
@@ -180,7 +170,7 @@ void TestCommandStoreImport::projectImportFailuresChangeNothing_data() {
 void TestCommandStoreImport::projectImportFailuresChangeNothing() {
     QFETCH(QByteArray, packageJson);
     QFETCH(bool, fails);
-    const QString project = m_dir->filePath("empty-project");
+    const QString project = m_fixture->dir.filePath("empty-project");
     QVERIFY(QDir().mkpath(project));
     if (!packageJson.isEmpty())
         QVERIFY(writeFile(project + "/package.json", packageJson));

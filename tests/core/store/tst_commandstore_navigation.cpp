@@ -21,9 +21,8 @@ private Q_SLOTS:
     void clearErrors();
 
 private:
-    QTemporaryDir *m_dir = nullptr;
-    InMemoryUserDefaults *m_defaults = nullptr;
-    std::unique_ptr<CommandStore> m_store;
+    std::unique_ptr<StoreOnFile> m_fixture;
+    CommandStore *m_store = nullptr;
     // A > B > C, and D beside A.
     CommandItem m_c = item("C");
     CommandItem m_b = item("B", {}, {m_c});
@@ -32,20 +31,18 @@ private:
 };
 
 void TestCommandStoreNavigation::init() {
-    m_dir = new QTemporaryDir;
-    m_defaults = new InMemoryUserDefaults;
-    QVERIFY(writeTree(m_dir->filePath("commands.json"), {m_a, m_d}));
-    m_store = makeStore(m_dir->filePath("commands.json"), *m_defaults);
+    m_fixture = std::make_unique<StoreOnFile>();
+    QVERIFY(m_fixture->open({m_a, m_d}));
+    m_store = m_fixture->store.get();
 }
 
 void TestCommandStoreNavigation::cleanup() {
-    m_store.reset();
-    delete m_defaults;
-    delete m_dir;
+    m_store = nullptr;
+    m_fixture.reset();
 }
 
 void TestCommandStoreNavigation::enterOnlyChildrenOfTheCurrentLevel() {
-    QSignalSpy pathChanged(m_store.get(), &CommandStore::navigationPathChanged);
+    QSignalSpy pathChanged(m_store, &CommandStore::navigationPathChanged);
     m_store->enter(m_b.id, true);
     m_store->enter(QUuid::createUuid(), true);
     QVERIFY(m_store->navigationPath().isEmpty());
@@ -115,7 +112,7 @@ void TestCommandStoreNavigation::breadcrumbs() {
     for (const CommandItem &crumb : m_store->itemsAlong(m_store->navigationPath()))
         crumbs.append(crumb.name);
     QCOMPARE(crumbs, (QStringList{"A", "B", "C"}));
-    QSignalSpy pathChanged(m_store.get(), &CommandStore::navigationPathChanged);
+    QSignalSpy pathChanged(m_store, &CommandStore::navigationPathChanged);
 
     m_store->navigateToBreadcrumb(index);
     QCOMPARE(m_store->navigationPath(), (QList<QUuid>{m_a.id, m_b.id, m_c.id}).first(expectedLength));
@@ -124,12 +121,12 @@ void TestCommandStoreNavigation::breadcrumbs() {
 }
 
 void TestCommandStoreNavigation::editorSessions() {
-    QSignalSpy sessionChanged(m_store.get(), &CommandStore::editorSessionIDChanged);
+    QSignalSpy sessionChanged(m_store, &CommandStore::editorSessionIDChanged);
     // The editor reloads on a new session: the session id comes last, after the fields it reads.
     QStringList order;
-    connect(m_store.get(), &CommandStore::editingParentPathChanged, this, [&] { order.append("path"); });
-    connect(m_store.get(), &CommandStore::editingCommandChanged, this, [&] { order.append("command"); });
-    connect(m_store.get(), &CommandStore::editorSessionIDChanged, this, [&] { order.append("session"); });
+    connect(m_store, &CommandStore::editingParentPathChanged, this, [&] { order.append("path"); });
+    connect(m_store, &CommandStore::editingCommandChanged, this, [&] { order.append("command"); });
+    connect(m_store, &CommandStore::editorSessionIDChanged, this, [&] { order.append("session"); });
 
     const QUuid initial = m_store->editorSessionID();
     QVERIFY(!initial.isNull());

@@ -8,13 +8,6 @@ using namespace StoreFixture;
 
 namespace {
 
-QStringList names(const QList<CommandItem> &items) {
-    QStringList result;
-    for (const CommandItem &entry : items)
-        result.append(entry.name);
-    return result;
-}
-
 // A five-level tree under "A" and two plain commands beside it:
 //   A ( ~/proj ) > A1 (blank dir) > A1a > A1a1 > Deep ; A2 ; B ; C
 struct Tree {
@@ -63,26 +56,23 @@ private Q_SLOTS:
     void mutateChildrenFollowsThePath();
 
 private:
-    QTemporaryDir *m_dir = nullptr;
-    InMemoryUserDefaults *m_defaults = nullptr;
-    std::unique_ptr<CommandStore> m_store;
+    std::unique_ptr<StoreOnFile> m_fixture;
+    CommandStore *m_store = nullptr;
     Tree m_tree;
-    QString file() const { return m_dir->filePath("commands.json"); }
+    QString file() const { return m_fixture->file(); }
 };
 
 void TestCommandStoreTree::init() {
-    m_dir = new QTemporaryDir;
-    m_defaults = new InMemoryUserDefaults;
+    m_fixture = std::make_unique<StoreOnFile>();
     m_tree = Tree();
-    QVERIFY(writeTree(file(), m_tree.all()));
-    m_store = makeStore(file(), *m_defaults);
+    QVERIFY(m_fixture->open(m_tree.all()));
+    m_store = m_fixture->store.get();
     QCOMPARE(m_store->commands(), m_tree.all());
 }
 
 void TestCommandStoreTree::cleanup() {
-    m_store.reset();
-    delete m_defaults;
-    delete m_dir;
+    m_store = nullptr;
+    m_fixture.reset();
 }
 
 void TestCommandStoreTree::lookups() {
@@ -246,7 +236,7 @@ void TestCommandStoreTree::edits() {
     const CommandItem first = siblings.at(0);
     const CommandItem middle = siblings.at(1);
     const CommandItem last = siblings.at(2);
-    QSignalSpy changed(m_store.get(), &CommandStore::commandsChanged);
+    QSignalSpy changed(m_store, &CommandStore::commandsChanged);
 
     bool resolved = false;
     if (operation == "add") {
@@ -296,7 +286,7 @@ void TestCommandStoreTree::unresolvablePathsChangeNothing() {
     // B exists but A2 is no child of it; the tail of a path is followed level by level.
     const QList<QUuid> path = {m_tree.b.id, m_tree.a2.id};
     QVERIFY(QFile::remove(file()));
-    QSignalSpy changed(m_store.get(), &CommandStore::commandsChanged);
+    QSignalSpy changed(m_store, &CommandStore::commandsChanged);
 
     bool resolved = true;
     if (operation == "add")
