@@ -1,9 +1,11 @@
+#include "app/AppBusService.h"
 #include "app/AppCommandLine.h"
 #include "app/AppDelegate.h"
 #include "app/AppStartup.h"
 #include "ui/popover/PlainPopoverView.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QTimer>
 
 int main(int argc, char *argv[]) {
@@ -26,13 +28,19 @@ int main(int argc, char *argv[]) {
     if (const std::optional<int> status = AppCommandLine::runAsClient(QApplication::arguments()))
         return *status;
 
+    // One Zorvane per user, settled before anything is built: a launch that loses the race with another one
+    // started at the same moment hands its links over before it could take the hot key or add a tray icon.
+    auto busService = std::make_unique<AppBusService>(QDBusConnection::sessionBus());
+    if (!busService->registerService() && busService->isNameHeldElsewhere())
+        return AppCommandLine::handOverToRunningInstance(QApplication::arguments());
+
     AppDelegate::Options options;
+    options.makeBusService = [&busService] { return std::move(busService); };
     options.makePopoverView = [](const WindowEnvironment &environment) -> QWidget * {
         return new PlainPopoverView(*environment.store);
     };
     AppDelegate delegate(std::move(options));
-    // Two launches at the same moment both find no instance running; the one that then cannot take the bus
-    // name hands its links over like any later launch.
+    // The delegate reports a name taken meanwhile too (the bus may have come up only now).
     if (!delegate.applicationWillFinishLaunching())
         return AppCommandLine::handOverToRunningInstance(QApplication::arguments());
     // Launching has finished once the event loop runs.
