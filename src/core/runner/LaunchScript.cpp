@@ -1,5 +1,6 @@
 #include "core/runner/TerminalRunner.h"
 #include "platform/SystemError.h"
+#include "platform/UserFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,11 +45,6 @@ QString TerminalRunner::openerPath(const Services &services) {
     const QString folder = services.helperDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
                                                               : services.helperDirectory;
     return folder + QStringLiteral("/zorvane-open");
-}
-
-QString TerminalRunner::userTemporaryFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return QDir::isAbsolutePath(runtime) ? runtime : QDir::tempPath();
 }
 
 QStringList TerminalRunner::shellFlags(bool loadShellProfile) {

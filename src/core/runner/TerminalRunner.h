@@ -132,8 +132,6 @@ public:
     // Launch scripts: "zorvane-<UUID>.sh" in the user's temporary folder, owner-only, deleting itself
     // before it runs the line and ending in the user's login shell.
 
-    // $XDG_RUNTIME_DIR, else the system's temporary folder.
-    static QString userTemporaryFolder();
     // "-l", and "-i" as well when the user's shell profile is to be loaded.
     static QStringList shellFlags(bool loadShellProfile);
     static QString launchScriptContent(const QString &scriptPath, const QString &command);

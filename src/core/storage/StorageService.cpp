@@ -3,6 +3,7 @@
 #include "core/storage/OwnerOnlyFolders.h"
 #include "core/storage/StorageFormat.h"
 #include "platform/UserDefaults.h"
+#include "platform/UserFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +19,7 @@ QString dataRoot() {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (!data.isEmpty())
         return data;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+    return userTemporaryFolder();
 }
 
 QString absoluteFilePath(const QString &path) {
