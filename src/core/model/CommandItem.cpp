@@ -238,8 +238,10 @@ QList<CommandItem> CommandItem::sampleCommands(TargetTerminal targetTerminal) {
         item(QStringLiteral("Docker Logs"), QStringLiteral("docker logs -f --tail 100 {{container:api}}"),
              targetTerminal, ExecutionMode::newTab, false, QStringLiteral("shippingbox"),
              CommandColorTag::purple),
-        item(QStringLiteral("System Info"), QStringLiteral("uname -a && sw_vers"), TargetTerminal::background,
-             ExecutionMode::activeWindow, false, QStringLiteral("bolt.fill"), CommandColorTag::orange),
+        // The release file is where every Linux distribution names itself.
+        item(QStringLiteral("System Info"), QStringLiteral("uname -a && cat /etc/os-release"),
+             TargetTerminal::background, ExecutionMode::activeWindow, false, QStringLiteral("bolt.fill"),
+             CommandColorTag::orange),
     };
 }
 

@@ -465,7 +465,7 @@ void TestCommandItem::sampleCommandsFollowTheExampleTree() {
          ExecutionMode::activeWindow, true, "arrow.triangle.branch", CommandColorTag::teal},
         {samples.at(1), "Docker Logs", "docker logs -f --tail 100 {{container:api}}", TargetTerminal::ghostty,
          ExecutionMode::newTab, false, "shippingbox", CommandColorTag::purple},
-        {samples.at(2), "System Info", "uname -a && sw_vers", TargetTerminal::background,
+        {samples.at(2), "System Info", "uname -a && cat /etc/os-release", TargetTerminal::background,
          ExecutionMode::activeWindow, false, "bolt.fill", CommandColorTag::orange},
     };
     QSet<QUuid> ids;

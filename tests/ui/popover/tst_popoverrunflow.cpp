@@ -1,0 +1,397 @@
+#include "core/store/StoreFixture.h"
+#include "support/HeldRunner.h"
+#include "ui/popover/PopoverRunFlow.h"
+
+#include <QtTest>
+
+using namespace StoreFixture;
+using Values = QHash<QString, QString>;
+using Kind = CommandRunKind;
+
+namespace {
+
+// The real store answers the lookups; the runs it would start are only recorded.
+class RecordingRunTarget final : public RunFlowStore {
+public:
+    struct Call {
+        Kind kind;
+        QString name;
+        QList<QUuid> parentPath;
+        Values values;
+    };
+
+    explicit RecordingRunTarget(CommandStore &store) : m_lookups(store) {}
+
+    QList<CommandItem> itemsAlong(const QList<QUuid> &path) const override {
+        return m_lookups.itemsAlong(path);
+    }
+    std::optional<CommandItem> item(const QList<QUuid> &path) const override { return m_lookups.item(path); }
+    std::optional<QString> lastValue(const QString &variable) const override {
+        return m_lookups.lastValue(variable);
+    }
+    void run(Kind kind, const CommandItem &item, const QList<QUuid> &parentPath,
+             const Values &values) override {
+        calls.append({kind, item.name, parentPath, values});
+    }
+
+    QList<Call> calls;
+
+private:
+    CommandStoreRunTarget m_lookups;
+};
+
+CommandItem withConfirmation(CommandItem item) {
+    item.requiresConfirmation = true;
+    return item;
+}
+
+QList<CommandItem> tree() {
+    return {
+        item("Ops", "export ENV={{env}}",
+             {item("Ping", "ping -c1 host"), item("Serve", "serve --env {{env}} --port {{port:8080}}")}),
+        withConfirmation(item("Guarded", "echo guarded", {item("A"), item("B")})),
+        withConfirmation(item("Prod", "echo prod", {item("Status", "status")})),
+        item("Cleanup", "echo cleanup", {withConfirmation(item("Drop", "drop {{table}}"))}),
+        item("Plain", "echo plain"),
+        withConfirmation(item("Risky", "rm {{file}}")),
+        withConfirmation(item("Halt", "halt")),
+    };
+}
+
+} // namespace
+
+class TestPopoverRunFlow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void requestDecidesWhatHappens_data();
+    void requestDecidesWhatHappens();
+    void confirmingGoesOnToThePromptOrTheRun_data();
+    void confirmingGoesOnToThePromptOrTheRun();
+    void submittingRunsWithTheTypedValuesAfterClearingThePrompt();
+    void cancellingClearsOnlyItsOwnRecord();
+    void pendingRecordsOfDifferentCommandsCoexist();
+    void editedCommandReopensThePrompt();
+    void suppliedValuesServeOnlyTheirRequest_data();
+    void suppliedValuesServeOnlyTheirRequest();
+    void runningCommandIsStartedOnce();
+    void pendingRecordIsShownOnlyWithItsRowOrFolder_data();
+    void pendingRecordIsShownOnlyWithItsRowOrFolder();
+
+private:
+    LocatedCommand find(const QString &path) const {
+        return m_files.store->resolveCommand(path.split('/')).value();
+    }
+    void request(const QString &path, Kind kind, bool skip = false) {
+        const LocatedCommand found = find(path);
+        m_flow->requestRun(found.item, found.parentPath, kind, skip);
+    }
+    // The runs handed to the store once the event loop has had its turn.
+    QStringList runsAfterTurn() {
+        QCoreApplication::processEvents();
+        QStringList runs;
+        for (const RecordingRunTarget::Call &call : m_target->calls)
+            runs.append(rawValue(call.kind) + ' ' + call.name);
+        return runs;
+    }
+
+    StoreOnFile m_files;
+    std::unique_ptr<RecordingRunTarget> m_target;
+    std::unique_ptr<PopoverRunFlow> m_flow;
+};
+
+void TestPopoverRunFlow::init() {
+    QVERIFY(m_files.open(tree()));
+    m_target = std::make_unique<RecordingRunTarget>(*m_files.store);
+    m_flow = std::make_unique<PopoverRunFlow>(*m_target);
+}
+
+void TestPopoverRunFlow::cleanup() {
+    m_flow.reset();
+    m_target.reset();
+    m_files.store.reset();
+}
+
+void TestPopoverRunFlow::requestDecidesWhatHappens_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Values>("remembered");
+    QTest::addColumn<Values>("inputsBefore");
+    QTest::addColumn<bool>("confirms");
+    QTest::addColumn<QStringList>("prompted");
+    QTest::addColumn<Values>("inputsAfter");
+    QTest::addColumn<QStringList>("runs");
+
+    const Values none;
+    const QStringList noPrompt;
+    const QStringList noRun;
+    QTest::newRow("neither: runs on the next turn, inputs untouched")
+        << "Plain" << Kind::single << none << Values{{"x", "1"}} << false << noPrompt << Values{{"x", "1"}}
+        << QStringList{"single Plain"};
+    QTest::newRow("confirmation keeps the inputs") << "Risky" << Kind::single << none << Values{{"x", "1"}}
+                                                   << true << noPrompt << Values{{"x", "1"}} << noRun;
+    QTest::newRow("prompt starts with the default, else empty")
+        << "Ops/Serve" << Kind::single << none << none << false << QStringList{"env", "port"}
+        << Values{{"env", ""}, {"port", "8080"}} << noRun;
+    QTest::newRow("remembered value beats the default")
+        << "Ops/Serve" << Kind::single << Values{{"port", "9000"}, {"env", "prod"}} << none << false
+        << QStringList{"env", "port"} << Values{{"env", "prod"}, {"port", "9000"}} << noRun;
+    QTest::newRow("typed text wins even when empty; other inputs go")
+        << "Ops/Serve" << Kind::single << Values{{"env", "prod"}} << Values{{"env", ""}, {"old", "x"}}
+        << false << QStringList{"env", "port"} << Values{{"env", ""}, {"port", "8080"}} << noRun;
+    QTest::newRow("chain asks for the ancestors' variables first")
+        << "Ops/Serve" << Kind::chain << none << none << false << QStringList{"env", "port"}
+        << Values{{"env", ""}, {"port", "8080"}} << noRun;
+    QTest::newRow("chain of a guarded ancestor confirms")
+        << "Prod/Status" << Kind::chain << none << none << true << noPrompt << none << noRun;
+    QTest::newRow("the same command alone does not") << "Prod/Status" << Kind::single << none << none << false
+                                                     << noPrompt << none << QStringList{"single Status"};
+    QTest::newRow("all confirms for the folder's own flag")
+        << "Guarded" << Kind::all << none << none << true << noPrompt << none << noRun;
+    QTest::newRow("all confirms for a sub-command's flag")
+        << "Cleanup" << Kind::all << none << none << true << noPrompt << none << noRun;
+    QTest::newRow("all asks only for the sub-commands' variables")
+        << "Ops" << Kind::all << none << none << false << QStringList{"env", "port"}
+        << Values{{"env", ""}, {"port", "8080"}} << noRun;
+    QTest::newRow("all without sub-commands still reaches the store")
+        << "Plain" << Kind::all << none << none << false << noPrompt << none << QStringList{"all Plain"};
+}
+
+void TestPopoverRunFlow::requestDecidesWhatHappens() {
+    QFETCH(QString, path);
+    QFETCH(Kind, kind);
+    QFETCH(Values, remembered);
+    QFETCH(Values, inputsBefore);
+    QFETCH(bool, confirms);
+    QFETCH(QStringList, prompted);
+    QFETCH(Values, inputsAfter);
+    QFETCH(QStringList, runs);
+
+    m_files.store->setLastVariableValues(remembered);
+    m_flow->setVariableInputs(inputsBefore);
+    request(path, kind);
+    QVERIFY2(m_target->calls.isEmpty(), "the store is called on a later turn");
+
+    QCOMPARE(m_flow->pendingConfirmRun().has_value(), confirms);
+    if (confirms) {
+        const LocatedCommand found = find(path);
+        QCOMPARE(*m_flow->pendingConfirmRun(),
+                 (PopoverRunFlow::PendingConfirmRun{found.item.id, found.parentPath, kind}));
+    }
+    QCOMPARE(m_flow->pendingVariablePrompt().has_value(), !prompted.isEmpty());
+    if (!prompted.isEmpty())
+        QCOMPARE(m_flow->pendingVariablePrompt()->variables, prompted);
+    QCOMPARE(m_flow->variableInputs(), inputsAfter);
+    QCOMPARE(runsAfterTurn(), runs);
+}
+
+void TestPopoverRunFlow::confirmingGoesOnToThePromptOrTheRun_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("prompted");
+    QTest::addColumn<QStringList>("runs");
+    QTest::newRow("with variables: the prompt") << "Risky" << QStringList{"file"} << QStringList{};
+    QTest::newRow("without: the run") << "Halt" << QStringList{} << QStringList{"single Halt"};
+}
+
+void TestPopoverRunFlow::confirmingGoesOnToThePromptOrTheRun() {
+    QFETCH(QString, path);
+    QFETCH(QStringList, prompted);
+    QFETCH(QStringList, runs);
+
+    request(path, Kind::single);
+    QVERIFY(m_flow->pendingConfirmRun());
+    m_flow->confirmPendingRun(find(path).item, *m_flow->pendingConfirmRun());
+    QVERIFY(!m_flow->pendingConfirmRun());
+    QCOMPARE(m_flow->pendingVariablePrompt() ? m_flow->pendingVariablePrompt()->variables : QStringList{},
+             prompted);
+    QCOMPARE(runsAfterTurn(), runs);
+}
+
+void TestPopoverRunFlow::submittingRunsWithTheTypedValuesAfterClearingThePrompt() {
+    request("Ops/Serve", Kind::chain);
+    m_flow->setVariableInputs({{"env", " staging "}, {"port", "8080"}});
+    m_flow->submitVariablePrompt(find("Ops/Serve").item, *m_flow->pendingVariablePrompt());
+    QVERIFY(!m_flow->pendingVariablePrompt());
+    QVERIFY(m_flow->variableInputs().isEmpty());
+    QVERIFY(m_target->calls.isEmpty());
+
+    QCOMPARE(runsAfterTurn(), QStringList{"chain Serve"});
+    const RecordingRunTarget::Call call = m_target->calls.first();
+    QCOMPARE(call.parentPath, find("Ops/Serve").parentPath);
+    QCOMPARE(call.values, (Values{{"env", " staging "}, {"port", "8080"}}));
+}
+
+void TestPopoverRunFlow::cancellingClearsOnlyItsOwnRecord() {
+    request("Risky", Kind::single);
+    m_flow->setVariableInputs({{"kept", "yes"}});
+    m_flow->cancelPendingRun();
+    QVERIFY(!m_flow->pendingConfirmRun());
+    QCOMPARE(m_flow->variableInputs(), (Values{{"kept", "yes"}}));
+
+    request("Ops/Serve", Kind::single);
+    m_flow->cancelVariablePrompt();
+    QVERIFY(!m_flow->pendingVariablePrompt());
+    QVERIFY(m_flow->variableInputs().isEmpty());
+    QCOMPARE(runsAfterTurn(), QStringList{});
+}
+
+void TestPopoverRunFlow::pendingRecordsOfDifferentCommandsCoexist() {
+    request("Halt", Kind::single);
+    request("Ops/Serve", Kind::single);
+    QVERIFY2(m_flow->pendingConfirmRun(), "a prompt leaves another command's confirmation");
+    QVERIFY(m_flow->pendingVariablePrompt());
+    request("Plain", Kind::single);
+    QVERIFY2(m_flow->pendingConfirmRun() && m_flow->pendingVariablePrompt(), "a plain run leaves both");
+    request("Risky", Kind::single);
+    QVERIFY2(!m_flow->pendingVariablePrompt(), "a confirmation drops the open prompt");
+    QCOMPARE(m_flow->pendingConfirmRun()->commandID, find("Risky").item.id);
+    QCOMPARE(m_flow->variableInputs(), (Values{{"env", ""}, {"port", "8080"}}));
+    QCOMPARE(runsAfterTurn(), QStringList{"single Plain"});
+}
+
+void TestPopoverRunFlow::editedCommandReopensThePrompt() {
+    request("Ops/Serve", Kind::single);
+    const PopoverRunFlow::PendingVariablePrompt opened = *m_flow->pendingVariablePrompt();
+    const CommandItem shown = find("Ops/Serve").item;
+    m_flow->setVariableInputs({{"env", "qa"}, {"port", "1"}});
+
+    CommandItem edited = shown;
+    edited.command = "serve --env {{env}} --region {{region:eu}}";
+    QVERIFY(m_files.store->updateCommand(edited, opened.parentPath));
+    m_flow->submitVariablePrompt(shown, opened);
+
+    QVERIFY(m_flow->pendingVariablePrompt());
+    QCOMPARE(m_flow->pendingVariablePrompt()->variables, (QStringList{"env", "region"}));
+    QCOMPARE(m_flow->variableInputs(), (Values{{"env", "qa"}, {"region", "eu"}}));
+    QCOMPARE(runsAfterTurn(), QStringList{});
+
+    m_flow->submitVariablePrompt(shown, *m_flow->pendingVariablePrompt());
+    QCOMPARE(runsAfterTurn(), QStringList{"single Serve"});
+    QCOMPARE(m_target->calls.first().values, (Values{{"env", "qa"}, {"region", "eu"}}));
+}
+
+// An outside request hands "env=prod" for a command; afterwards an unrelated request for "Ops/Serve".
+void TestPopoverRunFlow::suppliedValuesServeOnlyTheirRequest_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("ownPromptValue");
+    QTest::addColumn<QStringList>("runs");
+    // Steps: r request, c confirm, x cancel the confirmation, o another row clears it, s the unrelated
+    // request, p cancel the prompt.
+    QTest::newRow("confirmed: the values reach the prompt") << "Risky"
+                                                            << "rc"
+                                                            << "prod" << QStringList{};
+    QTest::newRow("cancelled confirmation") << "Risky"
+                                            << "rxs"
+                                            << "" << QStringList{};
+    QTest::newRow("confirmation cleared by a click elsewhere") << "Risky"
+                                                               << "ros"
+                                                               << "" << QStringList{};
+    QTest::newRow("run without a prompt") << "Plain"
+                                          << "rs"
+                                          << "" << QStringList{"single Plain"};
+    QTest::newRow("unrelated prompt while the confirmation waits, then confirmed") << "Risky"
+                                                                                   << "rsc"
+                                                                                   << "prod" << QStringList{};
+    QTest::newRow("cancelled prompt") << "Ops/Serve"
+                                      << "rps"
+                                      << "" << QStringList{};
+}
+
+void TestPopoverRunFlow::suppliedValuesServeOnlyTheirRequest() {
+    QFETCH(QString, path);
+    QFETCH(QString, steps);
+    QFETCH(QString, ownPromptValue);
+    QFETCH(QStringList, runs);
+
+    const LocatedCommand own = find(path);
+    const Values supplied{{"env", "prod"}, {"file", "prod"}};
+    m_flow->seedRequestValues(own.item.id, own.parentPath, Kind::single, supplied);
+    for (const QChar step : steps) {
+        switch (step.toLatin1()) {
+        case 'r':
+            m_flow->requestRun(own.item, own.parentPath, Kind::single, false);
+            break;
+        case 'c':
+            m_flow->confirmPendingRun(own.item, m_flow->pendingConfirmRun().value());
+            QCOMPARE(m_flow->pendingVariablePrompt()->commandID, own.item.id);
+            QCOMPARE(m_flow->variableInputs().value("file"), ownPromptValue);
+            break;
+        case 'x':
+            m_flow->cancelPendingRun();
+            break;
+        case 'o':
+            m_flow->setPendingConfirmRun(std::nullopt);
+            break;
+        case 'p':
+            m_flow->cancelVariablePrompt();
+            break;
+        case 's':
+            request("Ops/Serve", Kind::single);
+            QCOMPARE(m_flow->variableInputs().value("env"), QString());
+            break;
+        }
+    }
+    QCOMPARE(runsAfterTurn(), runs);
+    if (!steps.endsWith('c'))
+        QVERIFY(!m_flow->variableInputs().values().contains("prod"));
+}
+
+void TestPopoverRunFlow::runningCommandIsStartedOnce() {
+    BackgroundJobRegistry registry;
+    auto runner = std::make_shared<HeldRunner>(registry);
+    CommandStore store(std::make_unique<StorageService>(m_files.file()), runner, m_files.defaults, registry);
+    CommandStoreRunTarget target(store);
+    PopoverRunFlow flow(target);
+    const LocatedCommand plain = store.resolveCommand(QStringList{"Plain"}).value();
+
+    // Two clicks before the event loop turns, then one more while the first run goes on.
+    flow.requestRun(plain.item, plain.parentPath, Kind::single, false);
+    flow.requestRun(plain.item, plain.parentPath, Kind::single, false);
+    QTRY_COMPARE(store.runningCommandID(), std::optional<QUuid>(plain.item.id));
+    flow.requestRun(plain.item, plain.parentPath, Kind::single, false);
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(runner->lines().size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(runner->lines().size(), 1);
+
+    runner->releaseAll();
+    QTRY_COMPARE(store.runningCommandID(), std::nullopt);
+    QCOMPARE(store.lastRunSucceededID(), std::optional<QUuid>(plain.item.id));
+}
+
+void TestPopoverRunFlow::pendingRecordIsShownOnlyWithItsRowOrFolder_data() {
+    QTest::addColumn<QStringList>("visible");
+    QTest::addColumn<QStringList>("navigation");
+    QTest::addColumn<bool>("folderExists");
+    QTest::addColumn<QString>("pending");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("row visible") << QStringList{"Plain", "Risky"} << QStringList{} << true << "Risky" << true;
+    QTest::newRow("row hidden by the search")
+        << QStringList{"Plain"} << QStringList{} << true << "Risky" << false;
+    QTest::newRow("browsed folder in the folder panel")
+        << QStringList{} << QStringList{"Guarded"} << true << "Guarded" << true;
+    QTest::newRow("folder that is gone")
+        << QStringList{} << QStringList{"Guarded"} << false << "Guarded" << false;
+}
+
+void TestPopoverRunFlow::pendingRecordIsShownOnlyWithItsRowOrFolder() {
+    QFETCH(QStringList, visible);
+    QFETCH(QStringList, navigation);
+    QFETCH(bool, folderExists);
+    QFETCH(QString, pending);
+    QFETCH(bool, shown);
+
+    QList<CommandItem> items;
+    for (const QString &name : visible)
+        items.append(find(name).item);
+    QList<QUuid> path;
+    for (const QString &name : navigation)
+        path.append(find(name).item.id);
+    QCOMPARE(PopoverRunFlow::isShown(find(pending).item.id, items, path, folderExists), shown);
+}
+
+QTEST_GUILESS_MAIN(TestPopoverRunFlow)
+#include "tst_popoverrunflow.moc"
