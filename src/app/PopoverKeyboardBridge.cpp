@@ -1,5 +1,7 @@
 #include "app/PopoverKeyboardBridge.h"
 
+#include <utility>
+
 PopoverKeyboardBridge::PopoverKeyboardBridge(QObject *parent) : QObject(parent) {}
 
 void PopoverKeyboardBridge::incrementOpenCount() {
@@ -19,4 +21,18 @@ void PopoverKeyboardBridge::setExternalSearch(const std::optional<QString> &sear
         return;
     m_externalSearch = search;
     Q_EMIT externalSearchChanged();
+}
+
+std::optional<PopoverKeyboardBridge::ExternalRun> PopoverKeyboardBridge::takeExternalRun() {
+    std::optional<ExternalRun> run = std::exchange(m_externalRun, std::nullopt);
+    if (run)
+        Q_EMIT externalRunChanged();
+    return run;
+}
+
+std::optional<QString> PopoverKeyboardBridge::takeExternalSearch() {
+    std::optional<QString> search = std::exchange(m_externalSearch, std::nullopt);
+    if (search)
+        Q_EMIT externalSearchChanged();
+    return search;
 }

@@ -89,6 +89,11 @@ public:
     const std::optional<QString> &externalSearch() const { return m_externalSearch; }
     void setExternalSearch(const std::optional<QString> &search);
 
+    // The waiting request, leaving none behind, so each hand-over is taken once. The reset is itself a change
+    // that observers see; a reader that reacts to it finds nothing waiting.
+    std::optional<ExternalRun> takeExternalRun();
+    std::optional<QString> takeExternalSearch();
+
     const ActionHandler &onAction() const { return m_onAction; }
     // Replaces any earlier handler; the popover installs it when it comes on screen.
     void setOnAction(ActionHandler handler) { m_onAction = std::move(handler); }

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void openCountCountsEveryShow();
     void sameHandOverTwiceIsSeenTwice();
     void signalsOnlyRealChanges();
+    void takingLeavesNothingBehind();
     void actionEquality_data();
     void actionEquality();
     void actionsReachTheInstalledHandler();
@@ -85,6 +86,27 @@ void TestPopoverKeyboardBridge::signalsOnlyRealChanges() {
     bridge.setExternalRun(run);
     bridge.setExternalRun(run);
     QCOMPARE(runChanges.count(), 1);
+}
+
+void TestPopoverKeyboardBridge::takingLeavesNothingBehind() {
+    PopoverKeyboardBridge bridge;
+    const ExternalRun run{.itemID = QUuid::createUuid()};
+    bridge.setExternalRun(run);
+    bridge.setExternalSearch(QString("git"));
+
+    // A reader that reacts to the reset, as the popover does, sees nothing left to take.
+    QList<std::optional<ExternalRun>> seenOnReset;
+    connect(&bridge, &PopoverKeyboardBridge::externalRunChanged, &bridge,
+            [&] { seenOnReset.append(bridge.takeExternalRun()); });
+    QCOMPARE(bridge.takeExternalRun(), run);
+    QCOMPARE(seenOnReset, QList<std::optional<ExternalRun>>{std::nullopt});
+    QCOMPARE(bridge.takeExternalRun(), std::nullopt);
+    QCOMPARE(seenOnReset.size(), 1); // taking from an empty field is no change
+
+    QSignalSpy searchChanges(&bridge, &PopoverKeyboardBridge::externalSearchChanged);
+    QCOMPARE(bridge.takeExternalSearch(), QString("git"));
+    QCOMPARE(bridge.takeExternalSearch(), std::nullopt);
+    QCOMPARE(searchChanges.count(), 1);
 }
 
 void TestPopoverKeyboardBridge::actionEquality_data() {
