@@ -132,23 +132,8 @@ std::optional<QString> homeDirectoryOfUser(const QString &user) {
     return QFile::decodeName(found->pw_dir);
 }
 
-// "~" and "~/..." take the current user's home folder, "~name/..." that user's; an unknown user leaves the
-// path as it is.
-QString expandTilde(const QString &path) {
-    if (!path.startsWith(QLatin1Char('~')))
-        return path;
-    qsizetype endOfUser = path.indexOf(QLatin1Char('/'));
-    if (endOfUser < 0)
-        endOfUser = path.size();
-    const QString user = path.mid(1, endOfUser - 1);
-    const std::optional<QString> home = user.isEmpty() ? QDir::homePath() : homeDirectoryOfUser(user);
-    if (!home)
-        return path;
-    return *home + path.mid(endOfUser);
-}
-
 QString quotedDirectory(const QString &directory) {
-    return ShellText::escapeForShellDoubleQuotes(expandTilde(directory));
+    return ShellText::escapeForShellDoubleQuotes(ShellText::expandTilde(directory));
 }
 
 QString withDirectory(const QString &quotedDirectory, const QString &command) {
@@ -160,6 +145,19 @@ QString substitutedCommand(const CommandItem &item, const QHash<QString, QString
 }
 
 } // namespace
+
+QString ShellText::expandTilde(const QString &path) {
+    if (!path.startsWith(QLatin1Char('~')))
+        return path;
+    qsizetype endOfUser = path.indexOf(QLatin1Char('/'));
+    if (endOfUser < 0)
+        endOfUser = path.size();
+    const QString user = path.mid(1, endOfUser - 1);
+    const std::optional<QString> home = user.isEmpty() ? QDir::homePath() : homeDirectoryOfUser(user);
+    if (!home)
+        return path;
+    return *home + path.mid(endOfUser);
+}
 
 bool operator==(const ShellText::TemplateVariable &a, const ShellText::TemplateVariable &b) {
     if (a.defaultValue.has_value() != b.defaultValue.has_value())

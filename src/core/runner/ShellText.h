@@ -37,6 +37,10 @@ public:
     // else the placeholder stays as written. Values go in verbatim: neither trimmed nor quoted.
     static QString substituteTemplateVariables(const QString &text, const QHash<QString, QString> &values);
 
+    // "~" and "~/..." take the current user's home folder, "~name/..." that user's; an unknown user leaves
+    // the path as it is.
+    static QString expandTilde(const QString &path);
+
     // Backslash, double quote, dollar sign and backquote get a backslash; no quotes are added.
     static QString escapeForShellDoubleQuotes(const QString &text);
 
