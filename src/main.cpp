@@ -2,10 +2,12 @@
 #include "app/AppCommandLine.h"
 #include "app/AppDelegate.h"
 #include "app/AppStartup.h"
+#include "ui/common/Symbols.h"
 #include "ui/popover/PlainPopoverView.h"
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QPalette>
 #include <QTimer>
 
 int main(int argc, char *argv[]) {
@@ -21,6 +23,7 @@ int main(int argc, char *argv[]) {
 
     QApplication app(argc, argv);
     AppStartup::configureApplication();
+    QApplication::setWindowIcon(Symbols::appIcon());
     // A menu-bar application: closing the editor or settings window, or the popover, is not quitting.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -38,6 +41,10 @@ int main(int argc, char *argv[]) {
     options.makeBusService = [&busService] { return std::move(busService); };
     options.makePopoverView = [](const WindowEnvironment &environment) -> QWidget * {
         return new PlainPopoverView(*environment.store);
+    };
+    options.makeStatusItemIcon = [] {
+        return Symbols::icon(QString::fromLatin1(Symbols::statusItemName),
+                             QApplication::palette().color(QPalette::WindowText));
     };
     AppDelegate delegate(std::move(options));
     // The delegate reports a name taken meanwhile too (the bus may have come up only now).

@@ -5,6 +5,7 @@
 #include "app/WindowRouter.h"
 
 #include <QDateTime>
+#include <QIcon>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPoint>
@@ -61,6 +62,8 @@ struct AppDelegateOptions {
     // Makes the popover's content view; it is given the services as the auxiliary windows are.
     std::function<QWidget *(const WindowEnvironment &environment)> makePopoverView;
     WindowRouter::ViewFactory makeWindowView;
+    // The tray's icon; without it the status item draws its own.
+    std::function<QIcon()> makeStatusItemIcon;
 };
 
 // Builds every long-lived service in a fixed order, hosts the status item and the popover, and is the one

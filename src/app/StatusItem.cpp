@@ -40,13 +40,13 @@ QIcon terminalFillIcon() {
 
 } // namespace
 
-StatusItem::StatusItem(QObject *parent) : QObject(parent) {
+StatusItem::StatusItem(const QIcon &icon, QObject *parent) : QObject(parent) {
     setObjectName(QStringLiteral("statusBar.zorvaneButton"));
     // Nothing can ever show a tray icon of the offscreen platform.
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
         return;
     m_trayIcon = std::make_unique<QSystemTrayIcon>();
-    m_trayIcon->setIcon(terminalFillIcon());
+    m_trayIcon->setIcon(icon.isNull() ? terminalFillIcon() : icon);
     m_trayIcon->setToolTip(QStringLiteral("Zorvane"));
     // Left and right button alike toggle the popover; no context menu is attached.
     connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -20,7 +21,8 @@ public:
     // Width and height of the corner anchor.
     static constexpr int fallbackAnchorSize = 24;
 
-    explicit StatusItem(QObject *parent = nullptr);
+    // Without an icon, a drawing of its own.
+    explicit StatusItem(const QIcon &icon = QIcon(), QObject *parent = nullptr);
     ~StatusItem() override;
 
     // The screen rectangle of the item: the tray icon when the tray reports it, else the point the

@@ -1,0 +1,49 @@
+#include "ui/common/Keycap.h"
+
+#include "ui/common/Theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+Keycap::Keycap(const QString &label, qreal fontSize, QWidget *parent)
+    : QWidget(parent), m_label(label), m_fontSize(fontSize) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFont(Theme::font(fontSize, QFont::Medium, true));
+    setAccessibleName(label);
+}
+
+void Keycap::setLabel(const QString &label) {
+    if (m_label == label)
+        return;
+    m_label = label;
+    setAccessibleName(label);
+    updateGeometry();
+    update();
+}
+
+void Keycap::setFontSize(qreal size) {
+    m_fontSize = size;
+    setFont(Theme::font(size, QFont::Medium, true));
+    updateGeometry();
+}
+
+QSize Keycap::sizeHint() const {
+    const QFontMetricsF metrics(font());
+    const qreal width = std::max(metrics.horizontalAdvance(m_label) + 2 * horizontalPadding, m_fontSize + 8);
+    const qreal height = std::max(metrics.height(), m_fontSize + 6);
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
+}
+
+void Keycap::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
+    painter.fillPath(shape, Theme::subtleFillColor(palette()));
+    painter.strokePath(shape, QPen(Theme::hairlineStrokeColor(palette()), 1));
+    painter.setPen(Theme::foreground(palette(), Theme::Foreground::secondary));
+    painter.drawText(rect(), Qt::AlignCenter, m_label);
+}

@@ -1,0 +1,209 @@
+#include "ui/popover/PopoverState.h"
+
+#include "core/store/CommandStore.h"
+#include "ui/popover/UIScaleMetrics.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+// Rows and panels stand 4 apart inside 8 of padding above and below; at most six rows count.
+constexpr qsizetype listedRowLimit = 6;
+constexpr qreal rowSpacing = 4;
+constexpr qreal listPadding = 16;
+
+// Outside the Turkic languages, Unicode case folding is what every locale does; only there does a dotted or
+// dotless i fold differently, so only there is the slower locale lowering worth its cost.
+bool foldsLikeTurkic(const QLocale &locale) {
+    return locale.language() == QLocale::Turkish || locale.language() == QLocale::Azerbaijani;
+}
+
+bool containsIgnoringCase(const QString &text, const QString &query, const QLocale &locale, bool turkic) {
+    if (!turkic)
+        return text.contains(query, Qt::CaseInsensitive);
+    return locale.toLower(text).contains(locale.toLower(query));
+}
+
+} // namespace
+
+PopoverState::PopoverState(const WindowEnvironment &environment,
+                           const std::optional<PopoverPreviewState> &preview, QObject *parent)
+    : QObject(parent), m_environment(environment) {
+    Q_ASSERT(m_environment.store);
+    if (preview)
+        applyPreview(*preview);
+}
+
+void PopoverState::applyPreview(const PopoverPreviewState &preview) {
+    switch (preview.kind) {
+    case PopoverPreviewState::Kind::hover:
+        m_hoveredCommandID = preview.id;
+        m_selectedCommandID = preview.id;
+        break;
+    case PopoverPreviewState::Kind::deletion:
+        m_pendingDeleteID = preview.id;
+        m_selectedCommandID = preview.id;
+        break;
+    case PopoverPreviewState::Kind::confirm:
+        m_pendingConfirmRun = PendingConfirmRun{preview.id, {}, CommandRunKind::single};
+        break;
+    case PopoverPreviewState::Kind::variables: {
+        QStringList names = preview.variables.keys();
+        std::sort(names.begin(), names.end());
+        m_variableInputs = preview.variables;
+        m_pendingVariablePrompt = PendingVariablePrompt{preview.id, {}, CommandRunKind::single, names};
+        m_selectedCommandID = preview.id;
+        break;
+    }
+    case PopoverPreviewState::Kind::chainChoice:
+        m_pendingChainChoiceID = preview.id;
+        m_selectedCommandID = preview.id;
+        break;
+    }
+}
+
+template <typename T> void PopoverState::assign(T &field, const T &value, void (PopoverState::*changed)()) {
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(this->*changed)();
+}
+
+void PopoverState::setSearchFocused(bool value) {
+    assign(m_isSearchFocused, value, &PopoverState::searchFocusedChanged);
+}
+void PopoverState::setFocusedVariable(const std::optional<QString> &name) {
+    assign(m_focusedVariable, name, &PopoverState::focusedVariableChanged);
+}
+void PopoverState::setHoveredCommandID(const std::optional<QUuid> &id) {
+    assign(m_hoveredCommandID, id, &PopoverState::hoveredCommandIDChanged);
+}
+void PopoverState::setSelectedCommandID(const std::optional<QUuid> &id) {
+    assign(m_selectedCommandID, id, &PopoverState::selectedCommandIDChanged);
+}
+void PopoverState::setDropTargetCommandID(const std::optional<QUuid> &id) {
+    assign(m_dropTargetCommandID, id, &PopoverState::dropTargetCommandIDChanged);
+}
+void PopoverState::setPendingChainChoiceID(const std::optional<QUuid> &id) {
+    assign(m_pendingChainChoiceID, id, &PopoverState::pendingChainChoiceIDChanged);
+}
+void PopoverState::setPendingDeleteID(const std::optional<QUuid> &id) {
+    assign(m_pendingDeleteID, id, &PopoverState::pendingDeleteIDChanged);
+}
+void PopoverState::setPendingConfirmRun(const std::optional<PendingConfirmRun> &run) {
+    assign(m_pendingConfirmRun, run, &PopoverState::pendingConfirmRunChanged);
+}
+void PopoverState::setPendingVariablePrompt(const std::optional<PendingVariablePrompt> &prompt) {
+    assign(m_pendingVariablePrompt, prompt, &PopoverState::pendingVariablePromptChanged);
+}
+void PopoverState::setVariableInputs(const QHash<QString, QString> &inputs) {
+    assign(m_variableInputs, inputs, &PopoverState::variableInputsChanged);
+}
+void PopoverState::setPendingExternalRun(const std::optional<ExternalRun> &run) {
+    assign(m_pendingExternalRun, run, &PopoverState::pendingExternalRunChanged);
+}
+void PopoverState::setSelectionChangedByHover(bool value) {
+    assign(m_selectionChangedByHover, value, &PopoverState::selectionChangedByHoverChanged);
+}
+void PopoverState::setSearchText(const QString &text) {
+    assign(m_searchText, text, &PopoverState::searchTextChanged);
+}
+void PopoverState::setCopiedBackgroundOutput(bool value) {
+    assign(m_copiedBackgroundOutput, value, &PopoverState::copiedBackgroundOutputChanged);
+}
+
+QList<CommandItem> PopoverState::levelItems() const {
+    return store().items(store().navigationPath());
+}
+
+QString PopoverState::trimmedSearchText() const {
+    return m_searchText.trimmed();
+}
+
+QList<CommandItem> PopoverState::visibleItems() const {
+    QList<CommandItem> items = levelItems();
+    const QString query = trimmedSearchText();
+    if (query.isEmpty())
+        return items;
+    items.removeIf([&query](const CommandItem &item) { return !matches(item, query); });
+    return items;
+}
+
+bool PopoverState::matchesSearch(const CommandItem &item) const {
+    return matches(item, trimmedSearchText());
+}
+
+bool PopoverState::matches(const CommandItem &item, const QString &trimmedQuery) {
+    const QLocale locale;
+    const bool turkic = foldsLikeTurkic(locale);
+    if (containsIgnoringCase(item.name, trimmedQuery, locale, turkic) ||
+        containsIgnoringCase(item.command, trimmedQuery, locale, turkic))
+        return true;
+    const std::optional<QString> directory = item.trimmedWorkingDirectory();
+    return directory && containsIgnoringCase(*directory, trimmedQuery, locale, turkic);
+}
+
+bool PopoverState::isConfirmationPending(const CommandItem &item) const {
+    return m_pendingConfirmRun && m_pendingConfirmRun->commandID == item.id;
+}
+
+bool PopoverState::isVariablePromptPending(const CommandItem &item) const {
+    return m_pendingVariablePrompt && m_pendingVariablePrompt->commandID == item.id;
+}
+
+InlinePanel PopoverState::panelFor(const QUuid &id) const {
+    if (m_pendingDeleteID == id)
+        return InlinePanel::deletion;
+    if (m_pendingConfirmRun && m_pendingConfirmRun->commandID == id)
+        return InlinePanel::confirmation;
+    if (m_pendingVariablePrompt && m_pendingVariablePrompt->commandID == id)
+        return InlinePanel::variables;
+    if (m_pendingChainChoiceID == id)
+        return InlinePanel::chainChoice;
+    return InlinePanel::none;
+}
+
+qreal PopoverState::panelExtraHeight(InlinePanel panel, qsizetype variableCount) {
+    switch (panel) {
+    case InlinePanel::none:
+        return 0;
+    case InlinePanel::deletion:
+    case InlinePanel::confirmation:
+        return 44 + rowSpacing;
+    case InlinePanel::variables:
+        return static_cast<qreal>(std::max<qsizetype>(1, variableCount)) * 32 + 72 + rowSpacing;
+    case InlinePanel::chainChoice:
+        return 40 + rowSpacing;
+    }
+    return 0;
+}
+
+qreal PopoverState::listHeight() const {
+    return listHeight(visibleItems());
+}
+
+qreal PopoverState::listHeight(const QList<CommandItem> &visible) const {
+    if (visible.isEmpty())
+        return 0;
+    const qsizetype rows = std::min(visible.size(), listedRowLimit);
+    qreal height = rowHeight(store().uiScale()) * static_cast<qreal>(rows) +
+                   rowSpacing * static_cast<qreal>(rows - 1) + listPadding;
+    // Several rows can show a panel at once (one question each), so each open panel gets its room.
+    const qsizetype variableCount = m_pendingVariablePrompt ? m_pendingVariablePrompt->variables.size() : 0;
+    for (const CommandItem &item : visible)
+        height += panelExtraHeight(panelFor(item.id), variableCount);
+    return height;
+}
+
+InlinePanel PopoverState::folderPanel() const {
+    const std::optional<CommandItem> folder = store().item(store().navigationPath());
+    if (!folder)
+        return InlinePanel::none;
+    if (isConfirmationPending(*folder))
+        return InlinePanel::confirmation;
+    if (isVariablePromptPending(*folder))
+        return InlinePanel::variables;
+    return InlinePanel::none;
+}
