@@ -26,29 +26,12 @@ QString seededValue(const ShellText::TemplateVariable &variable, const QHash<QSt
 
 } // namespace
 
-PopoverRunFlow::PopoverRunFlow(RunFlowStore &store, QObject *parent) : QObject(parent), m_store(store) {}
-
-void PopoverRunFlow::setPendingConfirmRun(const std::optional<PendingConfirmRun> &pending) {
-    if (m_pendingConfirmRun == pending)
-        return;
-    m_pendingConfirmRun = pending;
-    Q_EMIT pendingConfirmRunChanged();
-    settleSuppliedValues();
-}
-
-void PopoverRunFlow::setPendingVariablePrompt(const std::optional<PendingVariablePrompt> &prompt) {
-    if (m_pendingVariablePrompt == prompt)
-        return;
-    m_pendingVariablePrompt = prompt;
-    Q_EMIT pendingVariablePromptChanged();
-    settleSuppliedValues();
-}
-
-void PopoverRunFlow::setVariableInputs(const Values &inputs) {
-    if (m_variableInputs == inputs)
-        return;
-    m_variableInputs = inputs;
-    Q_EMIT variableInputsChanged();
+PopoverRunFlow::PopoverRunFlow(PopoverState &state, RunFlowStore &store, QObject *parent)
+    : QObject(parent), m_state(state), m_store(store) {
+    // Records cleared anywhere (a click elsewhere, Escape, a change of folder) cancel their request.
+    connect(&m_state, &PopoverState::pendingConfirmRunChanged, this, &PopoverRunFlow::settleSuppliedValues);
+    connect(&m_state, &PopoverState::pendingVariablePromptChanged, this,
+            &PopoverRunFlow::settleSuppliedValues);
 }
 
 QList<CommandItem> PopoverRunFlow::commandsToRun(const CommandItem &item, const QList<QUuid> &parentPath,
@@ -65,7 +48,7 @@ QList<CommandItem> PopoverRunFlow::commandsToRun(const CommandItem &item, const 
 }
 
 std::pair<QString, QString> PopoverRunFlow::defaultVariableValue(const TemplateVariable &variable) const {
-    return {variable.name, seededValue(variable, m_variableInputs, m_store)};
+    return {variable.name, seededValue(variable, m_state.variableInputs(), m_store)};
 }
 
 void PopoverRunFlow::requestRun(const CommandItem &item, const QList<QUuid> &parentPath, CommandRunKind kind,
@@ -82,8 +65,8 @@ void PopoverRunFlow::requestRun(const CommandItem &item, const QList<QUuid> &par
             return command.requiresConfirmation;
         });
     if (needsConfirmation && !skipConfirmation) {
-        setPendingVariablePrompt(std::nullopt);
-        setPendingConfirmRun(PendingConfirmRun{item.id, parentPath, kind});
+        m_state.setPendingVariablePrompt(std::nullopt);
+        m_state.setPendingConfirmRun(PendingConfirmRun{item.id, parentPath, kind});
         if (forSuppliedRequest)
             m_supplied->awaitingRequest = false;
         return;
@@ -100,8 +83,9 @@ void PopoverRunFlow::requestRun(const CommandItem &item, const QList<QUuid> &par
             m_supplied->awaitingRequest = false;
         else if (m_supplied && !confirmationPendingForSupplied())
             m_supplied.reset(); // the new inputs replace theirs whole and were seeded without them
-        setVariableInputs(seeded);
-        setPendingVariablePrompt(PendingVariablePrompt{item.id, parentPath, kind, namesOf(variables)});
+        m_state.setVariableInputs(seeded);
+        m_state.setPendingVariablePrompt(
+            PendingVariablePrompt{item.id, parentPath, kind, namesOf(variables)});
         return;
     }
 
@@ -120,12 +104,12 @@ void PopoverRunFlow::confirmPendingRun(const CommandItem &item, const PendingCon
     // The request is made again, so values supplied for it must survive the confirmation going away.
     if (belongsToSupplied(pending.commandID, pending.parentPath, pending.kind))
         m_supplied->awaitingRequest = true;
-    setPendingConfirmRun(std::nullopt);
+    m_state.setPendingConfirmRun(std::nullopt);
     requestRun(item, pending.parentPath, pending.kind, true);
 }
 
 void PopoverRunFlow::cancelPendingRun() {
-    setPendingConfirmRun(std::nullopt);
+    m_state.setPendingConfirmRun(std::nullopt);
 }
 
 void PopoverRunFlow::submitVariablePrompt(const CommandItem &item, const PendingVariablePrompt &prompt) {
@@ -139,38 +123,38 @@ void PopoverRunFlow::submitVariablePrompt(const CommandItem &item, const Pending
     if (names != prompt.variables && !names.isEmpty()) {
         Values seeded;
         for (const TemplateVariable &variable : variables)
-            seeded.insert(variable.name, seededValue(variable, m_variableInputs, m_store));
-        setVariableInputs(seeded);
+            seeded.insert(variable.name, seededValue(variable, m_state.variableInputs(), m_store));
+        m_state.setVariableInputs(seeded);
         PendingVariablePrompt renewed = prompt;
         renewed.variables = names;
-        setPendingVariablePrompt(renewed);
+        m_state.setPendingVariablePrompt(renewed);
         return;
     }
 
-    const Values values = m_variableInputs;
+    const Values values = m_state.variableInputs();
     m_supplied.reset();
-    setPendingVariablePrompt(std::nullopt);
-    setVariableInputs({});
+    m_state.setPendingVariablePrompt(std::nullopt);
+    m_state.setVariableInputs({});
     runTask(current, prompt.parentPath, prompt.kind, values);
 }
 
 void PopoverRunFlow::cancelVariablePrompt() {
     m_supplied.reset();
-    setPendingVariablePrompt(std::nullopt);
-    setVariableInputs({});
+    m_state.setPendingVariablePrompt(std::nullopt);
+    m_state.setVariableInputs({});
 }
 
 void PopoverRunFlow::seedRequestValues(const QUuid &commandID, const QList<QUuid> &parentPath,
                                        CommandRunKind kind, const Values &values) {
     m_supplied = SuppliedValues{commandID, parentPath, kind, values, true};
-    setVariableInputs(values);
+    m_state.setVariableInputs(values);
 }
 
 void PopoverRunFlow::clearPendingRuns() {
     m_supplied.reset();
-    setPendingConfirmRun(std::nullopt);
-    setPendingVariablePrompt(std::nullopt);
-    setVariableInputs({});
+    m_state.setPendingConfirmRun(std::nullopt);
+    m_state.setPendingVariablePrompt(std::nullopt);
+    m_state.setVariableInputs({});
 }
 
 bool PopoverRunFlow::isShown(const QUuid &commandID, const QList<CommandItem> &visibleItems,
@@ -187,18 +171,18 @@ bool PopoverRunFlow::belongsToSupplied(const QUuid &commandID, const QList<QUuid
 }
 
 bool PopoverRunFlow::confirmationPendingForSupplied() const {
-    return m_pendingConfirmRun &&
-           belongsToSupplied(m_pendingConfirmRun->commandID, m_pendingConfirmRun->parentPath,
-                             m_pendingConfirmRun->kind);
+    return m_state.pendingConfirmRun() &&
+           belongsToSupplied(m_state.pendingConfirmRun()->commandID, m_state.pendingConfirmRun()->parentPath,
+                             m_state.pendingConfirmRun()->kind);
 }
 
 void PopoverRunFlow::settleSuppliedValues() {
     if (!m_supplied)
         return;
     const bool promptPending =
-        m_pendingVariablePrompt &&
-        belongsToSupplied(m_pendingVariablePrompt->commandID, m_pendingVariablePrompt->parentPath,
-                          m_pendingVariablePrompt->kind);
+        m_state.pendingVariablePrompt() &&
+        belongsToSupplied(m_state.pendingVariablePrompt()->commandID,
+                          m_state.pendingVariablePrompt()->parentPath, m_state.pendingVariablePrompt()->kind);
     if (confirmationPendingForSupplied() || promptPending) {
         m_supplied->awaitingRequest = false;
         return;
@@ -210,20 +194,20 @@ void PopoverRunFlow::settleSuppliedValues() {
 void PopoverRunFlow::dropSuppliedValues() {
     if (!m_supplied)
         return;
-    Values inputs = m_variableInputs;
+    Values inputs = m_state.variableInputs();
     for (auto it = m_supplied->values.cbegin(); it != m_supplied->values.cend(); ++it) {
         if (const auto found = inputs.constFind(it.key()); found != inputs.constEnd() && *found == it.value())
             inputs.remove(it.key());
     }
     m_supplied.reset();
-    setVariableInputs(inputs);
+    m_state.setVariableInputs(inputs);
 }
 
 PopoverRunFlow::Values PopoverRunFlow::inputsFor(const QUuid &commandID, const QList<QUuid> &parentPath,
                                                  CommandRunKind kind) const {
     if (!m_supplied)
-        return m_variableInputs;
-    Values inputs = m_variableInputs;
+        return m_state.variableInputs();
+    Values inputs = m_state.variableInputs();
     const bool own = belongsToSupplied(commandID, parentPath, kind);
     for (auto it = m_supplied->values.cbegin(); it != m_supplied->values.cend(); ++it) {
         if (own)

@@ -3,6 +3,7 @@
 #include "app/CommandRunKind.h"
 #include "core/model/CommandItem.h"
 #include "core/runner/ShellText.h"
+#include "ui/popover/PopoverState.h"
 #include "ui/popover/RunFlowStore.h"
 
 #include <QHash>
@@ -25,32 +26,9 @@ public:
     using Values = QHash<QString, QString>;
     using TemplateVariable = ShellText::TemplateVariable;
 
-    struct PendingConfirmRun {
-        QUuid commandID;
-        QList<QUuid> parentPath;
-        CommandRunKind kind = CommandRunKind::single;
-        friend bool operator==(const PendingConfirmRun &, const PendingConfirmRun &) = default;
-    };
-    struct PendingVariablePrompt {
-        QUuid commandID;
-        QList<QUuid> parentPath;
-        CommandRunKind kind = CommandRunKind::single;
-        QStringList variables;
-        friend bool operator==(const PendingVariablePrompt &, const PendingVariablePrompt &) = default;
-    };
-
-    // The store must outlive the flow. Runs still waiting for their turn of the event loop are dropped with
-    // the flow.
-    explicit PopoverRunFlow(RunFlowStore &store, QObject *parent = nullptr);
-
-    const std::optional<PendingConfirmRun> &pendingConfirmRun() const { return m_pendingConfirmRun; }
-    void setPendingConfirmRun(const std::optional<PendingConfirmRun> &pending);
-    const std::optional<PendingVariablePrompt> &pendingVariablePrompt() const {
-        return m_pendingVariablePrompt;
-    }
-    void setPendingVariablePrompt(const std::optional<PendingVariablePrompt> &prompt);
-    const Values &variableInputs() const { return m_variableInputs; }
-    void setVariableInputs(const Values &inputs);
+    // The store must outlive the flow; the flow works on the state's pending records and inputs. Runs still
+    // waiting for their turn of the event loop are dropped with the flow.
+    PopoverRunFlow(PopoverState &state, RunFlowStore &store, QObject *parent = nullptr);
 
     // The commands whose texts the run executes: the command alone, its ancestors and then itself, or its
     // direct sub-commands.
@@ -84,11 +62,6 @@ public:
     static bool isShown(const QUuid &commandID, const QList<CommandItem> &visibleItems,
                         const QList<QUuid> &navigationPath, bool browsedFolderExists);
 
-Q_SIGNALS:
-    void pendingConfirmRunChanged();
-    void pendingVariablePromptChanged();
-    void variableInputsChanged();
-
 private:
     struct SuppliedValues {
         QUuid commandID;
@@ -108,9 +81,7 @@ private:
     // outside request.
     Values inputsFor(const QUuid &commandID, const QList<QUuid> &parentPath, CommandRunKind kind) const;
 
+    PopoverState &m_state;
     RunFlowStore &m_store;
-    std::optional<PendingConfirmRun> m_pendingConfirmRun;
-    std::optional<PendingVariablePrompt> m_pendingVariablePrompt;
-    Values m_variableInputs;
     std::optional<SuppliedValues> m_supplied;
 };

@@ -1,4 +1,5 @@
-#include "core/store/StoreFixture.h"
+#include "PopoverFixture.h"
+#include "RecordingRunTarget.h"
 #include "support/HeldRunner.h"
 #include "ui/popover/PopoverRunFlow.h"
 
@@ -9,36 +10,6 @@ using Values = QHash<QString, QString>;
 using Kind = CommandRunKind;
 
 namespace {
-
-// The real store answers the lookups; the runs it would start are only recorded.
-class RecordingRunTarget final : public RunFlowStore {
-public:
-    struct Call {
-        Kind kind;
-        QString name;
-        QList<QUuid> parentPath;
-        Values values;
-    };
-
-    explicit RecordingRunTarget(CommandStore &store) : m_lookups(store) {}
-
-    QList<CommandItem> itemsAlong(const QList<QUuid> &path) const override {
-        return m_lookups.itemsAlong(path);
-    }
-    std::optional<CommandItem> item(const QList<QUuid> &path) const override { return m_lookups.item(path); }
-    std::optional<QString> lastValue(const QString &variable) const override {
-        return m_lookups.lastValue(variable);
-    }
-    void run(Kind kind, const CommandItem &item, const QList<QUuid> &parentPath,
-             const Values &values) override {
-        calls.append({kind, item.name, parentPath, values});
-    }
-
-    QList<Call> calls;
-
-private:
-    CommandStoreRunTarget m_lookups;
-};
 
 CommandItem withConfirmation(CommandItem item) {
     item.requiresConfirmation = true;
@@ -81,8 +52,9 @@ private Q_SLOTS:
     void pendingRecordIsShownOnlyWithItsRowOrFolder();
 
 private:
+    PopoverState &state() { return *m_popover.state; }
     LocatedCommand find(const QString &path) const {
-        return m_files.store->resolveCommand(path.split('/')).value();
+        return m_popover.store().resolveCommand(path.split('/')).value();
     }
     void request(const QString &path, Kind kind, bool skip = false) {
         const LocatedCommand found = find(path);
@@ -97,21 +69,21 @@ private:
         return runs;
     }
 
-    StoreOnFile m_files;
+    PopoverFixture m_popover;
     std::unique_ptr<RecordingRunTarget> m_target;
     std::unique_ptr<PopoverRunFlow> m_flow;
 };
 
 void TestPopoverRunFlow::init() {
-    QVERIFY(m_files.open(tree()));
-    m_target = std::make_unique<RecordingRunTarget>(*m_files.store);
-    m_flow = std::make_unique<PopoverRunFlow>(*m_target);
+    QVERIFY(m_popover.open(tree()));
+    m_target = std::make_unique<RecordingRunTarget>(m_popover.store());
+    m_flow = std::make_unique<PopoverRunFlow>(*m_popover.state, *m_target);
 }
 
 void TestPopoverRunFlow::cleanup() {
     m_flow.reset();
     m_target.reset();
-    m_files.store.reset();
+    m_popover.state.reset();
 }
 
 void TestPopoverRunFlow::requestDecidesWhatHappens_data() {
@@ -169,21 +141,20 @@ void TestPopoverRunFlow::requestDecidesWhatHappens() {
     QFETCH(Values, inputsAfter);
     QFETCH(QStringList, runs);
 
-    m_files.store->setLastVariableValues(remembered);
-    m_flow->setVariableInputs(inputsBefore);
+    m_popover.store().setLastVariableValues(remembered);
+    state().setVariableInputs(inputsBefore);
     request(path, kind);
     QVERIFY2(m_target->calls.isEmpty(), "the store is called on a later turn");
 
-    QCOMPARE(m_flow->pendingConfirmRun().has_value(), confirms);
+    QCOMPARE(state().pendingConfirmRun().has_value(), confirms);
     if (confirms) {
         const LocatedCommand found = find(path);
-        QCOMPARE(*m_flow->pendingConfirmRun(),
-                 (PopoverRunFlow::PendingConfirmRun{found.item.id, found.parentPath, kind}));
+        QCOMPARE(*state().pendingConfirmRun(), (PendingConfirmRun{found.item.id, found.parentPath, kind}));
     }
-    QCOMPARE(m_flow->pendingVariablePrompt().has_value(), !prompted.isEmpty());
+    QCOMPARE(state().pendingVariablePrompt().has_value(), !prompted.isEmpty());
     if (!prompted.isEmpty())
-        QCOMPARE(m_flow->pendingVariablePrompt()->variables, prompted);
-    QCOMPARE(m_flow->variableInputs(), inputsAfter);
+        QCOMPARE(state().pendingVariablePrompt()->variables, prompted);
+    QCOMPARE(state().variableInputs(), inputsAfter);
     QCOMPARE(runsAfterTurn(), runs);
 }
 
@@ -201,20 +172,20 @@ void TestPopoverRunFlow::confirmingGoesOnToThePromptOrTheRun() {
     QFETCH(QStringList, runs);
 
     request(path, Kind::single);
-    QVERIFY(m_flow->pendingConfirmRun());
-    m_flow->confirmPendingRun(find(path).item, *m_flow->pendingConfirmRun());
-    QVERIFY(!m_flow->pendingConfirmRun());
-    QCOMPARE(m_flow->pendingVariablePrompt() ? m_flow->pendingVariablePrompt()->variables : QStringList{},
+    QVERIFY(state().pendingConfirmRun());
+    m_flow->confirmPendingRun(find(path).item, *state().pendingConfirmRun());
+    QVERIFY(!state().pendingConfirmRun());
+    QCOMPARE(state().pendingVariablePrompt() ? state().pendingVariablePrompt()->variables : QStringList{},
              prompted);
     QCOMPARE(runsAfterTurn(), runs);
 }
 
 void TestPopoverRunFlow::submittingRunsWithTheTypedValuesAfterClearingThePrompt() {
     request("Ops/Serve", Kind::chain);
-    m_flow->setVariableInputs({{"env", " staging "}, {"port", "8080"}});
-    m_flow->submitVariablePrompt(find("Ops/Serve").item, *m_flow->pendingVariablePrompt());
-    QVERIFY(!m_flow->pendingVariablePrompt());
-    QVERIFY(m_flow->variableInputs().isEmpty());
+    state().setVariableInputs({{"env", " staging "}, {"port", "8080"}});
+    m_flow->submitVariablePrompt(find("Ops/Serve").item, *state().pendingVariablePrompt());
+    QVERIFY(!state().pendingVariablePrompt());
+    QVERIFY(state().variableInputs().isEmpty());
     QVERIFY(m_target->calls.isEmpty());
 
     QCOMPARE(runsAfterTurn(), QStringList{"chain Serve"});
@@ -225,49 +196,49 @@ void TestPopoverRunFlow::submittingRunsWithTheTypedValuesAfterClearingThePrompt(
 
 void TestPopoverRunFlow::cancellingClearsOnlyItsOwnRecord() {
     request("Risky", Kind::single);
-    m_flow->setVariableInputs({{"kept", "yes"}});
+    state().setVariableInputs({{"kept", "yes"}});
     m_flow->cancelPendingRun();
-    QVERIFY(!m_flow->pendingConfirmRun());
-    QCOMPARE(m_flow->variableInputs(), (Values{{"kept", "yes"}}));
+    QVERIFY(!state().pendingConfirmRun());
+    QCOMPARE(state().variableInputs(), (Values{{"kept", "yes"}}));
 
     request("Ops/Serve", Kind::single);
     m_flow->cancelVariablePrompt();
-    QVERIFY(!m_flow->pendingVariablePrompt());
-    QVERIFY(m_flow->variableInputs().isEmpty());
+    QVERIFY(!state().pendingVariablePrompt());
+    QVERIFY(state().variableInputs().isEmpty());
     QCOMPARE(runsAfterTurn(), QStringList{});
 }
 
 void TestPopoverRunFlow::pendingRecordsOfDifferentCommandsCoexist() {
     request("Halt", Kind::single);
     request("Ops/Serve", Kind::single);
-    QVERIFY2(m_flow->pendingConfirmRun(), "a prompt leaves another command's confirmation");
-    QVERIFY(m_flow->pendingVariablePrompt());
+    QVERIFY2(state().pendingConfirmRun(), "a prompt leaves another command's confirmation");
+    QVERIFY(state().pendingVariablePrompt());
     request("Plain", Kind::single);
-    QVERIFY2(m_flow->pendingConfirmRun() && m_flow->pendingVariablePrompt(), "a plain run leaves both");
+    QVERIFY2(state().pendingConfirmRun() && state().pendingVariablePrompt(), "a plain run leaves both");
     request("Risky", Kind::single);
-    QVERIFY2(!m_flow->pendingVariablePrompt(), "a confirmation drops the open prompt");
-    QCOMPARE(m_flow->pendingConfirmRun()->commandID, find("Risky").item.id);
-    QCOMPARE(m_flow->variableInputs(), (Values{{"env", ""}, {"port", "8080"}}));
+    QVERIFY2(!state().pendingVariablePrompt(), "a confirmation drops the open prompt");
+    QCOMPARE(state().pendingConfirmRun()->commandID, find("Risky").item.id);
+    QCOMPARE(state().variableInputs(), (Values{{"env", ""}, {"port", "8080"}}));
     QCOMPARE(runsAfterTurn(), QStringList{"single Plain"});
 }
 
 void TestPopoverRunFlow::editedCommandReopensThePrompt() {
     request("Ops/Serve", Kind::single);
-    const PopoverRunFlow::PendingVariablePrompt opened = *m_flow->pendingVariablePrompt();
+    const PendingVariablePrompt opened = *state().pendingVariablePrompt();
     const CommandItem shown = find("Ops/Serve").item;
-    m_flow->setVariableInputs({{"env", "qa"}, {"port", "1"}});
+    state().setVariableInputs({{"env", "qa"}, {"port", "1"}});
 
     CommandItem edited = shown;
     edited.command = "serve --env {{env}} --region {{region:eu}}";
-    QVERIFY(m_files.store->updateCommand(edited, opened.parentPath));
+    QVERIFY(m_popover.store().updateCommand(edited, opened.parentPath));
     m_flow->submitVariablePrompt(shown, opened);
 
-    QVERIFY(m_flow->pendingVariablePrompt());
-    QCOMPARE(m_flow->pendingVariablePrompt()->variables, (QStringList{"env", "region"}));
-    QCOMPARE(m_flow->variableInputs(), (Values{{"env", "qa"}, {"region", "eu"}}));
+    QVERIFY(state().pendingVariablePrompt());
+    QCOMPARE(state().pendingVariablePrompt()->variables, (QStringList{"env", "region"}));
+    QCOMPARE(state().variableInputs(), (Values{{"env", "qa"}, {"region", "eu"}}));
     QCOMPARE(runsAfterTurn(), QStringList{});
 
-    m_flow->submitVariablePrompt(shown, *m_flow->pendingVariablePrompt());
+    m_flow->submitVariablePrompt(shown, *state().pendingVariablePrompt());
     QCOMPARE(runsAfterTurn(), QStringList{"single Serve"});
     QCOMPARE(m_target->calls.first().values, (Values{{"env", "qa"}, {"region", "eu"}}));
 }
@@ -315,36 +286,40 @@ void TestPopoverRunFlow::suppliedValuesServeOnlyTheirRequest() {
             m_flow->requestRun(own.item, own.parentPath, Kind::single, false);
             break;
         case 'c':
-            m_flow->confirmPendingRun(own.item, m_flow->pendingConfirmRun().value());
-            QCOMPARE(m_flow->pendingVariablePrompt()->commandID, own.item.id);
-            QCOMPARE(m_flow->variableInputs().value("file"), ownPromptValue);
+            m_flow->confirmPendingRun(own.item, state().pendingConfirmRun().value());
+            QCOMPARE(state().pendingVariablePrompt()->commandID, own.item.id);
+            QCOMPARE(state().variableInputs().value("file"), ownPromptValue);
             break;
         case 'x':
             m_flow->cancelPendingRun();
             break;
         case 'o':
-            m_flow->setPendingConfirmRun(std::nullopt);
+            state().setPendingConfirmRun(std::nullopt);
             break;
         case 'p':
             m_flow->cancelVariablePrompt();
             break;
         case 's':
             request("Ops/Serve", Kind::single);
-            QCOMPARE(m_flow->variableInputs().value("env"), QString());
+            QCOMPARE(state().variableInputs().value("env"), QString());
             break;
         }
     }
     QCOMPARE(runsAfterTurn(), runs);
     if (!steps.endsWith('c'))
-        QVERIFY(!m_flow->variableInputs().values().contains("prod"));
+        QVERIFY(!state().variableInputs().values().contains("prod"));
 }
 
 void TestPopoverRunFlow::runningCommandIsStartedOnce() {
     BackgroundJobRegistry registry;
     auto runner = std::make_shared<HeldRunner>(registry);
-    CommandStore store(std::make_unique<StorageService>(m_files.file()), runner, m_files.defaults, registry);
+    CommandStore store(std::make_unique<StorageService>(m_popover.storage.file()), runner,
+                       m_popover.storage.defaults, registry);
     CommandStoreRunTarget target(store);
-    PopoverRunFlow flow(target);
+    WindowEnvironment environment;
+    environment.store = &store;
+    PopoverState popover(environment);
+    PopoverRunFlow flow(popover, target);
     const LocatedCommand plain = store.resolveCommand(QStringList{"Plain"}).value();
 
     // Two clicks before the event loop turns, then one more while the first run goes on.

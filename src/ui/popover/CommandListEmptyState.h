@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/model/ModelEnums.h"
+
+#include <QWidget>
+
+class CommandRowController;
+class HoverButton;
+class QLabel;
+class SymbolView;
+
+// What the list region shows for a level without commands: at the top level with ways to fill the tree
+// (add, import a project folder, load the examples), inside a folder with the add button only.
+class CommandListEmptyState : public QWidget {
+    Q_OBJECT
+
+public:
+    // The controller must outlive the view; `currentPath` gives the level the add button adds to.
+    CommandListEmptyState(CommandRowController &controller, std::function<QList<QUuid>()> currentPath,
+                          QWidget *parent = nullptr);
+
+    bool isTopLevel() const { return m_topLevel; }
+    void setTopLevel(bool topLevel);
+    void setScale(UIScale scale);
+    void retranslate();
+
+    QLabel *title() const { return m_title; }
+    QLabel *subtitle() const { return m_subtitle; }
+
+private:
+    CommandRowController &m_controller;
+    bool m_topLevel = true;
+    QLabel *m_title;
+    QLabel *m_subtitle;
+    HoverButton *m_add;
+    QWidget *m_topLevelButtons;
+    HoverButton *m_importProject;
+    HoverButton *m_loadExamples;
+};
+
+// The list region while a search matches none of the level's commands.
+class NoSearchResults : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr qreal glyphSize = 20;
+
+    explicit NoSearchResults(QWidget *parent = nullptr);
+
+    void setScale(UIScale scale);
+    void retranslate();
+    QLabel *message() const { return m_message; }
+
+private:
+    QLabel *m_message;
+};

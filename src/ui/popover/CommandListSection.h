@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ui/popover/CommandListModel.h"
+#include "ui/popover/CommandRow.h"
+#include "ui/popover/CommandRowController.h"
+
+#include <QWidget>
+
+class CommandListEmptyState;
+class CommandListView;
+class NoSearchResults;
+class PopoverRunFlow;
+class PopoverState;
+class QStackedLayout;
+
+// The popover's central region: the rows of the current level, or the empty state of a level without
+// commands, or the face of a search without hits. It follows the store and the popover state by itself.
+class CommandListSection : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Face { emptyLevel, noSearchResults, rows };
+
+    // The state and the flow must outlive the section.
+    CommandListSection(PopoverState &state, PopoverRunFlow &flow, QWidget *parent = nullptr);
+    ~CommandListSection() override;
+
+    Face face() const { return m_face; }
+    CommandListModel &model() { return m_model; }
+    CommandRowController &controller() { return m_controller; }
+    CommandListView *listView() const { return m_list; }
+    CommandListEmptyState *emptyState() const { return m_emptyState; }
+    NoSearchResults *noSearchResults() const { return m_noResults; }
+
+    // Reads the level and the search again.
+    void reload();
+    void retranslate();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+Q_SIGNALS:
+    // The region wants another height: the face or the number of rows changed.
+    void contentChanged();
+
+private:
+    void setScale(UIScale scale);
+
+    PopoverState &m_state;
+    CommandRowController m_controller;
+    PointerTracker m_pointer;
+    CommandListModel m_model;
+    Face m_face = Face::emptyLevel;
+    QStackedLayout *m_faces;
+    CommandListEmptyState *m_emptyState;
+    NoSearchResults *m_noResults;
+    CommandListView *m_list;
+};

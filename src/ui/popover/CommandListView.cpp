@@ -1,0 +1,279 @@
+#include "ui/popover/CommandListView.h"
+
+#include "core/store/CommandStore.h"
+#include "ui/popover/CommandListModel.h"
+#include "ui/popover/UIScaleMetrics.h"
+
+#include <QScrollBar>
+
+#include <algorithm>
+
+CommandListView::CommandListView(PopoverState &state, CommandListModel &model,
+                                 const CommandRow::Context &rowContext, QWidget *parent)
+    : QAbstractScrollArea(parent), m_state(state), m_model(model), m_rowContext(rowContext) {
+    setObjectName(QStringLiteral("popover.commandList"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    m_scroll.setDuration(scrollMilliseconds);
+    m_scroll.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_scroll, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { verticalScrollBar()->setValue(value.toInt()); });
+
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &CommandListView::relayout);
+    connect(&m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to) {
+                for (int row = from.row(); row <= to.row(); ++row) {
+                    const auto found = m_entries.constFind(m_model.itemAt(row).id);
+                    if (found != m_entries.constEnd())
+                        found->row->setItem(m_model.itemAt(row), row);
+                }
+            });
+    for (auto changed :
+         {&PopoverState::pendingDeleteIDChanged, &PopoverState::pendingConfirmRunChanged,
+          &PopoverState::pendingVariablePromptChanged, &PopoverState::pendingChainChoiceIDChanged})
+        connect(&m_state, changed, this, &CommandListView::relayout);
+    for (auto changed : {&PopoverState::hoveredCommandIDChanged, &PopoverState::selectedCommandIDChanged,
+                         &PopoverState::dropTargetCommandIDChanged, &PopoverState::searchTextChanged})
+        connect(&m_state, changed, this, &CommandListView::refreshRows);
+    connect(&m_state, &PopoverState::selectedCommandIDChanged, this,
+            [this] { scrollToSelection(m_state.selectedCommandID()); });
+    CommandStore &store = m_state.store();
+    for (auto changed : {&CommandStore::runningCommandIDChanged, &CommandStore::lastRunSucceededIDChanged,
+                         &CommandStore::emptyDirectoryBehaviorChanged})
+        connect(&store, changed, this, &CommandListView::refreshRows);
+    setScale(store.uiScale());
+}
+
+void CommandListView::setPanelFactory(PanelFactory factory) {
+    m_panelFactory = std::move(factory);
+    for (Entry &entry : m_entries) {
+        delete entry.panel;
+        entry.panelKind = InlinePanel::none;
+    }
+    relayout();
+}
+
+void CommandListView::setScale(UIScale scale) {
+    m_scale = scale;
+    for (const Entry &entry : std::as_const(m_entries))
+        entry.row->setScale(scale);
+    for (CommandRow *row : std::as_const(m_spareRows))
+        row->setScale(scale);
+    verticalScrollBar()->setSingleStep(rowHeightPixels() / 2);
+    relayout();
+}
+
+int CommandListView::rowHeightPixels() const {
+    return qRound(rowHeight(m_scale));
+}
+
+InlinePanel CommandListView::shownPanel(const QUuid &id) const {
+    return m_panelFactory ? m_state.panelFor(id) : InlinePanel::none;
+}
+
+int CommandListView::panelHeight(const QUuid &id, InlinePanel kind) const {
+    const qsizetype variables = kind == InlinePanel::variables && m_state.pendingVariablePrompt() &&
+                                        m_state.pendingVariablePrompt()->commandID == id
+                                    ? m_state.pendingVariablePrompt()->variables.size()
+                                    : 0;
+    return qRound(PopoverState::panelExtraHeight(kind, variables));
+}
+
+void CommandListView::relayout() {
+    m_entryCount = m_model.rowCount();
+    // Only a handful of rows can have a panel open: look at those rather than at every row.
+    m_panelHeights.clear();
+    QHash<int, int> extraAtRow;
+    std::optional<QUuid> candidates[] = {
+        m_state.pendingDeleteID(),
+        m_state.pendingConfirmRun() ? std::optional(m_state.pendingConfirmRun()->commandID) : std::nullopt,
+        m_state.pendingVariablePrompt() ? std::optional(m_state.pendingVariablePrompt()->commandID)
+                                        : std::nullopt,
+        m_state.pendingChainChoiceID(),
+    };
+    for (const std::optional<QUuid> &id : candidates) {
+        if (!id || m_panelHeights.contains(*id))
+            continue;
+        const int row = m_model.rowOf(*id);
+        const InlinePanel kind = shownPanel(*id);
+        if (row < 0 || kind == InlinePanel::none)
+            continue;
+        const int height = panelHeight(*id, kind);
+        m_panelHeights.insert(*id, height);
+        extraAtRow.insert(row, height);
+    }
+
+    const int step = rowHeightPixels() + spacing;
+    m_offsets.resize(size_t(m_entryCount) + 1);
+    int extra = 0;
+    for (qsizetype row = 0; row <= m_entryCount; ++row) {
+        m_offsets[size_t(row)] = padding + int(row) * step + extra;
+        extra += extraAtRow.value(int(row));
+    }
+
+    const bool scrolling = scrolls();
+    setVerticalScrollBarPolicy(scrolling ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setRange(0, scrolling ? std::max(0, contentHeight() - viewport()->height()) : 0);
+    verticalScrollBar()->setPageStep(viewport()->height());
+    placeEntries();
+}
+
+int CommandListView::contentHeight() const {
+    if (m_entryCount == 0)
+        return 0;
+    // The last offset already holds one spacing after the last entry; the padding takes its place.
+    return m_offsets.back() - spacing + padding;
+}
+
+std::pair<int, int> CommandListView::entrySpan(qsizetype row) const {
+    return {m_offsets[size_t(row)], m_offsets[size_t(row) + 1] - spacing};
+}
+
+void CommandListView::placeEntries() {
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+    qsizetype first = 0;
+    qsizetype last = m_entryCount;
+    if (scrolls()) {
+        const auto begin = m_offsets.cbegin();
+        const auto end = begin + m_entryCount;
+        first = std::max<qsizetype>(0, std::upper_bound(begin, end, top) - begin - 1 - overscanRows);
+        last = std::min<qsizetype>(m_entryCount, std::lower_bound(begin, end, bottom) - begin + overscanRows);
+    }
+
+    QHash<QUuid, qsizetype> wanted;
+    wanted.reserve(last - first + 4);
+    for (qsizetype row = first; row < last; ++row)
+        wanted.insert(m_model.itemAt(int(row)).id, row);
+    // A row with an open panel stays built even out of view, so its panel keeps what was typed into it.
+    for (auto it = m_panelHeights.cbegin(); it != m_panelHeights.cend(); ++it)
+        wanted.insert(it.key(), m_model.rowOf(it.key()));
+
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (wanted.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        releaseEntry(*it);
+        it = m_entries.erase(it);
+    }
+
+    const int width = viewport()->width() - 2 * padding;
+    const int rowPixels = rowHeightPixels();
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        const qsizetype row = it.value();
+        const CommandItem &item = m_model.itemAt(int(row));
+        Entry &entry = m_entries[item.id];
+        if (!entry.row) {
+            if (m_spareRows.isEmpty()) {
+                entry.row = new CommandRow(m_rowContext, viewport());
+                entry.row->setScale(m_scale);
+            } else {
+                entry.row = m_spareRows.takeLast();
+            }
+            entry.row->setItem(item, row);
+            entry.row->show();
+        } else if (entry.row->index() != row || !(entry.row->item() == item)) {
+            entry.row->setItem(item, row);
+        }
+        const int y = m_offsets[size_t(row)] - top;
+        entry.row->setGeometry(padding, y, width, rowPixels);
+
+        const InlinePanel kind = shownPanel(item.id);
+        if (kind != entry.panelKind || (kind != InlinePanel::none && !entry.panel)) {
+            delete entry.panel;
+            entry.panelKind = kind;
+            if (kind != InlinePanel::none && m_panelFactory) {
+                entry.panel = m_panelFactory(item, kind, viewport());
+                if (entry.panel)
+                    entry.panel->show();
+            }
+        }
+        if (entry.panel)
+            entry.panel->setGeometry(padding, y + rowPixels + spacing, width,
+                                     m_panelHeights.value(item.id) - spacing);
+    }
+}
+
+void CommandListView::releaseEntry(Entry &entry) {
+    delete entry.panel;
+    entry.row->hide();
+    // A row put aside answers to no command's name until it shows one again.
+    entry.row->setObjectName(QString());
+    // A handful of spare rows is enough for any scroll step; more would only hold memory.
+    if (m_spareRows.size() < 4)
+        m_spareRows.append(entry.row);
+    else
+        entry.row->deleteLater();
+}
+
+QList<CommandRow *> CommandListView::rows() const {
+    QList<CommandRow *> result;
+    for (const Entry &entry : m_entries)
+        result.append(entry.row);
+    std::sort(result.begin(), result.end(),
+              [](const CommandRow *a, const CommandRow *b) { return a->index() < b->index(); });
+    return result;
+}
+
+CommandRow *CommandListView::rowFor(const QUuid &id) const {
+    const auto found = m_entries.constFind(id);
+    return found == m_entries.constEnd() ? nullptr : found->row;
+}
+
+QWidget *CommandListView::panelFor(const QUuid &id) const {
+    const auto found = m_entries.constFind(id);
+    return found == m_entries.constEnd() ? nullptr : found->panel.data();
+}
+
+void CommandListView::refreshRows() {
+    for (const Entry &entry : std::as_const(m_entries))
+        entry.row->refresh();
+}
+
+void CommandListView::retranslate() {
+    for (const Entry &entry : std::as_const(m_entries))
+        entry.row->retranslate();
+    for (CommandRow *row : std::as_const(m_spareRows))
+        row->retranslate();
+}
+
+void CommandListView::scrollToSelection(const std::optional<QUuid> &selection) {
+    if (!scrolls())
+        return;
+    if (m_state.selectionChangedByHover()) {
+        m_state.setSelectionChangedByHover(false);
+        return;
+    }
+    if (!selection)
+        return;
+    const int row = m_model.rowOf(*selection);
+    if (row < 0)
+        return;
+    const auto [entryTop, entryBottom] = entrySpan(row);
+    const int current = m_scroll.state() == QAbstractAnimation::Running ? m_scroll.endValue().toInt()
+                                                                        : verticalScrollBar()->value();
+    int target = current;
+    if (entryTop < current)
+        target = entryTop;
+    else if (entryBottom > current + viewport()->height())
+        target = entryBottom - viewport()->height();
+    target = std::clamp(target, 0, verticalScrollBar()->maximum());
+    if (target == current)
+        return;
+    m_scroll.stop();
+    m_scroll.setStartValue(verticalScrollBar()->value());
+    m_scroll.setEndValue(target);
+    m_scroll.start();
+}
+
+void CommandListView::resizeEvent(QResizeEvent *event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void CommandListView::scrollContentsBy(int, int) {
+    placeEntries();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ui/popover/CommandRow.h"
+#include "ui/popover/PopoverState.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QPointer>
+#include <QUuid>
+#include <QVariantAnimation>
+
+#include <functional>
+#include <vector>
+
+class CommandListModel;
+
+// The rows of the current level, in a plain stack for a few and scrolling beyond. Only the rows near the
+// viewport exist as widgets; they are known by command id, so hover, panels and scroll position survive
+// every change of the model. A keyboard selection is scrolled into view by the least amount; a selection
+// made by hovering is not, so the list never moves under the pointer.
+class CommandListView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    // The inline panel shown under a row; null for none. The view owns what it returns.
+    using PanelFactory = std::function<QWidget *(const CommandItem &, InlinePanel, QWidget *parent)>;
+
+    static constexpr int spacing = 4;
+    static constexpr int padding = 8;
+    // Up to this many rows stand in a plain stack that does not scroll.
+    static constexpr qsizetype plainListLimit = 6;
+    static constexpr int scrollMilliseconds = 120;
+    // Rows built beyond each edge of the viewport, so a small scroll shows rows that are ready.
+    static constexpr int overscanRows = 1;
+
+    // The state and the model must outlive the view.
+    CommandListView(PopoverState &state, CommandListModel &model, const CommandRow::Context &rowContext,
+                    QWidget *parent = nullptr);
+
+    void setPanelFactory(PanelFactory factory);
+    bool scrolls() const { return m_entryCount > plainListLimit; }
+    UIScale scale() const { return m_scale; }
+    void setScale(UIScale scale);
+
+    // The rows that exist now, in list order.
+    QList<CommandRow *> rows() const;
+    CommandRow *rowFor(const QUuid &id) const;
+    QWidget *panelFor(const QUuid &id) const;
+    // The height of all entries with the padding around them.
+    int contentHeight() const;
+    // Where the entry of a row starts and ends in content coordinates.
+    std::pair<int, int> entrySpan(qsizetype row) const;
+    bool isScrollAnimating() const { return m_scroll.state() == QAbstractAnimation::Running; }
+
+    // Each row reads the state and the store again.
+    void refreshRows();
+    void retranslate();
+    void scrollToSelection(const std::optional<QUuid> &selection);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Entry {
+        CommandRow *row = nullptr;
+        QPointer<QWidget> panel;
+        InlinePanel panelKind = InlinePanel::none;
+    };
+
+    int rowHeightPixels() const;
+    int panelHeight(const QUuid &id, InlinePanel kind) const;
+    InlinePanel shownPanel(const QUuid &id) const;
+    // The offsets of every entry, after a change of the rows, the panels or the scale.
+    void relayout();
+    // Builds, reuses and places the rows that are near the viewport.
+    void placeEntries();
+    void releaseEntry(Entry &entry);
+
+    PopoverState &m_state;
+    CommandListModel &m_model;
+    CommandRow::Context m_rowContext;
+    PanelFactory m_panelFactory;
+    UIScale m_scale = UIScale::comfortable;
+    qsizetype m_entryCount = 0;
+    // The top of each entry in content coordinates, and the content's end after the last one.
+    std::vector<int> m_offsets;
+    QHash<QUuid, int> m_panelHeights;
+    QHash<QUuid, Entry> m_entries;
+    QList<CommandRow *> m_spareRows;
+    QVariantAnimation m_scroll;
+};

@@ -1,0 +1,165 @@
+#include "ui/popover/CommandRow.h"
+
+#include "ui/common/Symbols.h"
+#include "ui/common/Theme.h"
+#include "ui/popover/ElidedLabel.h"
+#include "ui/popover/RowAccessories.h"
+#include "ui/popover/RowStatusView.h"
+#include "ui/popover/UIScaleMetrics.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal dropOutlineWidth = 1.5;
+
+} // namespace
+
+bool PointerTracker::moved(const QPointF &globalPosition) {
+    const bool moved = m_last != globalPosition;
+    m_last = globalPosition;
+    return moved;
+}
+
+CommandRow::CommandRow(const Context &context, QWidget *parent)
+    : QWidget(parent), m_context(context), m_status(new RowStatusView(this)),
+      m_name(new ElidedLabel(ThemeColor::primary(), this)), m_accessories(new RowAccessories(this)),
+      m_command(new ElidedLabel(ThemeColor::secondary(), this)),
+      m_folder(new SymbolView(QStringLiteral("folder"), 11, ThemeColor::tertiary(), this)),
+      m_directory(new ElidedLabel(ThemeColor::tertiary(), this)) {
+    Q_ASSERT(m_context.controller && m_context.pointer);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover, false);
+    m_name->setObjectName(QStringLiteral("name"));
+    m_command->setObjectName(QStringLiteral("command"));
+    m_directory->setObjectName(QStringLiteral("directory"));
+    for (ElidedLabel *label : {m_name, m_command, m_directory})
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);
+    row->setSpacing(12);
+    row->addWidget(m_status, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *title = new QHBoxLayout;
+    title->setSpacing(8);
+    title->addWidget(m_name, 1);
+    title->addSpacing(8);
+    title->addWidget(m_accessories, 0, Qt::AlignVCenter);
+    texts->addLayout(title);
+    texts->addWidget(m_command);
+    auto *directory = new QHBoxLayout;
+    directory->setSpacing(6);
+    directory->addWidget(m_folder, 0, Qt::AlignVCenter);
+    directory->addWidget(m_directory, 1);
+    texts->addLayout(directory);
+    row->addLayout(texts, 1);
+    row->setAlignment(texts, Qt::AlignVCenter);
+
+    connect(m_accessories, &RowAccessories::browseClicked, this,
+            [this] { m_context.controller->browse(m_item); });
+    connect(m_accessories, &RowAccessories::moveUpClicked, this,
+            [this] { m_context.controller->moveUp(m_item); });
+    connect(m_accessories, &RowAccessories::moveDownClicked, this,
+            [this] { m_context.controller->moveDown(m_item); });
+    connect(m_accessories, &RowAccessories::editClicked, this,
+            [this] { m_context.controller->edit(m_item); });
+    connect(m_accessories, &RowAccessories::deleteClicked, this,
+            [this] { m_context.controller->toggleDeletion(m_item); });
+}
+
+void CommandRow::setItem(const CommandItem &item, qsizetype index) {
+    // A reused row under a resting pointer no longer shows the command the pointer hovered.
+    if (m_item.id != item.id && m_flags.hovered && m_index >= 0)
+        m_context.controller->rowHovered(m_item, false, m_context.visibleCount());
+    m_item = item;
+    m_index = index;
+    setObjectName(QStringLiteral("popover.row.") + item.name);
+    setAccessibleName(item.name);
+    m_name->setText(item.name);
+    m_command->setText(CommandRowController::commandLine(item));
+    m_accessories->showBadges(m_context.controller->badges(item, index));
+    refresh();
+}
+
+void CommandRow::refresh() {
+    const CommandRowController &controller = *m_context.controller;
+    m_flags = controller.flags(m_item);
+    using Mode = RowStatusView::Mode;
+    const Mode mode = m_flags.running ? Mode::running : m_flags.succeeded ? Mode::succeeded : Mode::icon;
+    m_status->show(mode, CommandRowController::statusSymbol(m_item), m_item.colorTag);
+    m_accessories->showButtons(m_item.name, controller.buttons(m_item));
+    m_accessories->setHovered(m_flags.hovered);
+    m_directory->setText(controller.directoryLine(m_item));
+    update();
+}
+
+void CommandRow::setScale(UIScale scale) {
+    setFixedHeight(qRound(rowHeight(scale)));
+    m_status->setMetrics(iconFrameSize(scale), iconFontSize(scale), statusMarkFontSize(scale));
+    m_name->setFont(Theme::font(iconFontSize(scale), QFont::Medium));
+    m_command->setFont(Theme::font(bodyFontSize(scale), QFont::Normal, true));
+    m_directory->setFont(Theme::font(smallFontSize(scale)));
+    m_folder->setGlyphSize(smallFontSize(scale));
+    m_accessories->setScale(scale);
+}
+
+void CommandRow::retranslate() {
+    m_accessories->retranslate();
+    m_accessories->showBadges(m_context.controller->badges(m_item, m_index));
+    refresh();
+}
+
+void CommandRow::paintEvent(QPaintEvent *) {
+    if (!m_flags.highlighted && !m_flags.dropTarget)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal stroke = m_flags.dropTarget ? dropOutlineWidth : 1.0;
+    const QRectF frame = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
+    QPainterPath shape;
+    shape.addRoundedRect(frame, cornerRadius, cornerRadius);
+    if (m_flags.highlighted)
+        painter.fillPath(shape, Theme::selectionFillColor(palette()));
+    const QColor outline =
+        m_flags.dropTarget ? Theme::accentColor(palette()) : Theme::hairlineStrokeColor(palette());
+    painter.strokePath(shape, QPen(outline, stroke));
+}
+
+void CommandRow::mouseMoveEvent(QMouseEvent *event) {
+    // Content that scrolls under a resting pointer sends moves too, at the same place: they do not hover.
+    if (m_context.pointer->moved(event->globalPosition()) && !m_flags.hovered)
+        m_context.controller->rowHovered(m_item, true, m_context.visibleCount());
+    QWidget::mouseMoveEvent(event);
+}
+
+void CommandRow::leaveEvent(QEvent *event) {
+    m_context.controller->rowHovered(m_item, false, m_context.visibleCount());
+    QWidget::leaveEvent(event);
+}
+
+void CommandRow::mousePressEvent(QMouseEvent *event) {
+    m_pressed = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void CommandRow::mouseReleaseEvent(QMouseEvent *event) {
+    const bool click =
+        m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
+    event->accept();
+    if (click)
+        m_context.controller->rowTapped(m_item);
+}
+
+void CommandRow::contextMenuEvent(QContextMenuEvent *event) {
+    if (m_context.contextMenu)
+        m_context.contextMenu(m_item, event->globalPos());
+    event->accept();
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/model/CommandItem.h"
+#include "ui/popover/CommandRowController.h"
+
+#include <QPointF>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ElidedLabel;
+class RowAccessories;
+class RowStatusView;
+class SymbolView;
+
+// Tells real pointer movement from the enter and move events a widget gets when content moves under a
+// pointer that rests: only a new position counts. One is shared by all rows of a list.
+class PointerTracker {
+public:
+    // True when `globalPosition` differs from the last position seen; remembers it either way.
+    bool moved(const QPointF &globalPosition);
+
+private:
+    std::optional<QPointF> m_last;
+};
+
+// One command of the popover's list: status, name, badges or hover buttons, command text and directory.
+// It keeps no state: it draws what the controller says and forwards the pointer to it.
+class CommandRow : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Context {
+        CommandRowController *controller = nullptr;
+        PointerTracker *pointer = nullptr;
+        // How many rows the list shows at the moment.
+        std::function<qsizetype()> visibleCount;
+        // A secondary click at a global position; may be empty.
+        std::function<void(const CommandItem &, const QPoint &)> contextMenu;
+    };
+
+    static constexpr qreal cornerRadius = 8;
+    static constexpr int horizontalPadding = 8;
+
+    CommandRow(const Context &context, QWidget *parent = nullptr);
+
+    const CommandItem &item() const { return m_item; }
+    qsizetype index() const { return m_index; }
+    // Shows another command or position; rows are reused as the list scrolls.
+    void setItem(const CommandItem &item, qsizetype index);
+    // Reads the state and the store again.
+    void refresh();
+    void setScale(UIScale scale);
+    void retranslate();
+
+    const CommandRowController::Flags &flags() const { return m_flags; }
+    RowStatusView *statusView() const { return m_status; }
+    RowAccessories *accessories() const { return m_accessories; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    Context m_context;
+    CommandItem m_item;
+    qsizetype m_index = -1;
+    CommandRowController::Flags m_flags;
+    bool m_pressed = false;
+    RowStatusView *m_status;
+    ElidedLabel *m_name;
+    RowAccessories *m_accessories;
+    ElidedLabel *m_command;
+    SymbolView *m_folder;
+    ElidedLabel *m_directory;
+};

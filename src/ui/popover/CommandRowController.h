@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/model/CommandItem.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class CommandStore;
+class PopoverRunFlow;
+class PopoverState;
+
+// What one command row shows and what its hover, click and buttons do, without widgets. The row widget
+// asks it on every redraw and forwards its input here.
+class CommandRowController {
+public:
+    // What the row is in at the moment.
+    struct Flags {
+        bool hovered = false;
+        bool highlighted = false;
+        bool dropTarget = false;
+        bool running = false;
+        bool succeeded = false;
+        friend bool operator==(const Flags &, const Flags &) = default;
+    };
+
+    // The badges, left to right; each present only when the row shows it.
+    struct Badges {
+        bool confirmation = false;
+        std::optional<qsizetype> variableCount;
+        std::optional<qsizetype> subcommandCount;
+        QString terminalName;
+        // The symbol of the mode the run will really use, and that mode's name as its help text.
+        std::optional<QString> modeSymbol;
+        QString modeHelp;
+        // The shortcut that runs the row at this position.
+        std::optional<QString> keycap;
+        friend bool operator==(const Badges &, const Badges &) = default;
+    };
+
+    // Which hover buttons exist; edit and delete always do.
+    struct Buttons {
+        bool browse = false;
+        bool moveUp = false;
+        bool moveDown = false;
+        friend bool operator==(const Buttons &, const Buttons &) = default;
+    };
+
+    static constexpr qsizetype keycapRowLimit = 9;
+    // Above this many visible rows the list scrolls, and a selection made by hovering must not move it.
+    static constexpr qsizetype plainListLimit = 6;
+
+    // The state, the flow and the store behind the state must outlive the controller.
+    CommandRowController(PopoverState &state, PopoverRunFlow &flow);
+
+    // The symbol a command shows without an icon of its own.
+    static QString defaultSymbol(TargetTerminal terminal);
+    static QString modeSymbol(ExecutionMode mode);
+    // "Ctrl+1" for the first row, as the desktop writes the shortcut.
+    static QString keycapText(qsizetype index);
+    // A leading home folder written as "~".
+    static QString abbreviatedPath(const QString &path);
+
+    // The command's icon, else its terminal's symbol.
+    static QString statusSymbol(const CommandItem &item);
+    // The command text on one line.
+    static QString commandLine(const CommandItem &item);
+
+    Flags flags(const CommandItem &item) const;
+    Badges badges(const CommandItem &item, qsizetype index) const;
+    Buttons buttons(const CommandItem &item) const;
+    QString directoryLine(const CommandItem &item) const;
+
+    // Hover counts only for real pointer movement; the row widget decides that before calling.
+    void rowHovered(const CommandItem &item, bool isHovering, qsizetype visibleCount);
+    void rowTapped(const CommandItem &item);
+
+    void browse(const CommandItem &item);
+    void moveUp(const CommandItem &item);
+    void moveDown(const CommandItem &item);
+    void edit(const CommandItem &item);
+    void toggleDeletion(const CommandItem &item);
+
+    // Starts adding a command under `parentPath` in the editor; nothing happens where the tree may not
+    // grow deeper.
+    void addCommand(const QList<QUuid> &parentPath);
+    void importProject();
+    void loadExamples();
+
+private:
+    CommandStore &store() const;
+    const QList<QUuid> &parentPath() const;
+
+    PopoverState &m_state;
+    PopoverRunFlow &m_flow;
+};

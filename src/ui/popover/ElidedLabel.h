@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/common/Theme.h"
+
+#include <QWidget>
+
+// One line of plain text, cut with an ellipsis where it does not fit. User data (names, commands, paths)
+// is shown through it, so markup in them shows as written.
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ElidedLabel(const ThemeColor &color = ThemeColor::primary(), QWidget *parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    void setColor(const ThemeColor &color);
+    // What the line shows at its current width.
+    QString shownText() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QString m_text;
+    ThemeColor m_color;
+};
