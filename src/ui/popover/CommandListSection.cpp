@@ -17,6 +17,22 @@ CommandListSection::CommandListSection(PopoverState &state, PopoverRunFlow &flow
     context.controller = &m_controller;
     context.pointer = &m_pointer;
     context.visibleCount = [this] { return qsizetype(m_model.rowCount()); };
+    context.contextMenu = [this](const CommandItem &item, const QPoint &at) {
+        if (m_contextMenuHandler)
+            m_contextMenuHandler(item, at);
+    };
+    context.dropTargetChanged = [this](const CommandItem &item, bool entered) {
+        if (m_dropTargetHandler)
+            m_dropTargetHandler(item, entered);
+    };
+    context.dragData = [this](const CommandItem &item) {
+        const int row = m_model.rowOf(item.id);
+        return row < 0 ? nullptr : m_model.mimeData({m_model.index(row)});
+    };
+    context.drop = [this](const QMimeData *data, const CommandItem &item) {
+        const int row = m_model.rowOf(item.id);
+        return row >= 0 && m_model.dropMimeData(data, Qt::MoveAction, -1, 0, m_model.index(row));
+    };
     m_list = new CommandListView(state, m_model, context, this);
     m_faces->addWidget(m_emptyState);
     m_faces->addWidget(m_noResults);
@@ -26,12 +42,34 @@ CommandListSection::CommandListSection(PopoverState &state, PopoverRunFlow &flow
     connect(&store, &CommandStore::commandsChanged, this, &CommandListSection::reload);
     connect(&store, &CommandStore::navigationPathChanged, this, &CommandListSection::reload);
     connect(&state, &PopoverState::searchTextChanged, this, &CommandListSection::reload);
+    // An open panel changes the height the region asks for.
+    for (auto changed :
+         {&PopoverState::pendingDeleteIDChanged, &PopoverState::pendingConfirmRunChanged,
+          &PopoverState::pendingVariablePromptChanged, &PopoverState::pendingChainChoiceIDChanged})
+        connect(&state, changed, this, [this] {
+            updateGeometry();
+            Q_EMIT contentChanged();
+        });
     connect(&store, &CommandStore::uiScaleChanged, this, [this] { setScale(m_state.store().uiScale()); });
     setScale(store.uiScale());
     reload();
 }
 
 CommandListSection::~CommandListSection() = default;
+
+void CommandListSection::setContextMenuHandler(
+    std::function<void(const CommandItem &, const QPoint &)> handler) {
+    m_contextMenuHandler = std::move(handler);
+}
+
+void CommandListSection::setDropTargetHandler(std::function<void(const CommandItem &, bool)> handler) {
+    m_dropTargetHandler = std::move(handler);
+}
+
+void CommandListSection::setPanelFactory(
+    std::function<QWidget *(const CommandItem &, InlinePanel, QWidget *)> factory) {
+    m_list->setPanelFactory(std::move(factory));
+}
 
 void CommandListSection::reload() {
     const QList<CommandItem> level = m_state.levelItems();

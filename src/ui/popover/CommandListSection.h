@@ -3,6 +3,9 @@
 #include "ui/popover/CommandListModel.h"
 #include "ui/popover/CommandRow.h"
 #include "ui/popover/CommandRowController.h"
+#include "ui/popover/PopoverState.h"
+
+#include <functional>
 
 #include <QWidget>
 
@@ -32,6 +35,12 @@ public:
     CommandListEmptyState *emptyState() const { return m_emptyState; }
     NoSearchResults *noSearchResults() const { return m_noResults; }
 
+    // The seams of the row's context menu, its drop outline and the panels under rows; each may be left
+    // empty. Drops themselves go through the model's handler.
+    void setContextMenuHandler(std::function<void(const CommandItem &, const QPoint &)> handler);
+    void setDropTargetHandler(std::function<void(const CommandItem &, bool)> handler);
+    void setPanelFactory(std::function<QWidget *(const CommandItem &, InlinePanel, QWidget *)> factory);
+
     // Reads the level and the search again.
     void reload();
     void retranslate();
@@ -48,6 +57,8 @@ private:
 
     PopoverState &m_state;
     CommandRowController m_controller;
+    std::function<void(const CommandItem &, const QPoint &)> m_contextMenuHandler;
+    std::function<void(const CommandItem &, bool)> m_dropTargetHandler;
     PointerTracker m_pointer;
     CommandListModel m_model;
     Face m_face = Face::emptyLevel;

@@ -7,8 +7,11 @@
 #include "ui/popover/RowStatusView.h"
 #include "ui/popover/UIScaleMetrics.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,6 +37,7 @@ CommandRow::CommandRow(const Context &context, QWidget *parent)
       m_directory(new ElidedLabel(ThemeColor::tertiary(), this)) {
     Q_ASSERT(m_context.controller && m_context.pointer);
     setMouseTracking(true);
+    setAcceptDrops(true);
     setAttribute(Qt::WA_Hover, false);
     m_name->setObjectName(QStringLiteral("name"));
     m_command->setObjectName(QStringLiteral("command"));
@@ -133,6 +137,12 @@ void CommandRow::paintEvent(QPaintEvent *) {
 }
 
 void CommandRow::mouseMoveEvent(QMouseEvent *event) {
+    if (m_pressed && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - m_pressPosition).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        startDrag();
+        return;
+    }
     // Content that scrolls under a resting pointer sends moves too, at the same place: they do not hover.
     if (m_context.pointer->moved(event->globalPosition()) && !m_flags.hovered)
         m_context.controller->rowHovered(m_item, true, m_context.visibleCount());
@@ -146,7 +156,21 @@ void CommandRow::leaveEvent(QEvent *event) {
 
 void CommandRow::mousePressEvent(QMouseEvent *event) {
     m_pressed = event->button() == Qt::LeftButton;
+    m_pressPosition = event->position().toPoint();
     event->accept();
+}
+
+void CommandRow::startDrag() {
+    // A drag is not a click: releasing the button ends the drag, not a run.
+    m_pressed = false;
+    QMimeData *data = m_context.dragData ? m_context.dragData(m_item) : nullptr;
+    if (!data)
+        return;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(grab());
+    drag->setHotSpot(m_pressPosition);
+    drag->exec(Qt::MoveAction);
 }
 
 void CommandRow::mouseReleaseEvent(QMouseEvent *event) {
@@ -162,4 +186,29 @@ void CommandRow::contextMenuEvent(QContextMenuEvent *event) {
     if (m_context.contextMenu)
         m_context.contextMenu(m_item, event->globalPos());
     event->accept();
+}
+
+void CommandRow::dragEnterEvent(QDragEnterEvent *event) {
+    if (!event->mimeData()->hasText())
+        return;
+    event->acceptProposedAction();
+    if (m_context.dropTargetChanged)
+        m_context.dropTargetChanged(m_item, true);
+}
+
+void CommandRow::dragLeaveEvent(QDragLeaveEvent *event) {
+    if (m_context.dropTargetChanged)
+        m_context.dropTargetChanged(m_item, false);
+    QWidget::dragLeaveEvent(event);
+}
+
+void CommandRow::dropEvent(QDropEvent *event) {
+    // A copy: taking the drop changes the store, which may give this row another command at once.
+    const CommandItem target = m_item;
+    if (m_context.dropTargetChanged)
+        m_context.dropTargetChanged(target, false);
+    if (m_context.drop && m_context.drop(event->mimeData(), target))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }

@@ -10,6 +10,7 @@
 #include <optional>
 
 class ElidedLabel;
+class QMimeData;
 class RowAccessories;
 class RowStatusView;
 class SymbolView;
@@ -38,6 +39,12 @@ public:
         std::function<qsizetype()> visibleCount;
         // A secondary click at a global position; may be empty.
         std::function<void(const CommandItem &, const QPoint &)> contextMenu;
+        // What a drag of the row carries; null or empty: the row cannot be dragged.
+        std::function<QMimeData *(const CommandItem &)> dragData;
+        // A drag carrying text entered (true) or left (false) the row; may be empty.
+        std::function<void(const CommandItem &, bool)> dropTargetChanged;
+        // Dropped data released over the row; true when taken. May be empty: nothing is taken.
+        std::function<bool(const QMimeData *, const CommandItem &)> drop;
     };
 
     static constexpr qreal cornerRadius = 8;
@@ -65,13 +72,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    void startDrag();
+
     Context m_context;
     CommandItem m_item;
     qsizetype m_index = -1;
     CommandRowController::Flags m_flags;
     bool m_pressed = false;
+    QPoint m_pressPosition;
     RowStatusView *m_status;
     ElidedLabel *m_name;
     RowAccessories *m_accessories;

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void namesAreShownAsPlainText();
     void clickRunsButButtonsDoNot();
     void clickInBrowsedFolderOffersTheChainChoice();
+    void dragAndDropGoThroughTheModel();
     void hoverSelectsOnlyOnRealMovement();
     void keyboardSelectionScrollsIntoViewHoverDoesNot();
     void onlyRowsNearTheViewportExist();
@@ -349,6 +350,34 @@ void TestCommandList::clickInBrowsedFolderOffersTheChainChoice() {
     QTest::mouseClick(row("Child"), Qt::LeftButton);
     QTRY_COMPARE(m_target->calls.size(), 1);
     QCOMPARE(m_target->calls.first().parentPath, QList<QUuid>{folder});
+}
+
+void TestCommandList::dragAndDropGoThroughTheModel() {
+    open({item("Alpha"), item("Beta")});
+    QStringList dropped;
+    QString onto;
+    m_section->model().setDropHandler([&](const QStringList &texts, const CommandItem &target) {
+        dropped = texts;
+        onto = target.name;
+        return true;
+    });
+    QList<std::pair<QString, bool>> outlines;
+    m_section->setDropTargetHandler([&](const CommandItem &item, bool entered) {
+        outlines.append({item.name, entered});
+    });
+
+    QMimeData data;
+    data.setText(uuidText(m_popover.idOf("Beta")));
+    CommandRow *alpha = row("Alpha");
+    QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(alpha, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(alpha, &drop);
+    QVERIFY(drop.isAccepted());
+    QCOMPARE(dropped, QStringList{uuidText(m_popover.idOf("Beta"))});
+    QCOMPARE(onto, QString("Alpha"));
+    QCOMPARE(outlines, (QList<std::pair<QString, bool>>{{"Alpha", true}, {"Alpha", false}}));
 }
 
 void TestCommandList::hoverSelectsOnlyOnRealMovement() {
