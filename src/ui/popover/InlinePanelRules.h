@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/CommandRunKind.h"
+#include "core/model/CommandItem.h"
+#include "ui/popover/PopoverState.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+class PopoverState;
+
+// The widget-free rules of the questions shown under a row: their texts, when a prompt may run, and what a
+// confirmed deletion does to the selection.
+namespace InlinePanelRules {
+
+// Every named input holds more than white space; a prompt without names counts as filled.
+bool allFilled(const PendingVariablePrompt &prompt, const QHash<QString, QString> &inputs);
+
+QString deleteMessage(const CommandItem &item);
+QString confirmRunTitle(const CommandItem &item, CommandRunKind kind);
+
+// A prompt's fixed height: one 32-point field row per name (at least one) and the title and buttons.
+qreal variablePanelHeight(qsizetype variableCount);
+
+// Deletes the command and moves the selection off it: to the visible row after it, else before it. A
+// selection of another row that is still visible stays.
+void confirmDelete(PopoverState &state, const CommandItem &item, const QList<QUuid> &parentPath);
+
+} // namespace InlinePanelRules
