@@ -6,6 +6,10 @@ std::optional<QString> DialogFolderChooser::chooseFolder() {
     QFileDialog dialog;
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    return runForOnePath(dialog);
+}
+
+std::optional<QString> runForOnePath(QFileDialog &dialog) {
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList chosen = dialog.selectedFiles();

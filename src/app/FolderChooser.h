@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QFileDialog;
+
 // Asks the user for one folder. An interface so that tests answer in advance instead of waiting on a
 // modal dialog.
 class FolderChooser {
@@ -19,3 +21,6 @@ class DialogFolderChooser final : public FolderChooser {
 public:
     std::optional<QString> chooseFolder() override;
 };
+
+// Runs a prepared dialog modally; the one path the user chose, absent when cancelled.
+std::optional<QString> runForOnePath(QFileDialog &dialog);

@@ -190,6 +190,9 @@ public:
     // --- Persistence ---
     void loadCommands();
     void saveCommands();
+    // The latest save left the tree only in memory; storageErrorMessage() tells why. Callers that report
+    // success of their own (an import) check it, since their change is lost at quit otherwise.
+    bool lastSaveFailed() const { return m_lastSaveFailed; }
     bool hasCustomStoragePath() const;
     // Moves the storage to this file: an existing file is adopted as the tree, a missing one receives the
     // current tree. On failure nothing in the store changes.
@@ -347,6 +350,7 @@ private:
     UserDefaults &m_userDefaults;
     QHash<QString, QString> m_lastVariableValues;
     bool m_storageFileUnreadable = false;
+    bool m_lastSaveFailed = false;
     std::optional<QDateTime> m_lastKnownStorageModificationDate;
     Clock m_clock;
     BackgroundJobRegistry *m_backgroundJobs = nullptr;

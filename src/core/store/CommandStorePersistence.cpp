@@ -25,6 +25,7 @@ void CommandStore::loadCommands() {
 }
 
 void CommandStore::saveCommands() {
+    m_lastSaveFailed = true;
     std::optional<QString> note;
     if (m_storageFileUnreadable) {
         // The unreadable content may be the user's only copy of the tree: it is kept before it is replaced.
@@ -43,6 +44,7 @@ void CommandStore::saveCommands() {
         setStorageErrorMessage(L10n::format("error.storage_save", written.error().description));
         return;
     }
+    m_lastSaveFailed = false;
     m_lastKnownStorageModificationDate = m_storageService->modificationDate();
     setStorageErrorMessage(note);
 }

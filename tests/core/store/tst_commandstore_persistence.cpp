@@ -192,6 +192,7 @@ void TestCommandStorePersistence::failedWriteKeepsTheEdit() {
     QVERIFY(!failure.has_value());
     QCOMPARE(store->storageErrorMessage(),
              std::optional<QString>(L10n::format("error.storage_save", failure.error().description)));
+    QVERIFY(store->lastSaveFailed());
     QVERIFY(!store->lastKnownStorageModificationDate());
 }
 
