@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Where the data folders live: the user's data folder, else the private temporary folder.
@@ -25,6 +27,27 @@ QString dataRoot() {
 QString absoluteFilePath(const QString &path) {
     // Kept exactly as given apart from being made absolute: a custom path may hold blanks that belong to it.
     return QFileInfo(path).isAbsolute() ? path : QFileInfo(path).absoluteFilePath();
+}
+
+// The tree holds the user's commands, often with tokens in them: whatever the umask, the folder or the
+// mode of a file it came from, only the user may read it. A reader sees the old content or the new one,
+// never half a file, and a failed write leaves the old file as it was.
+std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path, const QByteArray &bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return std::unexpected(StorageError{file.errorString()});
+    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        file.cancelWriting();
+        return std::unexpected(StorageError{QStringLiteral("Cannot make %1 private.").arg(path)});
+    }
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return std::unexpected(StorageError{reason});
+    }
+    if (!file.commit())
+        return std::unexpected(StorageError{file.errorString()});
+    return {};
 }
 
 } // namespace
@@ -58,8 +81,9 @@ void StorageService::migrateEarlierVersionFile() {
     const QString earlier = earlierVersionFileURL();
     if (!QFileInfo::exists(earlier))
         return;
-    makeOwnerOnlyPath(QFileInfo(target).path());
-    QFile::copy(earlier, target);
+    const auto bytes = StorageFormat::readBytes(earlier);
+    if (bytes && makeOwnerOnlyPath(QFileInfo(target).path()))
+        (void)writeOwnerOnlyFile(target, *bytes);
 }
 
 std::optional<QDateTime> StorageService::modificationDate() const {
@@ -98,9 +122,11 @@ StorageService::backupUnreadableFile(const QDateTime &date) const {
         if (!old.remove())
             return std::unexpected(StorageError{old.errorString()});
     }
-    QFile source(m_fileURL);
-    if (!source.copy(backup))
-        return std::unexpected(StorageError{source.errorString()});
+    const auto bytes = StorageFormat::readBytes(m_fileURL);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    if (auto written = writeOwnerOnlyFile(backup, *bytes); !written)
+        return std::unexpected(written.error());
     return std::optional<QString>{backup};
 }
 
@@ -110,18 +136,5 @@ std::expected<void, StorageError> StorageService::write(const QList<CommandItem>
     if (!makeOwnerOnlyPath(folder))
         return std::unexpected(StorageError{QStringLiteral("Cannot create the folder %1.").arg(folder)});
 
-    const QByteArray text = StorageFormat::encode(items);
-    // A reader (another instance, a sync client, the user's editor) must see the old tree or the new one,
-    // never half a file; a failed write leaves the old file as it was.
-    QSaveFile file(fileURL);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(StorageError{file.errorString()});
-    if (file.write(text) != text.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return std::unexpected(StorageError{reason});
-    }
-    if (!file.commit())
-        return std::unexpected(StorageError{file.errorString()});
-    return {};
+    return writeOwnerOnlyFile(fileURL, StorageFormat::encode(items));
 }

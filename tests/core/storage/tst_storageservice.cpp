@@ -8,9 +8,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using TestSupport::readFile;
 using TestSupport::writeFile;
@@ -64,6 +67,8 @@ private Q_SLOTS:
     void writeCreatesOwnerOnlyFoldersAndSortedEscapedJson();
     void writeOfAnEmptyTree();
     void writeFailureLeavesTheOldFile();
+    void everyFileIsOwnerOnly_data();
+    void everyFileIsOwnerOnly();
     void decodeRejectsWhatIsNotATree_data();
     void decodeRejectsWhatIsNotATree();
 
@@ -302,6 +307,51 @@ void TestStorageService::writeFailureLeavesTheOldFile() {
     QVERIFY(writeFile(dir.filePath("taken/inside"), "keep"));
     QVERIFY(!StorageService::write({item("A", "a")}, dir.filePath("taken")).has_value());
     QCOMPARE(readFile(dir.filePath("taken/inside")), QByteArray("keep"));
+}
+
+void TestStorageService::everyFileIsOwnerOnly_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("new file") << "new";
+    QTest::newRow("rewritten open file") << "rewritten";
+    QTest::newRow("backup of an open file") << "backup";
+    QTest::newRow("copy of the earlier version's open file") << "migrated";
+}
+
+void TestStorageService::everyFileIsOwnerOnly() {
+    QFETCH(QString, kind);
+    // A shared folder with a permissive umask: nothing may follow either into the user's tree.
+    const mode_t oldMask = ::umask(0);
+    const auto restoreMask = qScopeGuard([oldMask] { ::umask(oldMask); });
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("shared/commands.json"));
+    const auto openToAll = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                           QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+    const auto readWriteOwner =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+    QString made;
+    if (kind == QLatin1String("new") || kind == QLatin1String("rewritten")) {
+        if (kind == QLatin1String("rewritten")) {
+            QVERIFY(writeFile(target, "[]"));
+            QVERIFY(QFile::setPermissions(target, openToAll));
+        }
+        QVERIFY(StorageService::write({item("Token", "curl -H 'Authorization: secret'")}, target));
+        made = target;
+    } else if (kind == QLatin1String("backup")) {
+        QVERIFY(writeFile(target, "not json"));
+        QVERIFY(QFile::setPermissions(target, openToAll));
+        const auto backup = StorageService(target).backupUnreadableFile(QDateTime::currentDateTime());
+        QVERIFY(backup && *backup);
+        made = **backup;
+        QCOMPARE(readFile(made), QByteArray("not json"));
+    } else {
+        QVERIFY(writeFile(StorageService::earlierVersionFileURL(), "[]"));
+        QVERIFY(QFile::setPermissions(StorageService::earlierVersionFileURL(), openToAll));
+        StorageService::migrateEarlierVersionFile();
+        made = StorageService::defaultFileURL();
+        QCOMPARE(readFile(made), QByteArray("[]"));
+    }
+    QCOMPARE(QFileInfo(made).permissions(), readWriteOwner);
 }
 
 void TestStorageService::decodeRejectsWhatIsNotATree_data() {
