@@ -21,6 +21,12 @@ QString failureMessage(const ProcessOutcome &outcome) {
                                     : outcome.output;
 }
 
+// tmux reads an argument that ends in ";" as the end of its own command, even after "-l", and one that ends
+// in "\;" as text that ends in ";". Escaping the last ";" once more types every line exactly as given.
+QString typedText(const QString &line) {
+    return line.endsWith(u';') ? line.chopped(1) + QStringLiteral("\\;") : line;
+}
+
 } // namespace
 
 QString TerminalRunner::tmuxScriptCommand(const QString &scriptPath, bool loadShellProfile) {
@@ -61,7 +67,7 @@ QList<QStringList> TerminalRunner::tmuxArguments(ExecutionMode mode, const std::
                 QStringList{tmuxScriptCommand(scriptPath, loadShellProfile)}};
     case ExecutionMode::activeWindow:
         return {QStringList{QStringLiteral("send-keys")} + targetArguments +
-                    QStringList{QStringLiteral("-l"), command},
+                    QStringList{QStringLiteral("-l"), typedText(command)},
                 QStringList{QStringLiteral("send-keys")} + targetArguments +
                     QStringList{QStringLiteral("Enter")}};
     }

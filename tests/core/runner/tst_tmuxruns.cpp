@@ -202,6 +202,30 @@ private Q_SLOTS:
         QCOMPARE(lineCount(tmux({"list-windows", "-t", "dev", "-F", "#{window_index}"}).output), 1);
     }
 
+    void linesAreTypedExactlyWhateverTheyEndWith_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("find with an escaped ;")
+            << "find 'DIR' -name seed -exec cp {} 'OUT' \\;" << QByteArray("seed\n");
+        QTest::newRow("a plain ; at the end") << "echo ran > 'OUT';" << QByteArray("ran\n");
+        QTest::newRow("an escaped ; as the last word")
+            << "printf '%s\\n' ran > 'OUT' \\;" << QByteArray("ran\n;\n");
+    }
+
+    void linesAreTypedExactlyWhateverTheyEndWith() {
+        QFETCH(QString, line);
+        QFETCH(QByteArray, expected);
+        startServer();
+        QVERIFY(TestSupport::writeFile(m_temporary->filePath(QStringLiteral("found/seed")), "seed\n"));
+        const QString typed =
+            QString(line)
+                .replace(QStringLiteral("DIR"), m_temporary->filePath(QStringLiteral("found")))
+                .replace(QStringLiteral("OUT"), output());
+        QVERIFY(TerminalRunner::runTmux(m_services, typed, ExecutionMode::activeWindow, QStringLiteral("dev"),
+                                        false) == TerminalRunOutcome(TerminalRunResult{}));
+        QTRY_COMPARE(TestSupport::readFile(output()), expected);
+    }
+
     void noServerStartsADetachedSession_data() {
         QTest::addColumn<ExecutionMode>("mode");
         QTest::addColumn<std::optional<QString>>("target");
