@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -131,6 +132,7 @@ std::expected<std::shared_ptr<Process>, ProcessLaunchError> Process::start(const
     process->m_pendingInput = options.inputData;
     process->m_outputLimit = std::max<qsizetype>(options.outputLimit, 1);
     process->m_pidFd = ProcessInfo::openPidFd(pid);
+    process->m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     setNonBlocking(process->m_outputFd);
     if (process->m_inputFd >= 0) {
         setNonBlocking(process->m_inputFd);
@@ -145,6 +147,7 @@ Process::~Process() {
     closeInput();
     closeOutput();
     closeFd(m_pidFd);
+    closeFd(m_wakeFd);
     std::lock_guard locker(m_reapMutex);
     if (!m_reaped && m_pid > 0) {
         // Nobody waits any more (a launcher past its time limit): collect it whenever it ends, so it does
@@ -162,6 +165,10 @@ bool Process::waitForFinished(std::optional<Clock::time_point> deadline) {
         if (!m_exited) {
             checkExited();
         }
+        if (m_outputAbandoned.load() && m_outputFd >= 0) {
+            readOutput(2 * m_outputLimit);
+            closeOutput();
+        }
         if (m_exited && m_outputFd < 0) {
             break;
         }
@@ -174,11 +181,11 @@ bool Process::waitForFinished(std::optional<Clock::time_point> deadline) {
             }
             timeoutMs = static_cast<int>(std::min<long long>(remaining, 60'000));
         }
-        if (!m_exited && m_pidFd < 0) {
+        if ((!m_exited && m_pidFd < 0) || (m_outputFd >= 0 && m_wakeFd < 0)) {
             timeoutMs = timeoutMs < 0 ? exitPollFallbackMs : std::min(timeoutMs, exitPollFallbackMs);
         }
 
-        pollfd fds[3];
+        pollfd fds[4];
         nfds_t count = 0;
         int outputIndex = -1;
         int inputIndex = -1;
@@ -192,6 +199,11 @@ bool Process::waitForFinished(std::optional<Clock::time_point> deadline) {
         }
         if (!m_exited && m_pidFd >= 0) {
             fds[count++] = pollfd{m_pidFd, POLLIN, 0};
+        }
+        int wakeIndex = -1;
+        if (m_outputFd >= 0 && m_wakeFd >= 0) {
+            wakeIndex = static_cast<int>(count);
+            fds[count++] = pollfd{m_wakeFd, POLLIN, 0};
         }
         const int ready = ::poll(fds, count, timeoutMs);
         if (ready < 0) {
@@ -208,6 +220,10 @@ bool Process::waitForFinished(std::optional<Clock::time_point> deadline) {
         }
         if (outputIndex >= 0 && fds[outputIndex].revents != 0) {
             readOutput();
+        }
+        if (wakeIndex >= 0 && fds[wakeIndex].revents != 0) {
+            eventfd_t ignored = 0;
+            ::eventfd_read(m_wakeFd, &ignored);
         }
     }
     if (!m_exited) {
@@ -269,12 +285,14 @@ void Process::writeInput() {
     closeInput();
 }
 
-void Process::readOutput() {
+void Process::readOutput(std::optional<qsizetype> atMost) {
     char buffer[16384];
-    while (m_outputFd >= 0) {
+    qsizetype read = 0;
+    while (m_outputFd >= 0 && (!atMost || read < *atMost)) {
         const ssize_t n = ::read(m_outputFd, buffer, sizeof buffer);
         if (n > 0) {
             appendOutput(buffer, n);
+            read += n;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -286,7 +304,23 @@ void Process::readOutput() {
 }
 
 void Process::appendOutput(const char *data, qsizetype size) {
-    m_output.append(data, size);
+    const auto isBlank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    qsizetype lastText = size - 1;
+    while (lastText >= 0 && isBlank(data[lastText])) {
+        --lastText;
+    }
+    if (lastText >= 0) {
+        m_output.append(m_trailingBlanks);
+        m_output.append(data, lastText + 1);
+        m_trailingBlanks.clear();
+    }
+    m_trailingBlanks.append(data + lastText + 1, size - lastText - 1);
+    // Blanks after the last text are what trimming drops: however many follow, they never push the text
+    // out of the kept tail. Only the latest ones are kept, in case text follows them after all.
+    if (m_trailingBlanks.size() > 2 * m_outputLimit) {
+        m_trailingBlanks.remove(0, m_trailingBlanks.size() - m_outputLimit);
+        m_outputDropped = true;
+    }
     // Trimming only now and then keeps the cost per byte constant.
     if (m_output.size() > 2 * m_outputLimit) {
         m_output.remove(0, m_output.size() - m_outputLimit);
@@ -295,20 +329,20 @@ void Process::appendOutput(const char *data, qsizetype size) {
 }
 
 QByteArray Process::output() const {
-    if (!outputTruncated()) {
-        return m_output;
-    }
     QByteArray tail = m_output.right(m_outputLimit);
-    // Drop the remains of a character whose first bytes were cut off, so the tail still decodes.
-    qsizetype skip = 0;
-    while (skip < tail.size() && skip < 3 && (static_cast<unsigned char>(tail[skip]) & 0xC0) == 0x80) {
-        ++skip;
+    if (tail.size() < m_output.size() || m_outputDropped) {
+        // Drop the remains of a character whose first bytes were cut off, so the tail still decodes.
+        qsizetype skip = 0;
+        while (skip < tail.size() && skip < 3 && (static_cast<unsigned char>(tail[skip]) & 0xC0) == 0x80) {
+            ++skip;
+        }
+        tail.remove(0, skip);
     }
-    return tail.mid(skip);
+    return tail + m_trailingBlanks.left(std::max<qsizetype>(0, m_outputLimit - tail.size()));
 }
 
 bool Process::outputTruncated() const {
-    return m_outputDropped || m_output.size() > m_outputLimit;
+    return m_outputDropped || m_output.size() + m_trailingBlanks.size() > m_outputLimit;
 }
 
 bool Process::sendSignal(int signal) {
@@ -331,6 +365,13 @@ bool Process::hasExited() const {
         return errno == ECHILD;
     }
     return info.si_pid == m_pid;
+}
+
+void Process::abandonOutput() {
+    m_outputAbandoned.store(true);
+    if (m_wakeFd >= 0) {
+        ::eventfd_write(m_wakeFd, 1);
+    }
 }
 
 bool Process::hasBeenReaped() const {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <expected>
 #include <memory>
@@ -77,7 +78,9 @@ public:
     int terminationStatus() const { return m_terminationStatus; }
     Termination terminationReason() const { return m_terminationReason; }
 
-    // The kept tail of the output. When older bytes were dropped it starts at a UTF-8 character boundary.
+    // The kept tail of the output: at most `outputLimit` bytes that end with the last byte that is not white
+    // space, followed by as much of the white space after it as fits. When older bytes were dropped it
+    // starts at a UTF-8 character boundary.
     QByteArray output() const;
     bool outputTruncated() const;
 
@@ -87,6 +90,9 @@ public:
     // The process has ended (it may not yet be reaped); a stopped process has not.
     bool hasExited() const;
     bool hasBeenReaped() const;
+    // Safe from any thread: the wait takes what the output holds at that moment and stops reading it, so
+    // it ends with the exit alone. For output held open by a process that left the child's session.
+    void abandonOutput();
 
 private:
     Process() = default;
@@ -94,7 +100,8 @@ private:
     bool checkExited();
     void reap();
     void writeInput();
-    void readOutput();
+    // Until the pipe is empty, or `atMost` bytes, for a writer that never pauses.
+    void readOutput(std::optional<qsizetype> atMost = std::nullopt);
     void appendOutput(const char *data, qsizetype size);
     void closeInput();
     void closeOutput();
@@ -104,10 +111,14 @@ private:
     int m_inputFd = -1;
     int m_outputFd = -1;
     int m_pidFd = -1;
+    // Wakes the wait when the output is abandoned.
+    int m_wakeFd = -1;
+    std::atomic<bool> m_outputAbandoned{false};
     QByteArray m_pendingInput;
     qsizetype m_inputWritten = 0;
     qsizetype m_outputLimit = defaultOutputLimit;
     QByteArray m_output;
+    QByteArray m_trailingBlanks;
     bool m_outputDropped = false;
     bool m_exited = false;
     int m_terminationStatus = -1;

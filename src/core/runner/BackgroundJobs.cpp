@@ -11,14 +11,15 @@
 
 #include <algorithm>
 #include <csignal>
+#include <limits>
 #include <thread>
 #include <utility>
 
 BackgroundJobRegistry::BackgroundJobRegistry(StopTiming timing)
     : m_timing(timing), m_cleanupQueue(new QThreadPool(this)) {
     m_cleanupQueue->setObjectName(QStringLiteral("com.zorvane.background-cleanup"));
-    // Each stop sleeps through its grace time here, so stops never hold up other work.
-    m_cleanupQueue->setMaxThreadCount(64);
+    // Each stop sleeps through its grace time here, so stops never hold up other work or one another.
+    m_cleanupQueue->setMaxThreadCount(std::numeric_limits<int>::max());
     if (auto *application = QCoreApplication::instance()) {
         moveToThread(application->thread());
     }
@@ -85,8 +86,10 @@ void BackgroundJobRegistry::cancel(const QUuid &id) {
 }
 
 std::shared_ptr<Process> BackgroundJobRegistry::markCancelled(const QUuid &id) {
+    // Listed until its shell has been collected, and whatever is listed can be stopped: the shell may be
+    // gone while something that left its session still holds the output.
     const auto entry = m_entries.find(id);
-    if (entry == m_entries.end() || !jobIsRunning(*entry->process)) {
+    if (entry == m_entries.end() || entry->process->hasBeenReaped()) {
         return nullptr;
     }
     entry->cancelled = true;
@@ -139,6 +142,9 @@ void BackgroundJobRegistry::finishTermination(const std::shared_ptr<Process> &ro
     }
     root->signalGroup(SIGKILL);
     root->sendSignal(SIGKILL);
+    // A process that left the job's session (setsid) is no longer the job's to end, but it must not keep
+    // a stopped job listed by holding the output open.
+    root->abandonOutput();
 }
 
 QList<pid_t> BackgroundJobRegistry::descendantProcessIDs(pid_t root) {
@@ -170,17 +176,4 @@ QList<ProcessInfo::Status> BackgroundJobRegistry::jobProcesses(const Process &ro
         result.append(byPid.value(pid));
     }
     return result;
-}
-
-bool BackgroundJobRegistry::jobIsRunning(const Process &root) {
-    if (root.hasBeenReaped()) {
-        return false;
-    }
-    if (!root.hasExited()) {
-        return true;
-    }
-    // The shell is gone but something it left behind may still hold the output open.
-    const QList<pid_t> members = ProcessInfo::processGroupMembers(root.processGroup());
-    return std::any_of(members.cbegin(), members.cend(),
-                       [&](pid_t pid) { return pid != root.pid() && ProcessInfo::isAlive(pid); });
 }

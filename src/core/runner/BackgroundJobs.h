@@ -92,7 +92,6 @@ private:
     // The shell's descendants, then any member of its process group (and their descendants) that lost its
     // parent, for a job whose shell exited while something it started still runs.
     static QList<ProcessInfo::Status> jobProcesses(const Process &root);
-    static bool jobIsRunning(const Process &root);
 
     mutable QMutex m_lock;
     QHash<QUuid, Entry> m_entries;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -112,6 +113,16 @@ QThreadPool *TerminalRunner::sharedExecutionQueue() {
     return queue;
 }
 
+QThreadPool *TerminalRunner::backgroundJobQueue() {
+    static QThreadPool *const queue = [] {
+        auto *pool = new QThreadPool;
+        pool->setObjectName(QString::fromLatin1(backgroundJobQueueName));
+        pool->setMaxThreadCount(std::numeric_limits<int>::max());
+        return pool;
+    }();
+    return queue;
+}
+
 QFuture<TerminalRunOutcome>
 TerminalRunner::executePreparedCommand(const QString &shellCommand, TargetTerminal targetTerminal,
                                        ExecutionMode executionMode, const std::optional<QString> &tmuxTarget,
@@ -130,7 +141,11 @@ TerminalRunner::executePreparedCommand(const QString &shellCommand, TargetTermin
             promise->finish();
             return;
         }
-        queue->start([promise, work = std::move(*prepared)] {
+        // A background job waits for its shell as long as the shell runs: on a thread of its own, so any
+        // number of jobs run at once and no other run ever waits behind one.
+        QThreadPool *const runOn =
+            targetTerminal == TargetTerminal::background ? TerminalRunner::backgroundJobQueue() : queue;
+        runOn->start([promise, work = std::move(*prepared)] {
             promise->addResult(work());
             promise->finish();
         });

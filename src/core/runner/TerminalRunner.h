@@ -46,8 +46,8 @@ class TerminalRunner : public QObject, public ShellText {
 public:
     static constexpr std::chrono::milliseconds defaultProcessTimeLimit = terminalRunnerProcessTimeLimit;
     static constexpr const char *executionQueueName = "com.zorvane.terminal-runner";
-    // A background job holds a thread for its whole life.
     static constexpr int minimumExecutionThreads = 64;
+    static constexpr const char *backgroundJobQueueName = "com.zorvane.background-jobs";
     static constexpr const char *backgroundShellPath = "/bin/zsh";
 
     using Services = TerminalRunnerServices;
@@ -61,13 +61,18 @@ public:
     // until the process ends, so that quitting never waits for a running background job.
     static QThreadPool *sharedExecutionQueue();
 
+    // Background jobs, each on a thread of its own for its whole life, without a bound; made on first use
+    // and kept until the process ends.
+    static QThreadPool *backgroundJobQueue();
+
     QThreadPool *executionQueue() const { return m_executionQueue; }
     const Services &services() const { return m_services; }
 
     // Checks and starts the run: the mode is fitted to the terminal, an empty line (not trimmed) fails with
     // emptyCommand, a terminal that is not installed with terminalNotInstalled. The checks run on the
-    // general background pool, the branch's blocking work on the execution queue. Never touches the main
-    // thread; callers continue with .then(context, ...). Virtual so that the store can be given a stand-in.
+    // general background pool, the branch's blocking work on the execution queue, or for a background job
+    // on backgroundJobQueue(). Never touches the main thread; callers continue with .then(context, ...).
+    // Virtual so that the store can be given a stand-in.
     virtual QFuture<TerminalRunOutcome>
     executePreparedCommand(const QString &shellCommand, TargetTerminal targetTerminal,
                            ExecutionMode executionMode, const std::optional<QString> &tmuxTarget,

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -136,6 +137,15 @@ private Q_SLOTS:
         QTest::newRow("with the profile: login and interactive")
             << "[[ -o login ]] && echo login; [[ -o interactive ]] && echo interactive" << true
             << output("login\ninteractive");
+        QTest::newRow("text followed by more blank lines than the kept tail")
+            << "print -n RESULT; head -c 600000 /dev/zero | tr '\\0' '\\n'" << false << output("RESULT");
+        QTest::newRow("a failure followed by more blanks than the kept tail keeps its text")
+            << "print -n RESULT; head -c 600000 /dev/zero | tr '\\0' ' '; exit 3" << false
+            << TerminalRunOutcome(
+                   std::unexpected(Error::backgroundCommandFailed(3, QStringLiteral("RESULT"))));
+        QTest::newRow("text after the blanks pushes the earlier text out")
+            << "print -n EARLIER; head -c 600000 /dev/zero | tr '\\0' '\\n'; print LATER" << false
+            << output("LATER");
         QTest::newRow("with the profile nothing waits for input")
             << "read -r line; echo \"[$line]\"" << true << output("[]");
     }
@@ -223,6 +233,49 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i) {
             QCOMPARE(outputOf(awaitOutcome(futures[i])), std::optional(QStringLiteral("result %1").arg(i)));
         }
+    }
+
+    void anyNumberOfJobsRunAtOnceAndNoRunWaitsBehindThem() {
+        constexpr int count = TerminalRunner::minimumExecutionThreads + 6;
+        QList<QFuture<TerminalRunOutcome>> futures;
+        for (int i = 0; i < count; ++i) {
+            futures.append(runInBackground(QStringLiteral("sleep 600"), QStringLiteral("long %1").arg(i)));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(jobs().size(), count, 60'000);
+        // The runs that end quickly (terminals, tmux, short jobs) find the runner's queue free.
+        QCOMPARE(m_runner.executionQueue()->activeThreadCount(), 0);
+        QCOMPARE(outputOf(awaitOutcome(runInBackground(QStringLiteral("echo quick")))),
+                 std::optional<QString>(QStringLiteral("quick")));
+
+        for (const RunningBackgroundJob &job : jobs()) {
+            m_registry.cancel(job.id);
+        }
+        for (const QFuture<TerminalRunOutcome> &future : std::as_const(futures)) {
+            QVERIFY(awaitOutcome(future) == cancelled());
+        }
+        QTRY_VERIFY(jobs().isEmpty());
+    }
+
+    void stopEndsAJobWhoseOutputIsHeldOutsideItsSession_data() {
+        QTest::addColumn<QString>("afterwards");
+        QTest::newRow("the shell still waits") << "; sleep 600";
+        QTest::newRow("the shell has ended") << "";
+    }
+
+    void stopEndsAJobWhoseOutputIsHeldOutsideItsSession() {
+        QFETCH(QString, afterwards);
+        const QString escapedFile = path(QStringLiteral("escaped.%1").arg(QTest::currentDataTag()));
+        auto future = runInBackground(
+            QStringLiteral("(setsid sh -c 'echo $$ > \"%1\"; exec sleep 600' &)").arg(escapedFile) +
+            afterwards);
+        QTRY_VERIFY(TestSupport::readFile(escapedFile).endsWith('\n'));
+        const pid_t escaped = readPid(escapedFile);
+        const auto killEscaped = qScopeGuard([escaped] { ::kill(escaped, SIGKILL); });
+        QTRY_COMPARE(jobs().size(), 1);
+
+        m_registry.cancel(jobs().first().id);
+        QVERIFY(awaitOutcome(future, 10'000) == cancelled());
+        QTRY_VERIFY(jobs().isEmpty());
     }
 
     void stopEndsTheShellAndItsChildren() {
