@@ -1,6 +1,8 @@
 // The "Localizable.strings" reader and the printf-style formatter behind L10n::format.
 #include "core/l10n/L10n.h"
 
+#include <algorithm>
+
 namespace L10n {
 
 namespace {
@@ -180,11 +182,15 @@ QString converted(const QVariant &arg, const Spec &spec, const QLocale &locale) 
     return padded(text, spec);
 }
 
+// Widths, precisions and argument numbers beyond this are taken as this: a table's text can neither
+// overflow the count nor make the formatter allocate gigabytes.
+constexpr int largestNumber = 1000;
+
 int readNumber(const QString &s, qsizetype &pos) {
     int value = 0;
     bool any = false;
     while (pos < s.size() && s.at(pos).isDigit()) {
-        value = value * 10 + s.at(pos).digitValue();
+        value = std::min(value * 10 + s.at(pos).digitValue(), largestNumber);
         ++pos;
         any = true;
     }

@@ -63,7 +63,11 @@ std::optional<QString> firstExistingText(const QString &folder, const QStringLis
     return std::nullopt;
 }
 
+// Characters that zsh takes literally, in a login shell and an interactive one alike; "=" only after the
+// start, where it would make the word the path of a command.
 bool isPlainShellWord(const QString &text) {
+    if (text.startsWith(u'='))
+        return false;
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
         const char16_t u = c.unicode();
         return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
@@ -82,7 +86,7 @@ QString shellWord(const QString &text) {
 QList<ProjectEntry> prefixedEntries(const QStringList &names, const QString &tool) {
     QList<ProjectEntry> entries;
     for (const QString &name : names) {
-        const QString command = tool + QLatin1Char(' ') + name;
+        const QString command = tool + QLatin1Char(' ') + shellWord(name);
         entries.append({command, command});
     }
     return entries;

@@ -74,6 +74,15 @@ void TestL10n::format_data() {
                                               << "50%y";
     QTest::newRow("width and zero padding") << "%03d" << QVariantList{7} << "en"
                                             << "007";
+    const QString widest = QString(999, u' ') + QStringLiteral("7");
+    QTest::newRow("a width of ten digits is bounded") << "%2000000000d" << QVariantList{7} << "en" << widest;
+    QTest::newRow("a width past the integer range does not wrap")
+        << "%4294967303d" << QVariantList{7} << "en" << widest;
+    QTest::newRow("a precision past the integer range does not wrap")
+        << "%.4294967298f" << QVariantList{0.5} << "en" << QStringLiteral("0.5") + QString(999, u'0');
+    QTest::newRow("an argument number past the integer range does not wrap")
+        << "[%4294967297$@]" << QVariantList{"a", "b"} << "en"
+        << "[]";
 }
 
 void TestL10n::format() {

@@ -4,9 +4,11 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using TestSupport::readFile;
 using TestSupport::writeFile;
 
 namespace {
@@ -84,6 +86,8 @@ private Q_SLOTS:
     void scriptsOrderedByTrimmedName();
     void unusualScriptNamesAreQuoted_data();
     void unusualScriptNamesAreQuoted();
+    void scriptNamesReachTheToolAsOneLiteralWord_data();
+    void scriptNamesReachTheToolAsOneLiteralWord();
     void packageFilesWithoutScripts_data();
     void packageFilesWithoutScripts();
     void brokenPackageFileFails_data();
@@ -145,6 +149,48 @@ void TestProjectImport::unusualScriptNamesAreQuoted_data() {
                                   << "yarn 'it'\\''s'";
     QTest::newRow("non-ASCII") << "données"
                                << "yarn 'données'";
+    QTest::newRow("a command's path at the start") << "=build"
+                                                   << "yarn '=build'";
+    QTest::newRow("a home folder at the start") << "~root"
+                                                << "yarn '~root'";
+    QTest::newRow("history expansion") << "a!!b"
+                                       << "yarn 'a!!b'";
+}
+
+void TestProjectImport::scriptNamesReachTheToolAsOneLiteralWord_data() {
+    QTest::addColumn<QString>("script");
+    for (const char *name : {"build:prod", "a-Z_0:.@/+=,x", "=ls", "=build", "~root", "x=~root", "a!!b", "!1",
+                             "it's", "x$(touch pwned)", "a;b", "{a,b}", "*", "#x", "^x", "données"})
+        QTest::newRow(name) << QString::fromUtf8(name);
+}
+
+void TestProjectImport::scriptNamesReachTheToolAsOneLiteralWord() {
+    QFETCH(QString, script);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("package.json"),
+                      QJsonDocument(QJsonObject{{"scripts", QJsonObject{{script, "echo"}}}})
+                          .toJson(QJsonDocument::Compact)));
+    const auto entries = CommandItems::packageScripts(dir.path());
+    QVERIFY(entries && entries->size() == 1);
+    // A stand-in for the tool that records how many words it was given and the name among them.
+    const QString record = dir.filePath("record");
+    const QString tool = QStringLiteral("npm() { print -rn -- \"$#|$2\" > '%1' }").arg(record);
+    const QString command = entries->first().command;
+
+    QProcess login;
+    login.start(QStringLiteral("/bin/zsh"), {"-f", "-l", "-c", tool + QStringLiteral("\n") + command});
+    QVERIFY(login.waitForFinished(30'000));
+    QCOMPARE(QString::fromUtf8(readFile(record)), QStringLiteral("2|") + script);
+    QVERIFY(QFile::remove(record));
+
+    // Typed at an interactive prompt, after a line that "!!" and "!1" would bring back.
+    QProcess interactive;
+    interactive.start(QStringLiteral("/bin/zsh"), {"-f", "-i"});
+    interactive.write(
+        (tool + QStringLiteral("\nprint earlier\n") + command + QStringLiteral("\nexit\n")).toUtf8());
+    interactive.closeWriteChannel();
+    QVERIFY(interactive.waitForFinished(30'000));
+    QCOMPARE(QString::fromUtf8(readFile(record)), QStringLiteral("2|") + script);
 }
 
 void TestProjectImport::unusualScriptNamesAreQuoted() {
