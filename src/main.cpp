@@ -2,6 +2,7 @@
 #include "app/AppCommandLine.h"
 #include "app/AppDelegate.h"
 #include "app/AppStartup.h"
+#include "platform/linux/DisplayProbe.h"
 #include "ui/common/Symbols.h"
 #include "ui/popover/PlainPopoverView.h"
 
@@ -11,14 +12,15 @@
 #include <QTimer>
 
 int main(int argc, char *argv[]) {
-    // The automation flags only talk to the running instance over the session bus: they need no display, so
-    // they also work from a console or over SSH.
+    // The automation flags only talk to the running instance over the session bus, and so do links and
+    // reopens where no window could be shown: they need no display, so they also work from a script, a
+    // console or over SSH.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (AppCommandLine::hasClientFlag(arguments)) {
+    if (AppCommandLine::hasClientFlag(arguments) || !displayIsReachable()) {
         QCoreApplication client(argc, argv);
-        return AppCommandLine::runAsClient(QCoreApplication::arguments()).value_or(1);
+        return AppCommandLine::runWithoutDisplay(QCoreApplication::arguments());
     }
 
     QApplication app(argc, argv);

@@ -2,12 +2,21 @@
 
 #include "app/ExternalRunRequest.h"
 #include "appbusadaptor.h"
+#include "core/model/CommandItem.h"
 
 #include <QDBusConnectionInterface>
 #include <QUrl>
 
 #include <unistd.h>
 #include <utility>
+
+namespace {
+
+QString notACommandId(const QString &id) {
+    return QStringLiteral("Not a command id: %1").arg(id);
+}
+
+} // namespace
 
 AppBusService::AppBusService(QDBusConnection connection, IntentEnvironment environment, QObject *parent)
     : QObject(parent), m_connection(std::move(connection)), m_environment(std::move(environment)),
@@ -95,13 +104,13 @@ void AppBusService::Open(const QString &search) {
 void AppBusService::RunCommand(const QString &id, bool runFullChain) {
     if (!acceptCaller())
         return;
-    const QUuid uuid = QUuid::fromString(id);
-    if (uuid.isNull()) {
-        sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Not a command id: %1").arg(id));
+    const std::optional<QUuid> uuid = uuidFromText(id);
+    if (!uuid) {
+        sendErrorReply(QDBusError::InvalidArgs, notACommandId(id));
         return;
     }
     // Only the id is needed: a command deleted meanwhile is reported by the request handler.
-    RunZorvaneCommandIntent{ZorvaneCommandEntity{uuid, {}, {}}, runFullChain}.perform(m_environment);
+    RunZorvaneCommandIntent{ZorvaneCommandEntity{*uuid, {}, {}}, runFullChain}.perform(m_environment);
 }
 
 ZorvaneCommandEntities AppBusService::AllCommands() {
@@ -121,9 +130,12 @@ ZorvaneCommandEntities AppBusService::CommandsForIds(const QStringList &ids) {
         return {};
     QList<QUuid> uuids;
     for (const QString &id : ids) {
-        const QUuid uuid = QUuid::fromString(id);
-        if (!uuid.isNull())
-            uuids.append(uuid);
+        const std::optional<QUuid> uuid = uuidFromText(id);
+        if (!uuid) {
+            sendErrorReply(QDBusError::InvalidArgs, notACommandId(id));
+            return {};
+        }
+        uuids.append(*uuid);
     }
     return ZorvaneCommandQuery(m_environment).entities(uuids);
 }

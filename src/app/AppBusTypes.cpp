@@ -16,7 +16,7 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, ZorvaneCommandEnt
     argument.beginStructure();
     argument >> id >> entity.pathName >> entity.command;
     argument.endStructure();
-    entity.id = QUuid::fromString(id);
+    entity.id = uuidFromText(id).value_or(QUuid());
     return argument;
 }
 

@@ -47,7 +47,7 @@ std::optional<std::variant<Flag, QString>> parseFlag(const QStringList &argument
             return Flag{OpenPopover{valueAfter(arguments, i).value_or(QString())}};
         if (argument == QLatin1String("--run")) {
             const std::optional<QString> id = valueAfter(arguments, i);
-            if (!id || QUuid::fromString(*id).isNull())
+            if (!id || !uuidFromText(*id))
                 return QStringLiteral("zorvane: --run needs the id of a command (see --list-commands).");
             return Flag{RunCommand{*id, arguments.contains(QLatin1String("--chain"))}};
         }
@@ -113,7 +113,9 @@ QStringList AppCommandLine::links(const QStringList &arguments) {
     return found;
 }
 
-bool AppCommandLine::hasClientFlag(const QStringList &arguments) { return parseFlag(arguments).has_value(); }
+bool AppCommandLine::hasClientFlag(const QStringList &arguments) {
+    return parseFlag(arguments).has_value();
+}
 
 std::optional<int> AppCommandLine::runAsClient(const QStringList &arguments) {
     const auto flag = parseFlag(arguments);
@@ -142,6 +144,14 @@ std::optional<int> AppCommandLine::runAsClient(const QStringList &arguments) {
     QDBusPendingReply<> reply = found.isEmpty() ? app.Reopen() : app.OpenLinks(found);
     reply.waitForFinished();
     return reply.isError() ? failed(reply.error()) : 0;
+}
+
+int AppCommandLine::runWithoutDisplay(const QStringList &arguments) {
+    if (const std::optional<int> status = runAsClient(arguments))
+        return *status;
+    print(stderr, QStringLiteral("zorvane: there is no display to show Zorvane on, and no running Zorvane to "
+                                 "hand this to; start Zorvane in a desktop session first."));
+    return 1;
 }
 
 int AppCommandLine::handOverToRunningInstance(const QStringList &arguments) {

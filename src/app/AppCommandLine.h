@@ -26,6 +26,10 @@ bool hasClientFlag(const QStringList &arguments);
 // flag was given: this process is to become the application.
 std::optional<int> runAsClient(const QStringList &arguments);
 
+// For a launch that cannot show windows: runAsClient(), and when no instance runs, 1 with a message that
+// says so.
+int runWithoutDisplay(const QStringList &arguments);
+
 // Hands the links (or, without links, a reopen) to the instance that holds the bus name and gives the exit
 // status; for a launch that lost the race for the name to another one started at the same moment. 1 with a
 // message when that instance has ended meanwhile.

@@ -1,6 +1,7 @@
 #include "app/ExternalRunRequest.h"
 
-#include <QRegularExpression>
+#include "core/model/CommandItem.h"
+
 #include <QUrl>
 
 namespace {
@@ -34,18 +35,9 @@ QString verbOf(const QUrl &url) {
     return segments.isEmpty() ? QString() : segments.first().toLower();
 }
 
-// Only the canonical 8-4-4-4-12 form: no braces, no "urn:uuid:", nothing around it.
-std::optional<QUuid> strictUuid(const QString &text) {
-    static const QRegularExpression form(
-        QStringLiteral("\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
-    if (!form.match(text).hasMatch())
-        return std::nullopt;
-    return QUuid::fromString(text);
-}
-
 std::optional<ExternalRunRequest::Selector> selectorOf(const QList<ExternalRunRequest::QueryItem> &items) {
     if (const auto idText = ExternalRunRequest::queryValue(QStringLiteral("id"), items)) {
-        if (const auto id = strictUuid(*idText))
+        if (const auto id = uuidFromText(*idText))
             return ExternalRunRequest::Id{*id};
     }
     const auto nameText = ExternalRunRequest::queryValue(QStringLiteral("name"), items);

@@ -121,6 +121,8 @@ private Q_SLOTS:
     void callsFromAnotherUserAreRefused();
     void intentsReachTheDelegate();
     void entityQueries();
+    void malformedIdsAreRefused_data();
+    void malformedIdsAreRefused();
     void laterLaunchHandsItsLinksOver();
     void laterLaunchWithoutLinksReopens();
     void flagsCallTheRunningInstance();
@@ -237,8 +239,36 @@ void TestAppBusService::entityQueries() {
     const ZorvaneCommandEntity deploy{f.tree.at(1).id, "Deploy", "./ship.sh"};
     QCOMPARE(rows(callFromOutside("AllCommands")), ZorvaneCommandEntities({dev, build, deploy}));
     QCOMPARE(rows(callFromOutside("CommandsMatching", {QString("MAKE")})), ZorvaneCommandEntities({build}));
-    const QStringList ids{uuidText(deploy.id), "junk", uuidText(dev.id).toLower()};
+    // An id that no command has is no error; it finds nothing.
+    const QStringList ids{uuidText(deploy.id), uuidText(QUuid::createUuid()), uuidText(dev.id).toLower()};
     QCOMPARE(rows(callFromOutside("CommandsForIds", {ids})), ZorvaneCommandEntities({dev, deploy}));
+}
+
+void TestAppBusService::malformedIdsAreRefused_data() {
+    // "ID" stands for the id of a command that exists.
+    QTest::addColumn<QString>("form");
+    QTest::newRow("a dash and more") << "ID-00";
+    QTest::newRow("trailing text") << "IDjunk";
+    QTest::newRow("a shell command behind") << "ID;touch x";
+    QTest::newRow("braces") << "{ID}";
+    QTest::newRow("a prefix") << "urn:uuid:ID";
+}
+
+void TestAppBusService::malformedIdsAreRefused() {
+    QFETCH(QString, form);
+    Fixture f;
+    QVERIFY(f.service->registerService());
+    const QString id = QString(form).replace(QStringLiteral("ID"), uuidText(f.tree.at(1).id));
+
+    const QDBusMessage run = callFromOutside("RunCommand", {id, false});
+    QCOMPARE(run.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    const QDBusMessage rows = callFromOutside("CommandsForIds", {QStringList{uuidText(f.tree.at(0).id), id}});
+    QCOMPARE(rows.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+
+    const ClientRun client = runClient({"--run", id});
+    QCOMPARE(client.status, 1);
+    QVERIFY2(client.output.contains("--run needs the id"), qPrintable(client.output));
+    QVERIFY(f.sink.requests.isEmpty());
 }
 
 void TestAppBusService::laterLaunchHandsItsLinksOver() {

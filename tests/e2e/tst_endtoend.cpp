@@ -17,6 +17,8 @@ private Q_SLOTS:
     void directLinkRunRunsInTheBackground();
     void linkValueWithShellCharactersShowsThePopoverInstead();
     void listCommandsAnswersFromTheRunningInstance();
+    void linkFromAShellWithoutADisplayIsHandedOver();
+    void withoutAnInstanceOrADisplayTheLaunchSaysSo();
     void tmuxCommandRunsInAPrivateServer();
     void twoLaunchesAtOnceLeaveOneInstance();
 
@@ -24,7 +26,8 @@ private:
     QString zorvane() const { return TestSupport::binaryDir() + "/zorvane"; }
     QString home() const { return qEnvironmentVariable("HOME"); }
     // Runs a later launch of zorvane to its end and gives its exit code and output.
-    std::pair<int, QByteArray> launch(const QStringList &arguments, bool withDisplay = true);
+    std::pair<int, QByteArray> launch(const QStringList &arguments, bool withDisplay = true,
+                                      const QByteArray &busAddress = {});
     bool appLogged(const QByteArray &line, qsizetype from);
 
     QProcess m_app;
@@ -51,6 +54,35 @@ QByteArray commandsFile() {
    "executionMode": "newTab", "keepCurrentDirectory": false, "requiresConfirmation": false, "subcommands": []}
 ])";
 }
+
+// A session bus of a test's own. It is ended with SIGTERM and awaited, so that it removes its socket.
+class PrivateBus {
+public:
+    PrivateBus() {
+        m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        if (!m_daemon.waitForStarted())
+            return;
+        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(10000)) {
+        }
+        m_address = m_daemon.readLine().trimmed();
+    }
+    ~PrivateBus() {
+        m_daemon.terminate();
+        if (!m_daemon.waitForFinished(10000)) {
+            m_daemon.kill();
+            m_daemon.waitForFinished();
+        }
+    }
+    PrivateBus(const PrivateBus &) = delete;
+    PrivateBus &operator=(const PrivateBus &) = delete;
+
+    // Empty when the daemon did not start.
+    const QByteArray &address() const { return m_address; }
+
+private:
+    QProcess m_daemon;
+    QByteArray m_address;
+};
 
 QStringList sortedLines(const QByteArray &text) {
     QStringList lines = QString::fromUtf8(text).split('\n', Qt::SkipEmptyParts);
@@ -90,12 +122,15 @@ void TestEndToEnd::cleanupTestCase() {
     m_app.waitForFinished();
 }
 
-std::pair<int, QByteArray> TestEndToEnd::launch(const QStringList &arguments, bool withDisplay) {
+std::pair<int, QByteArray> TestEndToEnd::launch(const QStringList &arguments, bool withDisplay,
+                                                const QByteArray &busAddress) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "xcb");
     if (!withDisplay)
         environment.remove("DISPLAY");
+    if (!busAddress.isEmpty())
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(busAddress));
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(zorvane(), arguments);
@@ -135,6 +170,24 @@ void TestEndToEnd::listCommandsAnswersFromTheRunningInstance() {
     QVERIFY(output.contains("\tTmux\t"));
 }
 
+void TestEndToEnd::linkFromAShellWithoutADisplayIsHandedOver() {
+    // A script or an SSH session: the link reaches the running instance, which runs it.
+    QFile::remove(home() + "/echo-out.txt");
+    const auto [code, output] = launch({"zorvane://run?name=Echo"}, false);
+    QVERIFY2(code == 0, output.constData());
+    QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readFile(home() + "/echo-out.txt"), QByteArray("ran\n"), 10000);
+}
+
+void TestEndToEnd::withoutAnInstanceOrADisplayTheLaunchSaysSo() {
+    const PrivateBus bus;
+    QVERIFY(!bus.address().isEmpty());
+    for (const QStringList &arguments : {QStringList{"zorvane://open"}, QStringList{}}) {
+        const auto [code, output] = launch(arguments, false, bus.address());
+        QCOMPARE(code, 1);
+        QVERIFY2(output.contains("no display"), output.constData());
+    }
+}
+
 void TestEndToEnd::tmuxCommandRunsInAPrivateServer() {
     const auto [code, output] = launch({"zorvane://run?id=6F1A0C52-7B8E-4E0A-9B59-0E7A6D1C2B02"});
     QVERIFY2(code == 0, output.constData());
@@ -145,16 +198,12 @@ void TestEndToEnd::tmuxCommandRunsInAPrivateServer() {
 // to take it must hand its link over and end, not run as a second application. The two links run two
 // different commands, since a command that is still running ignores a second run.
 void TestEndToEnd::twoLaunchesAtOnceLeaveOneInstance() {
-    QProcess bus;
-    bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    QVERIFY(bus.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(bus.canReadLine(), 10000);
-    const QByteArray address = bus.readLine().trimmed();
-    QVERIFY(!address.isEmpty());
+    const PrivateBus bus;
+    QVERIFY(!bus.address().isEmpty());
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(address));
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(bus.address()));
     const QString storage = home() + "/fixture/commands.json";
     QProcess first;
     QProcess second;
@@ -181,8 +230,6 @@ void TestEndToEnd::twoLaunchesAtOnceLeaveOneInstance() {
     if (!running.waitForFinished(5000))
         running.kill();
     running.waitForFinished();
-    bus.kill();
-    bus.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -20,19 +20,6 @@ bool isHexDigit(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-// Only the canonical 8-4-4-4-12 form is an id: QUuid alone would also take braces and would answer the
-// null UUID for text it cannot read, which is indistinguishable from a stored nil id.
-std::optional<QUuid> uuidFromText(const QString &text) {
-    if (text.size() != 36)
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool dashPosition = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dashPosition ? text.at(i) != u'-' : !isHexDigit(text.at(i)))
-            return std::nullopt;
-    }
-    return QUuid::fromString(text);
-}
-
 // Where in a tree a cell failed ("subcommands[1].name") and why, so that an unreadable file can be
 // reported precisely.
 struct DecodeError {
@@ -191,6 +178,17 @@ size_t mixOptional(size_t hash, const std::optional<CommandColorTag> &value, siz
 
 QString uuidText(const QUuid &id) {
     return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<QUuid> uuidFromText(const QString &text) {
+    if (text.size() != 36)
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool dashPosition = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dashPosition ? text.at(i) != u'-' : !isHexDigit(text.at(i)))
+            return std::nullopt;
+    }
+    return QUuid::fromString(text);
 }
 
 std::optional<QString> CommandItem::trimmedWorkingDirectory() const {

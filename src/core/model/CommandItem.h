@@ -51,6 +51,9 @@ size_t qHash(const CommandItem &item, size_t seed = 0) noexcept;
 
 // UUIDs are written in upper case without braces.
 QString uuidText(const QUuid &id);
+// Only the canonical 8-4-4-4-12 form, in either case, is an id: QUuid alone would also take braces, would
+// read the first 36 characters of a longer text, and would answer the null UUID for text it cannot read.
+std::optional<QUuid> uuidFromText(const QString &text);
 
 // The reading rule of one "executionMode" string: the legacy "newWindowOrTab" reads as newTab, any other
 // unknown text fails with "Unsupported ExecutionMode rawValue: <text>".
