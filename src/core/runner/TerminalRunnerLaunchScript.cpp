@@ -1,3 +1,4 @@
+// TerminalRunner, launch scripts: the owner-only file a terminal runs, which deletes itself first.
 #include "core/runner/TerminalRunner.h"
 #include "platform/SystemError.h"
 #include "platform/UserFolders.h"

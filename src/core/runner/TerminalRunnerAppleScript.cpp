@@ -1,3 +1,4 @@
+// TerminalRunner, Terminal and iTerm2: script texts handed to the script runner, and their fallbacks.
 #include "core/runner/TerminalRunner.h"
 
 #include "core/l10n/L10n.h"

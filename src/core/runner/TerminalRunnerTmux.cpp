@@ -1,3 +1,4 @@
+// TerminalRunner, tmux: a new window, a split pane, or keys typed into a pane.
 #include "core/model/TerminalCatalogue.h"
 #include "core/runner/TerminalRunner.h"
 

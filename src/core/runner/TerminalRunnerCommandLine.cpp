@@ -1,3 +1,4 @@
+// TerminalRunner, Ghostty, kitty and WezTerm: their argument lists and how each is started.
 #include "core/model/TerminalCatalogue.h"
 #include "core/runner/TerminalRunner.h"
 #include "platform/WorkspaceLookup.h"
