@@ -3,6 +3,7 @@
 #include "core/store/CommandStore.h"
 #include "ui/popover/CommandListEmptyState.h"
 #include "ui/popover/CommandListView.h"
+#include "ui/popover/PopoverRunFlow.h"
 #include "ui/popover/PopoverState.h"
 
 #include <QStackedLayout>
@@ -54,6 +55,9 @@ CommandListSection::CommandListSection(PopoverState &state, PopoverRunFlow &flow
     setScale(store.uiScale());
     reload();
 }
+
+CommandListSection::CommandListSection(PopoverState &state, QWidget *parent)
+    : CommandListSection(state, PopoverRunFlow::of(state), parent) {}
 
 CommandListSection::~CommandListSection() = default;
 

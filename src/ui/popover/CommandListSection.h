@@ -26,6 +26,8 @@ public:
 
     // The state and the flow must outlive the section.
     CommandListSection(PopoverState &state, PopoverRunFlow &flow, QWidget *parent = nullptr);
+    // Over the popover's shared flow.
+    explicit CommandListSection(PopoverState &state, QWidget *parent = nullptr);
     ~CommandListSection() override;
 
     Face face() const { return m_face; }

@@ -34,6 +34,17 @@ PopoverRunFlow::PopoverRunFlow(PopoverState &state, RunFlowStore &store, QObject
             &PopoverRunFlow::settleSuppliedValues);
 }
 
+PopoverRunFlow::~PopoverRunFlow() = default;
+
+PopoverRunFlow &PopoverRunFlow::of(PopoverState &state) {
+    if (auto *flow = state.findChild<PopoverRunFlow *>(QString(), Qt::FindDirectChildrenOnly))
+        return *flow;
+    auto owned = std::make_unique<CommandStoreRunTarget>(state.store());
+    auto *flow = new PopoverRunFlow(state, *owned, &state);
+    flow->m_ownedStore = std::move(owned);
+    return *flow;
+}
+
 QList<CommandItem> PopoverRunFlow::commandsToRun(const CommandItem &item, const QList<QUuid> &parentPath,
                                                  CommandRunKind kind) const {
     switch (kind) {

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -29,6 +30,11 @@ public:
     // The store must outlive the flow; the flow works on the state's pending records and inputs. Runs still
     // waiting for their turn of the event loop are dropped with the flow.
     PopoverRunFlow(PopoverState &state, RunFlowStore &store, QObject *parent = nullptr);
+    ~PopoverRunFlow() override;
+
+    // The one flow of a popover, shared by its rows, panels and key handler: the first flow made as a child
+    // of the state, else a new one over the state's store, owned by the state.
+    static PopoverRunFlow &of(PopoverState &state);
 
     // The commands whose texts the run executes: the command alone, its ancestors and then itself, or its
     // direct sub-commands.
@@ -82,6 +88,8 @@ private:
     Values inputsFor(const QUuid &commandID, const QList<QUuid> &parentPath, CommandRunKind kind) const;
 
     PopoverState &m_state;
+    // Set only for the flow that `of` makes over the real store.
+    std::unique_ptr<RunFlowStore> m_ownedStore;
     RunFlowStore &m_store;
     std::optional<SuppliedValues> m_supplied;
 };

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void suppliedValuesServeOnlyTheirRequest_data();
     void suppliedValuesServeOnlyTheirRequest();
     void runningCommandIsStartedOnce();
+    void onePopoverHasOneFlow();
     void pendingRecordIsShownOnlyWithItsRowOrFolder_data();
     void pendingRecordIsShownOnlyWithItsRowOrFolder();
 
@@ -335,6 +336,17 @@ void TestPopoverRunFlow::runningCommandIsStartedOnce() {
     runner->releaseAll();
     QTRY_COMPARE(store.runningCommandID(), std::nullopt);
     QCOMPARE(store.lastRunSucceededID(), std::optional<QUuid>(plain.item.id));
+}
+
+void TestPopoverRunFlow::onePopoverHasOneFlow() {
+    PopoverRunFlow &shared = PopoverRunFlow::of(state());
+    QCOMPARE(&PopoverRunFlow::of(state()), &shared);
+    QCOMPARE(shared.parent(), &state());
+
+    PopoverFixture other;
+    QVERIFY(other.open(tree()));
+    auto *injected = new PopoverRunFlow(*other.state, *m_target, other.state.get());
+    QCOMPARE(&PopoverRunFlow::of(*other.state), injected);
 }
 
 void TestPopoverRunFlow::pendingRecordIsShownOnlyWithItsRowOrFolder_data() {
