@@ -1,15 +1,15 @@
 #include "ui/popover/CommandListSection.h"
 
+#include "core/l10n/LocalizationManager.h"
 #include "core/store/CommandStore.h"
 #include "ui/popover/CommandListEmptyState.h"
 #include "ui/popover/CommandListView.h"
-#include "ui/popover/PopoverRunFlow.h"
 #include "ui/popover/PopoverState.h"
 
 #include <QStackedLayout>
 
-CommandListSection::CommandListSection(PopoverState &state, PopoverRunFlow &flow, QWidget *parent)
-    : QWidget(parent), m_state(state), m_controller(state, flow), m_faces(new QStackedLayout(this)) {
+CommandListSection::CommandListSection(PopoverState &state, QWidget *parent)
+    : QWidget(parent), m_state(state), m_controller(state), m_faces(new QStackedLayout(this)) {
     setObjectName(QStringLiteral("popover.listSection"));
     m_emptyState = new CommandListEmptyState(
         m_controller, [this] { return m_state.store().navigationPath(); }, this);
@@ -52,12 +52,12 @@ CommandListSection::CommandListSection(PopoverState &state, PopoverRunFlow &flow
             Q_EMIT contentChanged();
         });
     connect(&store, &CommandStore::uiScaleChanged, this, [this] { setScale(m_state.store().uiScale()); });
+    if (LocalizationManager *localization = state.environment().localization)
+        connect(localization, &LocalizationManager::effectiveLanguageCodeChanged, this,
+                &CommandListSection::retranslate);
     setScale(store.uiScale());
     reload();
 }
-
-CommandListSection::CommandListSection(PopoverState &state, QWidget *parent)
-    : CommandListSection(state, PopoverRunFlow::of(state), parent) {}
 
 CommandListSection::~CommandListSection() = default;
 

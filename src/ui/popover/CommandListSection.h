@@ -12,7 +12,6 @@
 class CommandListEmptyState;
 class CommandListView;
 class NoSearchResults;
-class PopoverRunFlow;
 class PopoverState;
 class QStackedLayout;
 
@@ -24,9 +23,7 @@ class CommandListSection : public QWidget {
 public:
     enum class Face { emptyLevel, noSearchResults, rows };
 
-    // The state and the flow must outlive the section.
-    CommandListSection(PopoverState &state, PopoverRunFlow &flow, QWidget *parent = nullptr);
-    // Over the popover's shared flow.
+    // The state must outlive the section; runs go to the state's run flow (PopoverRunFlow::of).
     explicit CommandListSection(PopoverState &state, QWidget *parent = nullptr);
     ~CommandListSection() override;
 

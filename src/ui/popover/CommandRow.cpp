@@ -11,11 +11,15 @@
 #include <QContextMenuEvent>
 #include <QDrag>
 #include <QHBoxLayout>
+#include <QLoggingCategory>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+// Where each row is drawn on the screen, at debug level, so that tests from outside can point at a row.
+Q_LOGGING_CATEGORY(rowLog, "zorvane.popover.rows", QtInfoMsg)
 
 namespace {
 
@@ -121,6 +125,14 @@ void CommandRow::retranslate() {
 }
 
 void CommandRow::paintEvent(QPaintEvent *) {
+    if (rowLog().isDebugEnabled()) {
+        const QRect onScreen(mapToGlobal(QPoint(0, 0)), size());
+        if (onScreen != m_loggedGeometry) {
+            m_loggedGeometry = onScreen;
+            qCDebug(rowLog).noquote() << "row" << m_item.name << "at" << onScreen.x() << onScreen.y()
+                                      << onScreen.width() << onScreen.height();
+        }
+    }
     if (!m_flags.highlighted && !m_flags.dropTarget)
         return;
     QPainter painter(this);

@@ -85,6 +85,7 @@ private:
     CommandRowController::Flags m_flags;
     bool m_pressed = false;
     QPoint m_pressPosition;
+    QRect m_loggedGeometry;
     RowStatusView *m_status;
     ElidedLabel *m_name;
     RowAccessories *m_accessories;

@@ -11,8 +11,7 @@
 #include <QDir>
 #include <QKeySequence>
 
-CommandRowController::CommandRowController(PopoverState &state, PopoverRunFlow &flow)
-    : m_state(state), m_flow(flow) {}
+CommandRowController::CommandRowController(PopoverState &state) : m_state(state) {}
 
 CommandStore &CommandRowController::store() const {
     return m_state.store();
@@ -153,7 +152,7 @@ void CommandRowController::rowTapped(const CommandItem &item) {
                                                                                   : std::optional(item.id));
         return;
     }
-    m_flow.requestRun(item, parentPath(), CommandRunKind::single, false);
+    PopoverRunFlow::of(m_state).requestRun(item, parentPath(), CommandRunKind::single, false);
 }
 
 void CommandRowController::browse(const CommandItem &item) {

@@ -9,7 +9,6 @@
 #include <optional>
 
 class CommandStore;
-class PopoverRunFlow;
 class PopoverState;
 
 // What one command row shows and what its hover, click and buttons do, without widgets. The row widget
@@ -52,8 +51,8 @@ public:
     // Above this many visible rows the list scrolls, and a selection made by hovering must not move it.
     static constexpr qsizetype plainListLimit = 6;
 
-    // The state, the flow and the store behind the state must outlive the controller.
-    CommandRowController(PopoverState &state, PopoverRunFlow &flow);
+    // The state and the store behind it must outlive the controller. Runs go to the state's run flow.
+    explicit CommandRowController(PopoverState &state);
 
     // The symbol a command shows without an icon of its own.
     static QString defaultSymbol(TargetTerminal terminal);
@@ -94,5 +93,4 @@ private:
     const QList<QUuid> &parentPath() const;
 
     PopoverState &m_state;
-    PopoverRunFlow &m_flow;
 };

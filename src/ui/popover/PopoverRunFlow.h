@@ -32,8 +32,8 @@ public:
     PopoverRunFlow(PopoverState &state, RunFlowStore &store, QObject *parent = nullptr);
     ~PopoverRunFlow() override;
 
-    // The one flow of a popover, shared by its rows, panels and key handler: the first flow made as a child
-    // of the state, else a new one over the state's store, owned by the state.
+    // The one flow of a popover, shared by its rows, panels and key handler: the flow made last over the
+    // state, else a new one over the state's store, owned by the state.
     static PopoverRunFlow &of(PopoverState &state);
 
     // The commands whose texts the run executes: the command alone, its ancestors and then itself, or its

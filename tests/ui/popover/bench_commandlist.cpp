@@ -51,7 +51,7 @@ int main(int argc, char **argv) {
         return 1;
     CommandStoreRunTarget target(popover.store());
     PopoverRunFlow flow(*popover.state, target);
-    CommandListSection section(*popover.state, flow);
+    CommandListSection section(*popover.state);
     section.resize(420, 480);
     section.show();
     QApplication::processEvents();

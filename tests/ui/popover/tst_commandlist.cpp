@@ -92,7 +92,7 @@ void TestCommandList::open(const QList<CommandItem> &tree, int height) {
     QVERIFY(m_popover.open(tree));
     m_target = std::make_unique<RecordingRunTarget>(store());
     m_flow = std::make_unique<PopoverRunFlow>(state(), *m_target);
-    m_section = std::make_unique<CommandListSection>(state(), *m_flow);
+    m_section = std::make_unique<CommandListSection>(state());
     m_section->resize(420, height);
     m_section->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_section.get()));

@@ -339,14 +339,18 @@ void TestPopoverRunFlow::runningCommandIsStartedOnce() {
 }
 
 void TestPopoverRunFlow::onePopoverHasOneFlow() {
-    PopoverRunFlow &shared = PopoverRunFlow::of(state());
-    QCOMPARE(&PopoverRunFlow::of(state()), &shared);
-    QCOMPARE(shared.parent(), &state());
+    QCOMPARE(&PopoverRunFlow::of(state()), m_flow.get());
 
+    // Without a flow of its own, the state makes one over its store and keeps it.
     PopoverFixture other;
     QVERIFY(other.open(tree()));
-    auto *injected = new PopoverRunFlow(*other.state, *m_target, other.state.get());
-    QCOMPARE(&PopoverRunFlow::of(*other.state), injected);
+    PopoverRunFlow &made = PopoverRunFlow::of(*other.state);
+    QCOMPARE(made.parent(), other.state.get());
+    QCOMPARE(&PopoverRunFlow::of(*other.state), &made);
+    {
+        PopoverRunFlow later(*other.state, *m_target);
+        QCOMPARE(&PopoverRunFlow::of(*other.state), &later);
+    }
 }
 
 void TestPopoverRunFlow::pendingRecordIsShownOnlyWithItsRowOrFolder_data() {
