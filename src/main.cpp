@@ -4,7 +4,7 @@
 #include "app/AppStartup.h"
 #include "platform/linux/DisplayProbe.h"
 #include "ui/common/Symbols.h"
-#include "ui/popover/PlainPopoverView.h"
+#include "ui/popover/MenuBarPopoverView.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -42,7 +42,7 @@ int main(int argc, char *argv[]) {
     AppDelegate::Options options;
     options.makeBusService = [&busService] { return std::move(busService); };
     options.makePopoverView = [](const WindowEnvironment &environment) -> QWidget * {
-        return new PlainPopoverView(*environment.store);
+        return new MenuBarPopoverView(environment);
     };
     options.makeStatusItemIcon = [] {
         return Symbols::icon(QString::fromLatin1(Symbols::statusItemName),

@@ -12,8 +12,45 @@ PopoverWindow::PopoverWindow(QWidget *content, QWidget *parent)
     setObjectName(QStringLiteral("popover"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The window takes the content's height for its width itself (fitToContent); a layout constraint would
+    // first set a minimum from the height without wrapping, a visible step in between.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(m_content);
+    fitToContent();
+}
+
+QSize PopoverWindow::contentSize() const {
+    const int width = m_content->minimumWidth() == m_content->maximumWidth() ? m_content->minimumWidth()
+                                                                             : m_content->sizeHint().width();
+    const int height =
+        m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
+    return QSize(width, std::max(height, m_content->minimumHeight()));
+}
+
+void PopoverWindow::fitToContent() {
+    // Lays the content out first, so every part that wraps has measured its lines at its own width.
+    if (m_content->layout())
+        m_content->layout()->activate();
+    const QSize size = contentSize();
+    if (!m_anchor) {
+        if (size != this->size())
+            resize(size);
+        return;
+    }
+    const QScreen *screen = QGuiApplication::screenAt(m_anchor->center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(m_anchor->topLeft(), size);
+    const QRect frame = placement(size, *m_anchor, available);
+    if (frame != geometry())
+        setGeometry(frame);
+}
+
+bool PopoverWindow::event(QEvent *event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        fitToContent();
+    return handled;
 }
 
 QRect PopoverWindow::placement(const QSize &size, const QRect &anchor, const QRect &available) {
@@ -30,14 +67,10 @@ QRect PopoverWindow::placement(const QSize &size, const QRect &anchor, const QRe
 }
 
 void PopoverWindow::placeUnder(const QRect &anchor) {
-    const QScreen *screen = QGuiApplication::screenAt(anchor.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    m_anchor = anchor;
     if (layout())
         layout()->activate();
-    adjustSize();
-    const QRect available = screen ? screen->availableGeometry() : QRect(anchor.topLeft(), size());
-    move(placement(size(), anchor, available).topLeft());
+    fitToContent();
 }
 
 void PopoverWindow::performClose() {

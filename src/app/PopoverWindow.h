@@ -4,9 +4,13 @@
 #include <QSize>
 #include <QWidget>
 
+#include <optional>
+
 // The popover: a frameless window that stays on top and hangs under the status item. It closes only when
 // the application closes it (never by itself on a click elsewhere), so it is a tool window, not a Qt
-// popup. Its size follows the content view's size hint.
+// popup. Its size follows the content view: width as the content asks, height for that width, refitted in
+// one step (size and place together) whenever the content's layout changes, so it never shows a frame at
+// the old size in the new place.
 class PopoverWindow : public QWidget {
     Q_OBJECT
 
@@ -25,6 +29,11 @@ public:
     // Moves the window to its place for `anchor` (screen coordinates) on the anchor's screen.
     void placeUnder(const QRect &anchor);
 
+    // The size the content asks for now.
+    QSize contentSize() const;
+    // Resizes to the content, keeping the window in its place for the last anchor.
+    void fitToContent();
+
     bool isShown() const { return isVisible(); }
     // Hides the window; `didClose` follows.
     void performClose();
@@ -34,8 +43,10 @@ Q_SIGNALS:
     void didClose();
 
 protected:
+    bool event(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *m_content;
+    std::optional<QRect> m_anchor;
 };

@@ -12,7 +12,7 @@
 #include "platform/LoginItemService.h"
 #include "platform/OutsideClickMonitor.h"
 #include "platform/UserDefaults.h"
-#include "ui/popover/PlainPopoverView.h"
+#include "ui/popover/MenuBarPopoverView.h"
 
 #include <QPointer>
 #include <QTemporaryDir>
@@ -167,7 +167,7 @@ public:
         options.makePopoverView = [this](const WindowEnvironment &environment) -> QWidget * {
             log.append(QStringLiteral("popover view made"));
             popoverEnvironment = environment;
-            return new PlainPopoverView(*environment.store);
+            return new MenuBarPopoverView(environment);
         };
         return options;
     }

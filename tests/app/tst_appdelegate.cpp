@@ -13,9 +13,9 @@
 #include "core/store/CommandStore.h"
 #include "support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QListWidget>
 #include <QtTest>
 
 using namespace DelegateFixture;
@@ -23,13 +23,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// The names the popover's list shows, row by row.
 QStringList listedNames(const AppDelegate &delegate) {
     QStringList names;
-    const auto *list = delegate.popover()->findChild<QListWidget *>(QStringLiteral("popover.list"));
-    if (!list)
+    const auto *list = delegate.popover()->findChild<QAbstractItemView *>();
+    if (!list || !list->model())
         return {QStringLiteral("<no list>")};
-    for (int row = 0; row < list->count(); ++row)
-        names.append(list->item(row)->text());
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        names.append(list->model()->index(row, 0).data().toString());
     return names;
 }
 

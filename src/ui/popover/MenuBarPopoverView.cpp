@@ -1,0 +1,247 @@
+#include "ui/popover/MenuBarPopoverView.h"
+
+#include "app/HotKeyManager.h"
+#include "core/l10n/LocalizationManager.h"
+#include "core/store/CommandStore.h"
+#include "ui/common/HintOverlay.h"
+#include "ui/popover/FolderPanel.h"
+#include "ui/popover/NoticeSection.h"
+#include "ui/popover/PopoverBannerViews.h"
+#include "ui/popover/UIScaleMetrics.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// A one-pixel line across the popover between its parts.
+class Divider : public QWidget {
+public:
+    explicit Divider(QWidget *parent) : QWidget(parent) {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter(this).fillRect(rect(), Theme::hairlineStrokeColor(palette()));
+    }
+};
+
+QVBoxLayout *columnOf(QWidget *widget) {
+    auto *column = new QVBoxLayout(widget);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+// A row holding one bar: 16 in from the left, `right` from the right, `vertical` above and below.
+QWidget *barRow(QWidget *bar, int right, QWidget *parent) {
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 8, right, 8);
+    layout->addWidget(bar);
+    return row;
+}
+
+template <typename T> T orDefault(T given, T fallback) {
+    return given ? given : fallback;
+}
+
+} // namespace
+
+MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Options options, QWidget *parent)
+    : QWidget(parent), m_state(std::make_unique<PopoverState>(environment, options.preview)),
+      m_bannerActions(std::make_unique<PopoverBannerActions>(*m_state, std::move(options.bannerServices))) {
+    setObjectName(QStringLiteral("popover.content"));
+    setAccessibleName(QStringLiteral("Zorvane"));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    const PopoverSectionFactories standard = PopoverSectionFactories::standard();
+    m_sections.header = orDefault(options.sections.header, standard.header);
+    m_sections.breadcrumbBar = orDefault(options.sections.breadcrumbBar, standard.breadcrumbBar);
+    m_sections.searchBar = orDefault(options.sections.searchBar, standard.searchBar);
+    m_sections.commandList = orDefault(options.sections.commandList, standard.commandList);
+    m_sections.footer = orDefault(options.sections.footer, standard.footer);
+    m_sections.folderConfirmation =
+        orDefault(options.sections.folderConfirmation, standard.folderConfirmation);
+    m_sections.folderVariablePrompt =
+        orDefault(options.sections.folderVariablePrompt, standard.folderVariablePrompt);
+    m_column = columnOf(this);
+    m_hintOverlay = new HintOverlay(this, std::move(options.hintScheduler));
+
+    CommandStore &store = m_state->store();
+    PopoverState &state = *m_state;
+    const auto onNavigation = [this] {
+        refreshNavigation();
+        refreshListHeight();
+    };
+    connect(&store, &CommandStore::navigationPathChanged, this, onNavigation);
+    connect(&store, &CommandStore::commandsChanged, this, onNavigation);
+    connect(&store, &CommandStore::uiScaleChanged, this, &MenuBarPopoverView::buildSections);
+    connect(&store, &CommandStore::showWelcomeNoticeChanged, this, &MenuBarPopoverView::refreshWelcome);
+    for (auto signal :
+         {&CommandStore::lastErrorChanged, &CommandStore::storageErrorMessageChanged,
+          &CommandStore::externalErrorMessageChanged, &CommandStore::runningBackgroundJobsChanged,
+          &CommandStore::lastBackgroundOutputChanged, &CommandStore::shellProfileEnabledNoticeChanged,
+          &CommandStore::accessibilityFallbackNoticeChanged, &CommandStore::tmuxDetachedSessionChanged,
+          &CommandStore::loadShellProfileChanged})
+        connect(&store, signal, this, &MenuBarPopoverView::refreshBanners);
+    connect(&state, &PopoverState::copiedBackgroundOutputChanged, this, &MenuBarPopoverView::refreshBanners);
+    for (auto signal : {&PopoverState::searchTextChanged, &PopoverState::pendingDeleteIDChanged,
+                        &PopoverState::pendingChainChoiceIDChanged, &PopoverState::pendingConfirmRunChanged,
+                        &PopoverState::pendingVariablePromptChanged})
+        connect(&state, signal, this, &MenuBarPopoverView::refreshListHeight);
+    connect(&state, &PopoverState::pendingConfirmRunChanged, this, &MenuBarPopoverView::refreshFolderPanel);
+    connect(&state, &PopoverState::pendingVariablePromptChanged, this,
+            &MenuBarPopoverView::refreshFolderPanel);
+    if (HotKeyManager *hotKeys = environment.hotKeyManager) {
+        connect(hotKeys, &HotKeyManager::isRegisteredChanged, this, &MenuBarPopoverView::refreshWelcome);
+        connect(hotKeys, &HotKeyManager::selectedPresetChanged, this, &MenuBarPopoverView::refreshWelcome);
+    }
+    if (LocalizationManager *localization = environment.localization)
+        connect(localization, &LocalizationManager::effectiveLanguageCodeChanged, this,
+                &MenuBarPopoverView::buildSections);
+    buildSections();
+}
+
+MenuBarPopoverView::~MenuBarPopoverView() = default;
+
+void MenuBarPopoverView::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    // The sections set their text colours from the palette when they are made.
+    if (event->type() == QEvent::PaletteChange && m_bannerSlot && !m_rebuilding)
+        buildSections();
+}
+
+void MenuBarPopoverView::buildSections() {
+    m_rebuilding = true;
+    const UIScale scale = m_state->store().uiScale();
+    setFixedWidth(qRound(popoverWidth(scale)));
+    m_hintOverlay->setFontSize(smallFontSize(scale));
+    while (QLayoutItem *item = m_column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    PopoverState &state = *m_state;
+    m_column->addWidget(barRow(m_sections.header(state, this), 12, this));
+    m_welcomeSlot = new QWidget(this);
+    columnOf(m_welcomeSlot);
+    m_column->addWidget(m_welcomeSlot);
+
+    m_breadcrumbSection = new QWidget(this);
+    QVBoxLayout *breadcrumbs = columnOf(m_breadcrumbSection);
+    breadcrumbs->addWidget(new Divider(m_breadcrumbSection));
+    breadcrumbs->addWidget(
+        barRow(m_sections.breadcrumbBar(state, m_breadcrumbSection), 16, m_breadcrumbSection));
+    m_folderPanelSlot = new QWidget(m_breadcrumbSection);
+    columnOf(m_folderPanelSlot);
+    breadcrumbs->addWidget(m_folderPanelSlot);
+    m_column->addWidget(m_breadcrumbSection);
+
+    m_searchSection = new QWidget(this);
+    QVBoxLayout *search = columnOf(m_searchSection);
+    search->addWidget(new Divider(m_searchSection));
+    search->addWidget(barRow(m_sections.searchBar(state, m_searchSection), 12, m_searchSection));
+    m_column->addWidget(m_searchSection);
+
+    m_bannerSlot = new QWidget(this);
+    columnOf(m_bannerSlot);
+    m_column->addWidget(m_bannerSlot);
+
+    m_column->addWidget(new Divider(this));
+    m_listFrame = new QWidget(this);
+    m_listFrame->setObjectName(QStringLiteral("popover.listSection"));
+    m_commandList = m_sections.commandList(state, m_listFrame);
+    columnOf(m_listFrame)->addWidget(m_commandList);
+    m_column->addWidget(m_listFrame);
+    m_column->addWidget(new Divider(this));
+    m_column->addWidget(barRow(m_sections.footer(state, this), 12, this));
+
+    refreshWelcome();
+    refreshNavigation();
+    refreshBanners();
+    refreshListHeight();
+    m_rebuilding = false;
+}
+
+void MenuBarPopoverView::clearSlot(QWidget *slot) {
+    while (QLayoutItem *item = slot->layout()->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+void MenuBarPopoverView::fill(QWidget *slot, const QList<QWidget *> &sections) {
+    clearSlot(slot);
+    for (QWidget *section : sections) {
+        slot->layout()->addWidget(section);
+        // Shown now rather than on a later turn of the event loop, so the popover never draws a frame without
+        // it and its size is right at once.
+        section->show();
+    }
+    slot->setVisible(!sections.isEmpty());
+}
+
+void MenuBarPopoverView::refreshWelcome() {
+    QList<QWidget *> sections;
+    if (m_state->store().showWelcomeNotice()) {
+        sections.append(PopoverBannerViews::welcomeBanner(m_state->environment().hotKeyManager,
+                                                          *m_bannerActions, m_state->store().uiScale(),
+                                                          m_welcomeSlot));
+    }
+    fill(m_welcomeSlot, sections);
+}
+
+void MenuBarPopoverView::refreshNavigation() {
+    m_breadcrumbSection->setVisible(!m_state->store().navigationPath().isEmpty());
+    m_searchSection->setVisible(!m_state->levelItems().isEmpty());
+    refreshFolderPanel();
+}
+
+void MenuBarPopoverView::refreshFolderPanel() {
+    const InlinePanel panel = m_state->folderPanel();
+    QWidget *content = nullptr;
+    if (panel == InlinePanel::confirmation)
+        content = FolderPanel::confirmation(m_sections.folderConfirmation(*m_state, m_folderPanelSlot),
+                                            m_folderPanelSlot);
+    else if (panel == InlinePanel::variables)
+        content = FolderPanel::variablePrompt(m_sections.folderVariablePrompt(*m_state, m_folderPanelSlot),
+                                              m_folderPanelSlot);
+    fill(m_folderPanelSlot, content ? QList<QWidget *>{content} : QList<QWidget *>{});
+}
+
+void MenuBarPopoverView::refreshBanners() {
+    const CommandStore &store = m_state->store();
+    const UIScale scale = store.uiScale();
+    QList<QWidget *> sections;
+    if (const std::optional<ErrorBannerContent> error = PopoverBanners::runOrStorageError(store))
+        sections.append(PopoverBannerViews::errorBanner(*error, *m_bannerActions, scale, m_bannerSlot));
+    if (const std::optional<ErrorBannerContent> error = PopoverBanners::externalError(store))
+        sections.append(PopoverBannerViews::errorBanner(*error, *m_bannerActions, scale, m_bannerSlot));
+    for (const RunningBackgroundJob &job : store.runningBackgroundJobs())
+        sections.append(PopoverBannerViews::backgroundJobRow(job, *m_bannerActions, scale, m_bannerSlot));
+    if (const std::optional<QString> &output = store.lastBackgroundOutput())
+        sections.append(PopoverBannerViews::lastOutputPanel(*output, m_state->copiedBackgroundOutput(),
+                                                            *m_bannerActions, scale, m_bannerSlot));
+    if (store.shellProfileEnabledNotice())
+        sections.append(PopoverBannerViews::shellProfileNotice(*m_bannerActions, scale, m_bannerSlot));
+    if (store.accessibilityFallbackNotice())
+        sections.append(PopoverBannerViews::accessibilityNotice(*m_bannerActions, scale, m_bannerSlot));
+    if (const std::optional<QString> &session = store.tmuxDetachedSession())
+        sections.append(PopoverBannerViews::tmuxNotice(*session, *m_bannerActions, scale, m_bannerSlot));
+    fill(m_bannerSlot, sections);
+}
+
+void MenuBarPopoverView::refreshListHeight() {
+    const QList<CommandItem> visible = m_state->visibleItems();
+    if (visible.isEmpty()) {
+        // The empty and no-hits faces take their own height.
+        m_listFrame->setMinimumHeight(0);
+        m_listFrame->setMaximumHeight(QWIDGETSIZE_MAX);
+        return;
+    }
+    m_listFrame->setFixedHeight(qRound(m_state->listHeight(visible)));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/WindowRouter.h"
+#include "ui/popover/PopoverBanners.h"
+#include "ui/popover/PopoverSections.h"
+#include "ui/popover/PopoverState.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class DelayScheduler;
+class HintOverlay;
+class QVBoxLayout;
+
+// The popover's content: every section from the header to the footer in one column at the scale's width,
+// each shown exactly while its condition holds, with the hint layer over all of them. Its height is its
+// content's; the popover window follows it.
+class MenuBarPopoverView : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Options {
+        std::optional<PopoverPreviewState> preview;
+        // Empty ones take PopoverSectionFactories::standard()'s.
+        PopoverSectionFactories sections;
+        PopoverBannerActions::Services bannerServices;
+        // The hint delay's clock; Qt timers when absent.
+        std::shared_ptr<DelayScheduler> hintScheduler;
+    };
+
+    // Every service of `environment` must outlive the view.
+    explicit MenuBarPopoverView(const WindowEnvironment &environment, Options options = {},
+                                QWidget *parent = nullptr);
+    ~MenuBarPopoverView() override;
+
+    PopoverState &state() const { return *m_state; }
+    PopoverBannerActions &bannerActions() const { return *m_bannerActions; }
+    HintOverlay *hintOverlay() const { return m_hintOverlay; }
+    // The widget the list factory made.
+    QWidget *commandList() const { return m_commandList; }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildSections();
+    void refreshWelcome();
+    void refreshNavigation();
+    void refreshFolderPanel();
+    void refreshBanners();
+    void refreshListHeight();
+    void clearSlot(QWidget *slot);
+    void fill(QWidget *slot, const QList<QWidget *> &sections);
+
+    std::unique_ptr<PopoverState> m_state;
+    std::unique_ptr<PopoverBannerActions> m_bannerActions;
+    PopoverSectionFactories m_sections;
+    HintOverlay *m_hintOverlay = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_welcomeSlot = nullptr;
+    QWidget *m_breadcrumbSection = nullptr;
+    QWidget *m_folderPanelSlot = nullptr;
+    QWidget *m_searchSection = nullptr;
+    QWidget *m_bannerSlot = nullptr;
+    QWidget *m_listFrame = nullptr;
+    QWidget *m_commandList = nullptr;
+    bool m_rebuilding = false;
+};

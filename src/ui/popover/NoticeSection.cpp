@@ -1,0 +1,180 @@
+#include "ui/popover/NoticeSection.h"
+
+#include "core/l10n/L10n.h"
+#include "ui/common/HoverButtonStyle.h"
+#include "ui/common/Symbols.h"
+#include "ui/popover/UIScaleMetrics.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int dismissButtonSize = 20;
+
+void setColor(QWidget *widget, const ThemeColor &color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color.resolve(widget->palette()));
+    widget->setPalette(palette);
+}
+
+// Keeps one line, cut with an ellipsis at the width the layout gives it.
+class ElidingLabel : public QLabel {
+public:
+    ElidingLabel(const QString &text, QWidget *parent) : QLabel(parent), m_full(text) {
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setText(text);
+    }
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QLabel::resizeEvent(event);
+        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, event->size().width());
+        if (shown != text())
+            setText(shown);
+    }
+
+private:
+    QString m_full;
+};
+
+// Plain text wrapped to its width, at word boundaries where it can and anywhere where it must (long paths and
+// output lines), up to a number of lines, the last one cut at its end when more follows.
+class WrappedTextLabel : public QLabel {
+public:
+    WrappedTextLabel(const QString &text, int maxLines, QWidget *parent)
+        : QLabel(parent), m_full(text), m_maxLines(maxLines) {
+        setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        setText(text);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const qsizetype count = std::max<qsizetype>(1, wrapped(width).size());
+        return qRound(fontMetrics().lineSpacing() * static_cast<qreal>(count)) + 1;
+    }
+    QSize sizeHint() const override {
+        const int width = std::min(fontMetrics().horizontalAdvance(m_full) + 2, 360);
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QLabel::resizeEvent(event);
+        const QString shown = wrapped(event->size().width()).join(QLatin1Char('\n'));
+        if (shown != text())
+            setText(shown);
+    }
+
+private:
+    QStringList wrapped(int width) const {
+        QStringList lines;
+        const QFontMetricsF metrics(font());
+        for (const QString &paragraph : m_full.split(QLatin1Char('\n'))) {
+            QTextLayout layout(paragraph, font());
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(std::max(1, width));
+                lines.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+            }
+            layout.endLayout();
+            if (paragraph.isEmpty())
+                lines.append(QString());
+        }
+        if (m_maxLines > 0 && lines.size() > m_maxLines) {
+            lines.resize(m_maxLines);
+            lines.last() =
+                metrics.elidedText(lines.last() + QStringLiteral(" \u2026"), Qt::ElideRight, width);
+        }
+        return lines;
+    }
+
+    QString m_full;
+    int m_maxLines;
+};
+
+} // namespace
+
+NoticeSection::NoticeSection(QWidget *parent) : QWidget(parent), m_row(new QHBoxLayout(this)) {
+    m_row->setContentsMargins(16, 8, 12, 8);
+    m_row->setSpacing(rowSpacing);
+    // Not fixed: a fixed height would be the height without wrapping, and cut the lines that wrap.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+}
+
+void NoticeSection::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::primaryColor(palette(), fillOpacity));
+    painter.fillRect(QRect(0, 0, width(), 1), Theme::hairlineStrokeColor(palette()));
+}
+
+namespace NoticePieces {
+
+SymbolView *bannerIcon(const QString &symbol, const ThemeColor &color, UIScale scale, QWidget *parent) {
+    auto *icon = new SymbolView(symbol, iconFontSize(scale), color, parent);
+    icon->setSlotWidth(iconFrameSize(scale));
+    return icon;
+}
+
+HoverButton *smallIconButton(const QString &symbol, UIScale scale, QWidget *parent) {
+    auto *button = new HoverButton(HoverIconButtonStyle::standard(dismissButtonSize), parent);
+    button->setSymbol(symbol);
+    button->setSymbolSize(smallFontSize(scale));
+    button->setForeground(ThemeColor::secondary());
+    return button;
+}
+
+HoverButton *dismissButton(UIScale scale, QWidget *parent) {
+    HoverButton *button = smallIconButton(QStringLiteral("xmark"), scale, parent);
+    // It has no hint; screen readers still need a name for it.
+    button->setAccessibleName(L10n::string(QStringLiteral("popover.dismiss")));
+    return button;
+}
+
+QLabel *textLabel(const QString &text, const QFont &font, const ThemeColor &color, QWidget *parent,
+                  int maxLines) {
+    auto *label = new WrappedTextLabel(text, maxLines, parent);
+    label->setFont(font);
+    setColor(label, color);
+    return label;
+}
+
+QLabel *singleLineLabel(const QString &text, const QFont &font, const ThemeColor &color, QWidget *parent) {
+    auto *label = new ElidingLabel(text, parent);
+    label->setFont(font);
+    setColor(label, color);
+    return label;
+}
+
+QWidget *textColumn(const QList<QWidget *> &lines, QWidget *parent) {
+    auto *column = new QWidget(parent);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    // Texts take the whole width to wrap in; buttons keep their own width.
+    for (QWidget *line : lines)
+        layout->addWidget(line, 0, qobject_cast<QLabel *>(line) ? Qt::Alignment() : Qt::AlignLeft);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    return column;
+}
+
+void addSpacer(QHBoxLayout *row) {
+    row->addSpacing(4);
+}
+
+} // namespace NoticePieces

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/model/ModelEnums.h"
+#include "ui/popover/PopoverBanners.h"
+
+#include <QString>
+
+class HotKeyManager;
+class NoticeSection;
+class QWidget;
+struct RunningBackgroundJob;
+
+// The banners and notices between the search bar and the list, each one full-width section. They are made
+// afresh whenever what they show changes; their buttons call the banner actions.
+namespace PopoverBannerViews {
+
+NoticeSection *errorBanner(const ErrorBannerContent &content, PopoverBannerActions &actions, UIScale scale,
+                           QWidget *parent);
+NoticeSection *backgroundJobRow(const RunningBackgroundJob &job, PopoverBannerActions &actions, UIScale scale,
+                                QWidget *parent);
+NoticeSection *lastOutputPanel(const QString &output, bool copied, PopoverBannerActions &actions,
+                               UIScale scale, QWidget *parent);
+NoticeSection *welcomeBanner(const HotKeyManager *hotKeys, PopoverBannerActions &actions, UIScale scale,
+                             QWidget *parent);
+NoticeSection *shellProfileNotice(PopoverBannerActions &actions, UIScale scale, QWidget *parent);
+NoticeSection *accessibilityNotice(PopoverBannerActions &actions, UIScale scale, QWidget *parent);
+NoticeSection *tmuxNotice(const QString &session, PopoverBannerActions &actions, UIScale scale,
+                          QWidget *parent);
+
+} // namespace PopoverBannerViews

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class CommandStore;
+class HotKeyManager;
+class PopoverState;
+
+// What one error banner shows. The texts are plain; the views never read them as markup.
+struct ErrorBannerContent {
+    enum class Source { run, storage, external };
+    Source source = Source::run;
+    QString message;
+    std::optional<QString> detail;
+    // A permission error: the banner offers the desktop's privacy settings.
+    bool offersAutomationSettings = false;
+    // A command not found while the shell profile is not loaded: the title of the button that turns it on.
+    std::optional<QString> shellProfileAction;
+
+    friend bool operator==(const ErrorBannerContent &, const ErrorBannerContent &) = default;
+};
+
+// Which banners and notices the popover shows, and what their buttons do. Widget-free.
+namespace PopoverBanners {
+
+// The exit code of a shell that did not find the command.
+inline constexpr int commandNotFoundExitCode = 127;
+
+// The run error, else the storage message: the run error hides the storage message while both are set.
+std::optional<ErrorBannerContent> runOrStorageError(const CommandStore &store);
+std::optional<ErrorBannerContent> externalError(const CommandStore &store);
+// The welcome banner's middle line: the hot key to press, or the tray icon to click without one.
+QString welcomeHotKeyLine(const HotKeyManager *hotKeys);
+QString tmuxAttachCommand(const QString &session);
+
+} // namespace PopoverBanners
+
+// The actions of the banners and notices, on the store and the popover's state.
+class PopoverBannerActions : public QObject {
+    Q_OBJECT
+
+public:
+    // The outside world the actions reach; every empty one takes the application's own.
+    struct Services {
+        std::function<void(const QUuid &jobID)> stopBackgroundJob;
+        std::function<void(const QString &text)> copyToClipboard;
+        std::function<void()> openAutomationSettings;
+        std::function<void()> openAccessibilitySettings;
+        // Asks the desktop to trust the application, prompting the user where the desktop has such a prompt.
+        std::function<void()> promptForAccessibility;
+    };
+
+    // The state (and its store) must outlive the actions. A new background output clears the copied mark.
+    explicit PopoverBannerActions(PopoverState &state, Services services = {}, QObject *parent = nullptr);
+
+    // A run error's close button clears only the run error, so a storage failure behind it is not lost;
+    // the close button of the other two clears every error.
+    void dismissError(ErrorBannerContent::Source source);
+    void turnOnShellProfile();
+    void openAutomationSettings();
+
+    void stopBackgroundJob(const QUuid &jobID);
+    void copyBackgroundOutput(const QString &output);
+    void dismissLastOutput();
+    void dismissWelcome();
+    void dismissShellProfileNotice();
+    void grantAccessibility();
+    void dismissAccessibilityNotice();
+    void copyTmuxAttachCommand(const QString &session);
+    void dismissTmuxNotice();
+
+private:
+    PopoverState &m_state;
+    CommandStore &m_store;
+    Services m_services;
+};

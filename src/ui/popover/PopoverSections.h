@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class PopoverState;
+
+// The pieces the popover's composition places but does not build itself. Each makes one long-lived widget
+// that follows the state and the store on its own; the composition only shows, hides and sizes it.
+struct PopoverSectionFactories {
+    using Factory = std::function<QWidget *(PopoverState &state, QWidget *parent)>;
+
+    Factory header;
+    Factory breadcrumbBar;
+    Factory searchBar;
+    // The list of the visible rows, or the empty and no-hits faces. With visible rows the composition gives
+    // it exactly the list height; otherwise it takes its own height.
+    Factory commandList;
+    Factory footer;
+    // The questions about the browsed folder itself, shown in the folder panel under the breadcrumbs.
+    Factory folderConfirmation;
+    Factory folderVariablePrompt;
+
+    // The sections the application uses.
+    static PopoverSectionFactories standard();
+};

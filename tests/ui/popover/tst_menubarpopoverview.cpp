@@ -1,0 +1,240 @@
+#include "PopoverFixture.h"
+#include "app/PopoverWindow.h"
+#include "core/l10n/L10n.h"
+#include "core/runner/BackgroundJobs.h"
+#include "platform/Process.h"
+#include "support/ManualDelayScheduler.h"
+#include "ui/common/HintOverlay.h"
+#include "ui/popover/MenuBarPopoverView.h"
+
+#include <QAbstractButton>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+using StoreFixture::item;
+
+namespace {
+
+// A popover view over a store on a private file, with a scheduler for the hints that the test drives and the
+// outside world of the banners recorded.
+struct ViewFixture {
+    StoreFixture::StoreOnFile storage;
+    BackgroundJobRegistry registry;
+    PopoverKeyboardBridge bridge;
+    std::shared_ptr<ManualDelayScheduler> clock = std::make_shared<ManualDelayScheduler>();
+    QString clipboard;
+    std::unique_ptr<PopoverWindow> window;
+    MenuBarPopoverView *view = nullptr;
+
+    bool open(const QList<CommandItem> &tree) {
+        if (!StoreFixture::writeTree(storage.file(), tree))
+            return false;
+        storage.store = std::make_unique<CommandStore>(std::make_unique<StorageService>(storage.file()),
+                                                       nullptr, storage.defaults, registry);
+        WindowEnvironment environment;
+        environment.store = storage.store.get();
+        environment.keyboardBridge = &bridge;
+        MenuBarPopoverView::Options options;
+        options.hintScheduler = clock;
+        options.bannerServices.copyToClipboard = [this](const QString &text) { clipboard = text; };
+        options.bannerServices.stopBackgroundJob = [this](const QUuid &id) { registry.cancel(id); };
+        view = new MenuBarPopoverView(environment, std::move(options));
+        window = std::make_unique<PopoverWindow>(view);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+
+    CommandStore &store() const { return *storage.store; }
+
+    template <typename T = QWidget> T *find(const QString &name) const { return view->findChild<T *>(name); }
+    bool shows(const QString &name) const {
+        const QWidget *widget = find(name);
+        return widget && widget->isVisibleTo(view);
+    }
+    QStringList labelTexts() const {
+        QStringList texts;
+        for (const QLabel *label : view->findChildren<QLabel *>())
+            if (label->isVisibleTo(view))
+                texts.append(label->text());
+        return texts;
+    }
+};
+
+QList<CommandItem> tree() {
+    return {item(QStringLiteral("Build")),
+            item(QStringLiteral("Folder"), QStringLiteral("pwd"),
+                 {item(QStringLiteral("One")), item(QStringLiteral("Two"))}),
+            item(QStringLiteral("Deploy"))};
+}
+
+} // namespace
+
+class TestMenuBarPopoverView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sectionsFollowTheLevel();
+    void listGetsItsHeight();
+    void bannersComeAndGo();
+    void turnOnButtonShowsTheNotice();
+    void userTextIsPlain();
+    void copyButtonHintsAfterHalfASecond();
+    void stopReachesTheJob();
+    void windowFollowsTheContent();
+};
+
+void TestMenuBarPopoverView::sectionsFollowTheLevel() {
+    ViewFixture fixture;
+    QVERIFY(fixture.open(tree()));
+    QCOMPARE(fixture.view->width(), 420);
+    QVERIFY(fixture.shows(QStringLiteral("popover.searchField")));
+    QVERIFY(!fixture.shows(QStringLiteral("popover.breadcrumbs")));
+    QVERIFY(fixture.shows(QStringLiteral("popover.addButton")));
+
+    const QUuid folder = fixture.store().commands().at(1).id;
+    fixture.store().navigate({folder});
+    QVERIFY(fixture.shows(QStringLiteral("popover.breadcrumbs")));
+    QVERIFY(!fixture.shows(QStringLiteral("popover.folderPanel")));
+    fixture.view->state().setPendingConfirmRun(PendingConfirmRun{folder, {}, CommandRunKind::all});
+    QVERIFY(fixture.shows(QStringLiteral("popover.folderPanel")));
+
+    // A path that no longer resolves keeps the breadcrumbs, but has no folder panel, search or rows.
+    fixture.store().setNavigationPath({QUuid::createUuid()});
+    QVERIFY(fixture.shows(QStringLiteral("popover.breadcrumbs")));
+    QVERIFY(!fixture.shows(QStringLiteral("popover.folderPanel")));
+    QVERIFY(!fixture.shows(QStringLiteral("popover.searchField")));
+
+    fixture.store().setNavigationPath({});
+    fixture.store().setCommands({});
+    QVERIFY(!fixture.shows(QStringLiteral("popover.searchField")));
+}
+
+void TestMenuBarPopoverView::listGetsItsHeight() {
+    ViewFixture fixture;
+    QVERIFY(fixture.open(tree()));
+    const QWidget *list = fixture.find(QStringLiteral("popover.listSection"));
+    QVERIFY(list);
+    QTRY_COMPARE(list->height(), 258);
+    PopoverState &state = fixture.view->state();
+    state.setPendingDeleteID(fixture.store().commands().at(0).id);
+    state.setPendingChainChoiceID(fixture.store().commands().at(2).id);
+    QTRY_COMPARE(list->height(), 258 + 48 + 44);
+    fixture.store().setUiScale(UIScale::large);
+    QCOMPARE(fixture.view->width(), 460);
+    QTRY_COMPARE(fixture.find(QStringLiteral("popover.listSection"))->height(), 88 * 3 + 8 + 16 + 48 + 44);
+}
+
+void TestMenuBarPopoverView::bannersComeAndGo() {
+    ViewFixture fixture;
+    QVERIFY(fixture.open(tree()));
+    CommandStore &store = fixture.store();
+    const QStringList names{"popover.errorBanner",         "popover.welcomeBanner",
+                            "popover.lastOutput",          "popover.shellProfileNotice",
+                            "popover.accessibilityNotice", "popover.tmuxNotice"};
+    for (const QString &name : names)
+        QVERIFY2(!fixture.shows(name), qPrintable(name));
+    store.setStorageErrorMessage(QStringLiteral("Could not save"));
+    store.setShowWelcomeNotice(true);
+    store.setLastBackgroundOutput(QStringLiteral("done"));
+    store.setShellProfileEnabledNotice(true);
+    store.setAccessibilityFallbackNotice(true);
+    store.setTmuxDetachedSession(QStringLiteral("dev"));
+    for (const QString &name : names)
+        QVERIFY2(fixture.shows(name), qPrintable(name));
+    const QStringList dismissals{
+        "popover.errorBanner.dismissButton",         "popover.welcomeBanner.dismissButton",
+        "popover.lastOutput.dismissButton",          "popover.shellProfileNotice.dismissButton",
+        "popover.accessibilityNotice.dismissButton", "popover.tmuxNotice.dismissButton"};
+    for (const QString &name : dismissals) {
+        auto *button = fixture.find<QAbstractButton>(name);
+        QVERIFY2(button, qPrintable(name));
+        QVERIFY(!button->accessibleName().isEmpty());
+        button->click();
+    }
+    for (const QString &name : names)
+        QVERIFY2(!fixture.shows(name), qPrintable(name));
+}
+
+void TestMenuBarPopoverView::turnOnButtonShowsTheNotice() {
+    ViewFixture fixture;
+    QVERIFY(fixture.open(tree()));
+    fixture.store().setLastError(TerminalRunnerError::backgroundCommandFailed(127, QString()));
+    QVERIFY(!fixture.find(QStringLiteral("popover.openSettingsButton")));
+    fixture.find<QAbstractButton>(QStringLiteral("popover.errorActionButton"))->click();
+    QVERIFY(!fixture.shows(QStringLiteral("popover.errorBanner")));
+    QVERIFY(fixture.shows(QStringLiteral("popover.shellProfileNotice")));
+    fixture.store().setLastError(TerminalRunnerError::automationConsentRequired(TargetTerminal::terminalApp));
+    QVERIFY(fixture.shows(QStringLiteral("popover.openSettingsButton")));
+    QVERIFY(!fixture.find(QStringLiteral("popover.errorActionButton")));
+}
+
+void TestMenuBarPopoverView::userTextIsPlain() {
+    const QString markup = QStringLiteral("<b>x</b>");
+    ViewFixture fixture;
+    QVERIFY(fixture.open({item(markup, markup)}));
+    fixture.store().setRunningBackgroundJobs({RunningBackgroundJob{QUuid::createUuid(), markup, {}}});
+    fixture.store().setLastBackgroundOutput(markup);
+    fixture.store().setStorageErrorMessage(markup);
+    fixture.store().setTmuxDetachedSession(markup);
+    const QStringList texts = fixture.labelTexts();
+    QCOMPARE(texts.filter(markup).size(), 5);
+    for (const QLabel *label : fixture.view->findChildren<QLabel *>())
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
+void TestMenuBarPopoverView::copyButtonHintsAfterHalfASecond() {
+    ViewFixture fixture;
+    QVERIFY(fixture.open(tree()));
+    fixture.store().setLastBackgroundOutput(QStringLiteral("a\nb\nc\nd\ne\nf"));
+    auto *copy = fixture.find<QAbstractButton>(QStringLiteral("popover.copyOutputButton"));
+    QCOMPARE(copy->accessibleName(), L10n::string(QStringLiteral("popover.background_output.copy")));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(copy, &enter);
+    fixture.clock->advance(499ms);
+    QVERIFY(!fixture.view->hintOverlay()->shownControl());
+    fixture.clock->advance(1ms);
+    QCOMPARE(fixture.view->hintOverlay()->shownText(), copy->accessibleName());
+    copy->click();
+    QCOMPARE(fixture.clipboard, QStringLiteral("a\nb\nc\nd\ne\nf"));
+    copy = fixture.find<QAbstractButton>(QStringLiteral("popover.copyOutputButton"));
+    QCOMPARE(copy->accessibleName(), L10n::string(QStringLiteral("popover.background_output.copied")));
+}
+
+void TestMenuBarPopoverView::stopReachesTheJob() {
+    ViewFixture fixture;
+    QVERIFY(fixture.open(tree()));
+    Process::Options options;
+    options.program = QStringLiteral("/bin/sleep");
+    options.arguments = {QStringLiteral("60")};
+    options.input = Process::Input::nullDevice;
+    options.newSession = true;
+    const auto process = Process::start(options);
+    QVERIFY(process);
+    const QUuid id = fixture.registry.registerJob(QStringLiteral("Sleeper"), *process);
+    QTRY_VERIFY(fixture.shows(QStringLiteral("popover.backgroundJob")));
+    fixture.find<QAbstractButton>(QStringLiteral("popover.backgroundStopButton"))->click();
+    QTRY_VERIFY_WITH_TIMEOUT((*process)->hasExited(), 10000);
+    // The runner collects the process and takes the job out; the row goes with it.
+    QVERIFY(fixture.registry.removeJob(id));
+    QTRY_VERIFY(!fixture.shows(QStringLiteral("popover.backgroundJob")));
+}
+
+void TestMenuBarPopoverView::windowFollowsTheContent() {
+    ViewFixture fixture;
+    QVERIFY(fixture.open(tree()));
+    fixture.window->placeUnder(QRect(300, 0, 24, 24));
+    const QRect before = fixture.window->geometry();
+    fixture.store().setExternalErrorMessage(
+        QStringLiteral("A long message that wraps over more than one line of "
+                       "the popover, so the banner needs several lines."));
+    QTRY_VERIFY(fixture.window->height() > before.height() + 40);
+    QCOMPARE(fixture.window->geometry().top(), before.top());
+    QCOMPARE(fixture.window->height(), fixture.window->contentSize().height());
+    fixture.store().clearErrors();
+    QTRY_COMPARE(fixture.window->geometry(), before);
+}
+
+QTEST_MAIN(TestMenuBarPopoverView)
+#include "tst_menubarpopoverview.moc"
