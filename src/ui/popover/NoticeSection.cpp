@@ -128,6 +128,9 @@ namespace NoticePieces {
 SymbolView *bannerIcon(const QString &symbol, const ThemeColor &color, UIScale scale, QWidget *parent) {
     auto *icon = new SymbolView(symbol, iconFontSize(scale), color, parent);
     icon->setSlotWidth(iconFrameSize(scale));
+    // As high as the first line of text beside it, so the glyph sits on that line's middle.
+    icon->setFixedHeight(std::max(qRound(iconFontSize(scale)),
+                                  QFontMetrics(Theme::font(bodyFontSize(scale), QFont::Medium)).height()));
     return icon;
 }
 
