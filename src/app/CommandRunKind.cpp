@@ -1,27 +1,26 @@
 #include "app/CommandRunKind.h"
 
+#include "core/model/RawValueTable.h"
+
+namespace {
+
+constexpr RawValues::Table<CommandRunKind, 3> commandRunKindTable{{
+    {CommandRunKind::single, "single"},
+    {CommandRunKind::chain, "chain"},
+    {CommandRunKind::all, "all"},
+}};
+
+} // namespace
+
 const QList<CommandRunKind> &CommandRunKinds::allCases() {
-    static const QList<CommandRunKind> cases{CommandRunKind::single, CommandRunKind::chain,
-                                             CommandRunKind::all};
+    static const QList<CommandRunKind> cases = RawValues::cases(commandRunKindTable);
     return cases;
 }
 
 QString rawValue(CommandRunKind kind) {
-    switch (kind) {
-    case CommandRunKind::single:
-        return QStringLiteral("single");
-    case CommandRunKind::chain:
-        return QStringLiteral("chain");
-    case CommandRunKind::all:
-        return QStringLiteral("all");
-    }
-    return {};
+    return RawValues::raw(commandRunKindTable, kind);
 }
 
 std::optional<CommandRunKind> commandRunKindFromRaw(const QString &raw) {
-    for (const CommandRunKind kind : CommandRunKinds::allCases()) {
-        if (rawValue(kind) == raw)
-            return kind;
-    }
-    return std::nullopt;
+    return RawValues::fromRaw(commandRunKindTable, raw);
 }

@@ -1,36 +1,32 @@
 #include "app/GlobalHotKeyPreset.h"
 
 #include "core/l10n/L10n.h"
+#include "core/model/RawValueTable.h"
 
 #include <QKeySequence>
 
+namespace {
+
+constexpr RawValues::Table<GlobalHotKeyPreset, 4> globalHotKeyPresetTable{{
+    {GlobalHotKeyPreset::off, "off"},
+    {GlobalHotKeyPreset::cmdShiftR, "cmdShiftR"},
+    {GlobalHotKeyPreset::optionSpace, "optionSpace"},
+    {GlobalHotKeyPreset::ctrlOptionR, "ctrlOptionR"},
+}};
+
+} // namespace
+
 const QList<GlobalHotKeyPreset> &GlobalHotKeyPresets::allCases() {
-    static const QList<GlobalHotKeyPreset> cases{GlobalHotKeyPreset::off, GlobalHotKeyPreset::cmdShiftR,
-                                                 GlobalHotKeyPreset::optionSpace,
-                                                 GlobalHotKeyPreset::ctrlOptionR};
+    static const QList<GlobalHotKeyPreset> cases = RawValues::cases(globalHotKeyPresetTable);
     return cases;
 }
 
 QString rawValue(GlobalHotKeyPreset preset) {
-    switch (preset) {
-    case GlobalHotKeyPreset::off:
-        return QStringLiteral("off");
-    case GlobalHotKeyPreset::cmdShiftR:
-        return QStringLiteral("cmdShiftR");
-    case GlobalHotKeyPreset::optionSpace:
-        return QStringLiteral("optionSpace");
-    case GlobalHotKeyPreset::ctrlOptionR:
-        return QStringLiteral("ctrlOptionR");
-    }
-    return {};
+    return RawValues::raw(globalHotKeyPresetTable, preset);
 }
 
 std::optional<GlobalHotKeyPreset> globalHotKeyPresetFromRaw(const QString &raw) {
-    for (const GlobalHotKeyPreset preset : GlobalHotKeyPresets::allCases()) {
-        if (rawValue(preset) == raw)
-            return preset;
-    }
-    return std::nullopt;
+    return RawValues::fromRaw(globalHotKeyPresetTable, raw);
 }
 
 std::optional<QKeyCombination> keyCombination(GlobalHotKeyPreset preset) {

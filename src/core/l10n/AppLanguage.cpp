@@ -1,13 +1,15 @@
 #include "core/l10n/AppLanguage.h"
 
 #include "core/l10n/L10n.h"
+#include "core/model/RawValueTable.h"
 
 #include <array>
 
 namespace {
 
+// A raw-value table with each language's name as written in that language.
 struct LanguageRow {
-    AppLanguage language;
+    AppLanguage value;
     const char *raw;
     const char *nativeName;
 };
@@ -34,25 +36,16 @@ const LanguageRow &row(AppLanguage language) {
 } // namespace
 
 const QList<AppLanguage> &AppLanguages::allCases() {
-    static const QList<AppLanguage> cases = [] {
-        QList<AppLanguage> list;
-        for (const auto &r : rows)
-            list.append(r.language);
-        return list;
-    }();
+    static const QList<AppLanguage> cases = RawValues::cases(rows);
     return cases;
 }
 
 QString rawValue(AppLanguage language) {
-    return QString::fromUtf8(row(language).raw);
+    return RawValues::raw(rows, language);
 }
 
 std::optional<AppLanguage> appLanguageFromRaw(const QString &raw) {
-    for (const auto &r : rows) {
-        if (raw == QLatin1String(r.raw))
-            return r.language;
-    }
-    return std::nullopt;
+    return RawValues::fromRaw(rows, raw);
 }
 
 QString nativeName(AppLanguage language) {

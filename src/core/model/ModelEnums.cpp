@@ -1,16 +1,11 @@
 #include "core/model/ModelEnums.h"
 
 #include "core/l10n/L10n.h"
-
-#include <array>
-#include <utility>
+#include "core/model/RawValueTable.h"
 
 namespace {
 
-// One table per enumeration, in case order, so that raw values and the picker order cannot drift apart.
-template <typename Enum, std::size_t N> using RawTable = std::array<std::pair<Enum, const char *>, N>;
-
-constexpr RawTable<TargetTerminal, 7> targetTerminalTable{{
+constexpr RawValues::Table<TargetTerminal, 7> targetTerminalTable{{
     {TargetTerminal::terminalApp, "terminalApp"},
     {TargetTerminal::iTerm2, "iTerm2"},
     {TargetTerminal::ghostty, "ghostty"},
@@ -20,24 +15,24 @@ constexpr RawTable<TargetTerminal, 7> targetTerminalTable{{
     {TargetTerminal::background, "background"},
 }};
 
-constexpr RawTable<ExecutionMode, 3> executionModeTable{{
+constexpr RawValues::Table<ExecutionMode, 3> executionModeTable{{
     {ExecutionMode::newTab, "newTab"},
     {ExecutionMode::newWindow, "newWindow"},
     {ExecutionMode::activeWindow, "activeWindow"},
 }};
 
-constexpr RawTable<EmptyDirectoryBehavior, 2> emptyDirectoryBehaviorTable{{
+constexpr RawValues::Table<EmptyDirectoryBehavior, 2> emptyDirectoryBehaviorTable{{
     {EmptyDirectoryBehavior::home, "home"},
     {EmptyDirectoryBehavior::root, "root"},
 }};
 
-constexpr RawTable<UIScale, 3> uiScaleTable{{
+constexpr RawValues::Table<UIScale, 3> uiScaleTable{{
     {UIScale::standard, "standard"},
     {UIScale::comfortable, "comfortable"},
     {UIScale::large, "large"},
 }};
 
-constexpr RawTable<CommandColorTag, 8> commandColorTagTable{{
+constexpr RawValues::Table<CommandColorTag, 8> commandColorTagTable{{
     {CommandColorTag::blue, "blue"},
     {CommandColorTag::green, "green"},
     {CommandColorTag::orange, "orange"},
@@ -48,87 +43,63 @@ constexpr RawTable<CommandColorTag, 8> commandColorTagTable{{
     {CommandColorTag::gray, "gray"},
 }};
 
-template <typename Enum, std::size_t N> QList<Enum> casesOf(const RawTable<Enum, N> &table) {
-    QList<Enum> cases;
-    for (const auto &[value, raw] : table)
-        cases.append(value);
-    return cases;
-}
-
-template <typename Enum, std::size_t N> QString rawOf(const RawTable<Enum, N> &table, Enum value) {
-    for (const auto &[candidate, raw] : table) {
-        if (candidate == value)
-            return QString::fromLatin1(raw);
-    }
-    return {};
-}
-
-template <typename Enum, std::size_t N>
-std::optional<Enum> fromRaw(const RawTable<Enum, N> &table, const QString &raw) {
-    for (const auto &[value, text] : table) {
-        if (raw == QLatin1String(text))
-            return value;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 const QList<TargetTerminal> &TargetTerminals::allCases() {
-    static const QList<TargetTerminal> cases = casesOf(targetTerminalTable);
+    static const QList<TargetTerminal> cases = RawValues::cases(targetTerminalTable);
     return cases;
 }
 
 const QList<ExecutionMode> &ExecutionModes::allCases() {
-    static const QList<ExecutionMode> cases = casesOf(executionModeTable);
+    static const QList<ExecutionMode> cases = RawValues::cases(executionModeTable);
     return cases;
 }
 
 const QList<EmptyDirectoryBehavior> &EmptyDirectoryBehaviors::allCases() {
-    static const QList<EmptyDirectoryBehavior> cases = casesOf(emptyDirectoryBehaviorTable);
+    static const QList<EmptyDirectoryBehavior> cases = RawValues::cases(emptyDirectoryBehaviorTable);
     return cases;
 }
 
 const QList<UIScale> &UIScales::allCases() {
-    static const QList<UIScale> cases = casesOf(uiScaleTable);
+    static const QList<UIScale> cases = RawValues::cases(uiScaleTable);
     return cases;
 }
 
 const QList<CommandColorTag> &CommandColorTags::allCases() {
-    static const QList<CommandColorTag> cases = casesOf(commandColorTagTable);
+    static const QList<CommandColorTag> cases = RawValues::cases(commandColorTagTable);
     return cases;
 }
 
 QString rawValue(TargetTerminal value) {
-    return rawOf(targetTerminalTable, value);
+    return RawValues::raw(targetTerminalTable, value);
 }
 QString rawValue(ExecutionMode value) {
-    return rawOf(executionModeTable, value);
+    return RawValues::raw(executionModeTable, value);
 }
 QString rawValue(EmptyDirectoryBehavior value) {
-    return rawOf(emptyDirectoryBehaviorTable, value);
+    return RawValues::raw(emptyDirectoryBehaviorTable, value);
 }
 QString rawValue(UIScale value) {
-    return rawOf(uiScaleTable, value);
+    return RawValues::raw(uiScaleTable, value);
 }
 QString rawValue(CommandColorTag value) {
-    return rawOf(commandColorTagTable, value);
+    return RawValues::raw(commandColorTagTable, value);
 }
 
 std::optional<TargetTerminal> targetTerminalFromRaw(const QString &raw) {
-    return fromRaw(targetTerminalTable, raw);
+    return RawValues::fromRaw(targetTerminalTable, raw);
 }
 std::optional<ExecutionMode> executionModeFromRaw(const QString &raw) {
-    return fromRaw(executionModeTable, raw);
+    return RawValues::fromRaw(executionModeTable, raw);
 }
 std::optional<EmptyDirectoryBehavior> emptyDirectoryBehaviorFromRaw(const QString &raw) {
-    return fromRaw(emptyDirectoryBehaviorTable, raw);
+    return RawValues::fromRaw(emptyDirectoryBehaviorTable, raw);
 }
 std::optional<UIScale> uiScaleFromRaw(const QString &raw) {
-    return fromRaw(uiScaleTable, raw);
+    return RawValues::fromRaw(uiScaleTable, raw);
 }
 std::optional<CommandColorTag> commandColorTagFromRaw(const QString &raw) {
-    return fromRaw(commandColorTagTable, raw);
+    return RawValues::fromRaw(commandColorTagTable, raw);
 }
 
 QString displayName(EmptyDirectoryBehavior value) {

@@ -1,6 +1,7 @@
 #include "core/runner/TerminalRunnerError.h"
 
 #include "core/l10n/L10n.h"
+#include "core/model/RawValueTable.h"
 #include "core/model/TerminalCatalogue.h"
 
 namespace {
@@ -116,25 +117,16 @@ std::optional<QString> TerminalRunnerError::recoverySuggestion() const {
 
 QString rawValue(TerminalRunnerError::Kind kind) {
     using Kind = TerminalRunnerError::Kind;
-    switch (kind) {
-    case Kind::terminalNotInstalled:
-        return QStringLiteral("terminalNotInstalled");
-    case Kind::automationPermissionDenied:
-        return QStringLiteral("automationPermissionDenied");
-    case Kind::automationConsentRequired:
-        return QStringLiteral("automationConsentRequired");
-    case Kind::appleScriptExecutionFailed:
-        return QStringLiteral("appleScriptExecutionFailed");
-    case Kind::backgroundCommandFailed:
-        return QStringLiteral("backgroundCommandFailed");
-    case Kind::launchFailed:
-        return QStringLiteral("launchFailed");
-    case Kind::emptyCommand:
-        return QStringLiteral("emptyCommand");
-    case Kind::appleScriptCompilationFailed:
-        return QStringLiteral("appleScriptCompilationFailed");
-    case Kind::backgroundCancelled:
-        return QStringLiteral("backgroundCancelled");
-    }
-    return {};
+    static constexpr RawValues::Table<Kind, 9> kindTable{{
+        {Kind::terminalNotInstalled, "terminalNotInstalled"},
+        {Kind::automationPermissionDenied, "automationPermissionDenied"},
+        {Kind::automationConsentRequired, "automationConsentRequired"},
+        {Kind::appleScriptExecutionFailed, "appleScriptExecutionFailed"},
+        {Kind::backgroundCommandFailed, "backgroundCommandFailed"},
+        {Kind::launchFailed, "launchFailed"},
+        {Kind::emptyCommand, "emptyCommand"},
+        {Kind::appleScriptCompilationFailed, "appleScriptCompilationFailed"},
+        {Kind::backgroundCancelled, "backgroundCancelled"},
+    }};
+    return RawValues::raw(kindTable, kind);
 }
