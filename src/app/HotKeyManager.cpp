@@ -1,5 +1,6 @@
 #include "app/HotKeyManager.h"
 
+#include "core/model/AssignAndNotify.h"
 #include "platform/HotKeyBackend.h"
 #include "platform/UserDefaults.h"
 
@@ -35,11 +36,9 @@ bool HotKeyManager::registrationFailed() const {
 
 void HotKeyManager::setSelectedPreset(GlobalHotKeyPreset preset) {
     const bool wasFailed = registrationFailed();
-    const bool changed = preset != m_selectedPreset;
-    m_selectedPreset = preset;
+    // Written on every choice, also of the current one.
     m_userDefaults.setValue(QString::fromLatin1(settingsKey), rawValue(preset));
-    if (changed)
-        Q_EMIT selectedPresetChanged();
+    assignAndNotify(this, m_selectedPreset, preset, &HotKeyManager::selectedPresetChanged);
     if (m_isActive)
         registerSelection();
     emitIfFailureChanged(wasFailed);
@@ -86,10 +85,7 @@ void HotKeyManager::installHandler() {
 }
 
 void HotKeyManager::setIsRegistered(bool registered) {
-    if (registered == m_isRegistered)
-        return;
-    m_isRegistered = registered;
-    Q_EMIT isRegisteredChanged();
+    assignAndNotify(this, m_isRegistered, registered, &HotKeyManager::isRegisteredChanged);
 }
 
 void HotKeyManager::emitIfFailureChanged(bool wasFailed) {

@@ -1,6 +1,7 @@
 #include "app/LaunchAtLoginManager.h"
 
 #include "core/l10n/L10n.h"
+#include "core/model/AssignAndNotify.h"
 #include "platform/LoginItemService.h"
 #include "platform/linux/XdgAutostartEntry.h"
 
@@ -28,16 +29,10 @@ void LaunchAtLoginManager::setEnabled(bool enabled) {
 }
 
 void LaunchAtLoginManager::readStatus() {
-    const bool enabled = m_service->status() == LoginItemService::Status::enabled;
-    if (enabled == m_isEnabled)
-        return;
-    m_isEnabled = enabled;
-    Q_EMIT isEnabledChanged();
+    assignAndNotify(this, m_isEnabled, m_service->status() == LoginItemService::Status::enabled,
+                    &LaunchAtLoginManager::isEnabledChanged);
 }
 
 void LaunchAtLoginManager::setErrorMessage(const std::optional<QString> &message) {
-    if (message == m_errorMessage)
-        return;
-    m_errorMessage = message;
-    Q_EMIT errorMessageChanged();
+    assignAndNotify(this, m_errorMessage, message, &LaunchAtLoginManager::errorMessageChanged);
 }

@@ -1,5 +1,7 @@
 #include "app/PopoverKeyboardBridge.h"
 
+#include "core/model/AssignAndNotify.h"
+
 #include <utility>
 
 PopoverKeyboardBridge::PopoverKeyboardBridge(QObject *parent) : QObject(parent) {}
@@ -10,17 +12,11 @@ void PopoverKeyboardBridge::incrementOpenCount() {
 }
 
 void PopoverKeyboardBridge::setExternalRun(const std::optional<ExternalRun> &run) {
-    if (run == m_externalRun)
-        return;
-    m_externalRun = run;
-    Q_EMIT externalRunChanged();
+    assignAndNotify(this, m_externalRun, run, &PopoverKeyboardBridge::externalRunChanged);
 }
 
 void PopoverKeyboardBridge::setExternalSearch(const std::optional<QString> &search) {
-    if (search == m_externalSearch)
-        return;
-    m_externalSearch = search;
-    Q_EMIT externalSearchChanged();
+    assignAndNotify(this, m_externalSearch, search, &PopoverKeyboardBridge::externalSearchChanged);
 }
 
 std::optional<PopoverKeyboardBridge::ExternalRun> PopoverKeyboardBridge::takeExternalRun() {

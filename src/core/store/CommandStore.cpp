@@ -1,5 +1,6 @@
 #include "core/store/CommandStore.h"
 
+#include "core/model/AssignAndNotify.h"
 #include "core/storage/StorageService.h"
 #include "platform/UserDefaults.h"
 
@@ -49,13 +50,6 @@ void CommandStore::setScheduler(Scheduler scheduler) {
     m_scheduler = std::move(scheduler);
 }
 
-template <typename T> void CommandStore::assign(T &field, const T &value, void (CommandStore::*changed)()) {
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT(this->*changed)();
-}
-
 void CommandStore::readSettings() {
     const std::optional<QString> behavior =
         m_userDefaults.string(QString::fromLatin1(emptyDirectoryBehaviorKey));
@@ -84,76 +78,78 @@ void CommandStore::readSettings() {
 }
 
 void CommandStore::setCommands(const QList<CommandItem> &commands) {
-    assign(m_commands, commands, &CommandStore::commandsChanged);
+    assignAndNotify(this, m_commands, commands, &CommandStore::commandsChanged);
 }
 void CommandStore::setNavigationPath(const QList<QUuid> &path) {
-    assign(m_navigationPath, path, &CommandStore::navigationPathChanged);
+    assignAndNotify(this, m_navigationPath, path, &CommandStore::navigationPathChanged);
 }
 void CommandStore::setEnteredViaBrowse(bool value) {
-    assign(m_enteredViaBrowse, value, &CommandStore::enteredViaBrowseChanged);
+    assignAndNotify(this, m_enteredViaBrowse, value, &CommandStore::enteredViaBrowseChanged);
 }
 void CommandStore::setRunningCommandID(const std::optional<QUuid> &id) {
-    assign(m_runningCommandID, id, &CommandStore::runningCommandIDChanged);
+    assignAndNotify(this, m_runningCommandID, id, &CommandStore::runningCommandIDChanged);
 }
 void CommandStore::setLastRunSucceededID(const std::optional<QUuid> &id) {
-    assign(m_lastRunSucceededID, id, &CommandStore::lastRunSucceededIDChanged);
+    assignAndNotify(this, m_lastRunSucceededID, id, &CommandStore::lastRunSucceededIDChanged);
 }
 void CommandStore::setLastError(const std::optional<TerminalRunnerError> &error) {
-    assign(m_lastError, error, &CommandStore::lastErrorChanged);
+    assignAndNotify(this, m_lastError, error, &CommandStore::lastErrorChanged);
 }
 void CommandStore::setStorageErrorMessage(const std::optional<QString> &message) {
-    assign(m_storageErrorMessage, message, &CommandStore::storageErrorMessageChanged);
+    assignAndNotify(this, m_storageErrorMessage, message, &CommandStore::storageErrorMessageChanged);
 }
 void CommandStore::setExternalErrorMessage(const std::optional<QString> &message) {
-    assign(m_externalErrorMessage, message, &CommandStore::externalErrorMessageChanged);
+    assignAndNotify(this, m_externalErrorMessage, message, &CommandStore::externalErrorMessageChanged);
 }
 void CommandStore::setAccessibilityFallbackNotice(bool value) {
-    assign(m_accessibilityFallbackNotice, value, &CommandStore::accessibilityFallbackNoticeChanged);
+    assignAndNotify(this, m_accessibilityFallbackNotice, value,
+                    &CommandStore::accessibilityFallbackNoticeChanged);
 }
 void CommandStore::setShowWelcomeNotice(bool value) {
-    assign(m_showWelcomeNotice, value, &CommandStore::showWelcomeNoticeChanged);
+    assignAndNotify(this, m_showWelcomeNotice, value, &CommandStore::showWelcomeNoticeChanged);
 }
 void CommandStore::setShellProfileEnabledNotice(bool value) {
-    assign(m_shellProfileEnabledNotice, value, &CommandStore::shellProfileEnabledNoticeChanged);
+    assignAndNotify(this, m_shellProfileEnabledNotice, value,
+                    &CommandStore::shellProfileEnabledNoticeChanged);
 }
 void CommandStore::setTmuxDetachedSession(const std::optional<QString> &session) {
-    assign(m_tmuxDetachedSession, session, &CommandStore::tmuxDetachedSessionChanged);
+    assignAndNotify(this, m_tmuxDetachedSession, session, &CommandStore::tmuxDetachedSessionChanged);
 }
 void CommandStore::setLastBackgroundOutput(const std::optional<QString> &output) {
-    assign(m_lastBackgroundOutput, output, &CommandStore::lastBackgroundOutputChanged);
+    assignAndNotify(this, m_lastBackgroundOutput, output, &CommandStore::lastBackgroundOutputChanged);
 }
 void CommandStore::setRecentBackgroundRuns(const QList<BackgroundRunRecord> &runs) {
-    assign(m_recentBackgroundRuns, runs, &CommandStore::recentBackgroundRunsChanged);
+    assignAndNotify(this, m_recentBackgroundRuns, runs, &CommandStore::recentBackgroundRunsChanged);
 }
 void CommandStore::setRunningBackgroundJobs(const QList<RunningBackgroundJob> &jobs) {
-    assign(m_runningBackgroundJobs, jobs, &CommandStore::runningBackgroundJobsChanged);
+    assignAndNotify(this, m_runningBackgroundJobs, jobs, &CommandStore::runningBackgroundJobsChanged);
 }
 void CommandStore::setStorageFileURL(const QString &fileURL) {
-    assign(m_storageFileURL, fileURL, &CommandStore::storageFileURLChanged);
+    assignAndNotify(this, m_storageFileURL, fileURL, &CommandStore::storageFileURLChanged);
 }
 void CommandStore::setEditingCommand(const std::optional<CommandItem> &command) {
-    assign(m_editingCommand, command, &CommandStore::editingCommandChanged);
+    assignAndNotify(this, m_editingCommand, command, &CommandStore::editingCommandChanged);
 }
 void CommandStore::setEditingParentPath(const QList<QUuid> &path) {
-    assign(m_editingParentPath, path, &CommandStore::editingParentPathChanged);
+    assignAndNotify(this, m_editingParentPath, path, &CommandStore::editingParentPathChanged);
 }
 void CommandStore::setEditorSessionID(const QUuid &id) {
-    assign(m_editorSessionID, id, &CommandStore::editorSessionIDChanged);
+    assignAndNotify(this, m_editorSessionID, id, &CommandStore::editorSessionIDChanged);
 }
 
 void CommandStore::setEmptyDirectoryBehavior(EmptyDirectoryBehavior value) {
     m_userDefaults.setValue(QString::fromLatin1(emptyDirectoryBehaviorKey), rawValue(value));
-    assign(m_emptyDirectoryBehavior, value, &CommandStore::emptyDirectoryBehaviorChanged);
+    assignAndNotify(this, m_emptyDirectoryBehavior, value, &CommandStore::emptyDirectoryBehaviorChanged);
 }
 void CommandStore::setAllowDirectLinkRuns(bool value) {
     m_userDefaults.setValue(QString::fromLatin1(allowDirectLinkRunsKey), value);
-    assign(m_allowDirectLinkRuns, value, &CommandStore::allowDirectLinkRunsChanged);
+    assignAndNotify(this, m_allowDirectLinkRuns, value, &CommandStore::allowDirectLinkRunsChanged);
 }
 void CommandStore::setLoadShellProfile(bool value) {
     m_userDefaults.setValue(QString::fromLatin1(loadShellProfileKey), value);
-    assign(m_loadShellProfile, value, &CommandStore::loadShellProfileChanged);
+    assignAndNotify(this, m_loadShellProfile, value, &CommandStore::loadShellProfileChanged);
 }
 void CommandStore::setUiScale(UIScale value) {
     m_userDefaults.setValue(QString::fromLatin1(uiScaleKey), rawValue(value));
-    assign(m_uiScale, value, &CommandStore::uiScaleChanged);
+    assignAndNotify(this, m_uiScale, value, &CommandStore::uiScaleChanged);
 }

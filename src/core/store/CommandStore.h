@@ -294,7 +294,6 @@ Q_SIGNALS:
     void editorSessionIDChanged();
 
 private:
-    template <typename T> void assign(T &field, const T &value, void (CommandStore::*changed)());
     void readSettings();
     void setStorageFileURL(const QString &fileURL);
     // Applies `edit` at the parent path and saves when it resolved.
