@@ -8,6 +8,7 @@
 #include "core/storage/StorageFormat.h"
 #include "core/storage/StorageService.h"
 #include "core/store/CommandStore.h"
+#include "core/store/StoreFixture.h"
 #include "platform/Process.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
@@ -70,21 +71,16 @@ ClientRun runClient(const QStringList &arguments) {
 }
 
 // The service under test on the private bus, over a store on a private file and a recording delegate.
-struct Fixture {
-    QTemporaryDir dir;
-    InMemoryUserDefaults defaults;
+struct Fixture : StoreFixture::StoreOnFile {
     QList<CommandItem> tree{command("Dev", "cd ~/dev", {command("Build", "make\tall\nagain")}),
                             command("Deploy", "./ship.sh")};
-    std::unique_ptr<CommandStore> store;
     RecordingSink sink;
     std::unique_ptr<AppBusService> service;
     QList<QStringList> openedLinks;
     int reopens = 0;
 
     Fixture() {
-        const QString file = dir.filePath("commands.json");
-        TestSupport::writeFile(file, StorageFormat::encode(tree));
-        store = std::make_unique<CommandStore>(std::make_unique<StorageService>(file), nullptr, defaults);
+        open(tree);
         service = std::make_unique<AppBusService>(
             QDBusConnection::sessionBus(),
             IntentEnvironment{[this] { return store.get(); },

@@ -7,6 +7,7 @@
 #include "core/storage/StorageFormat.h"
 #include "core/storage/StorageService.h"
 #include "core/store/CommandStore.h"
+#include "core/store/StoreFixture.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
@@ -91,24 +92,23 @@ QList<CommandItem> tree() {
 }
 
 // A store on a private file with a fake runner, the bridge, a fake host and a clock the test sets.
-struct Harness {
-    QTemporaryDir dir;
-    InMemoryUserDefaults defaults;
+struct Harness : StoreFixture::StoreOnFile {
     BackgroundJobRegistry registry;
     std::shared_ptr<FakeRunner> runner = std::make_shared<FakeRunner>(registry);
-    std::unique_ptr<CommandStore> store;
     PopoverKeyboardBridge bridge;
     FakeHost host;
     QDateTime now = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
     std::unique_ptr<ExternalRequestHandler> handler;
 
     Harness() {
-        const QString file = dir.filePath(QStringLiteral("commands.json"));
-        TestSupport::writeFile(file, StorageFormat::encode(tree()));
-        store = std::make_unique<CommandStore>(std::make_unique<StorageService>(file), runner, defaults,
-                                               registry);
+        open(tree(), runner, &registry);
         store->setLastVariableValues({{QStringLiteral("host"), QStringLiteral("prod")}});
         handler = std::make_unique<ExternalRequestHandler>(*store, bridge, host, [this] { return now; });
+    }
+    // The handler uses the store, and the store follows the registry and the runner.
+    ~Harness() {
+        handler.reset();
+        store.reset();
     }
 };
 

@@ -8,6 +8,7 @@
 #include "core/storage/StorageService.h"
 #include "core/store/CommandStore.h"
 #include "core/store/ProjectImport.h"
+#include "core/store/StoreFixture.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
@@ -75,9 +76,7 @@ private:
     void makeRouter(WindowRouter::ViewFactory factory = {});
 
     QTemporaryDir m_root;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<InMemoryUserDefaults> m_defaults;
-    std::unique_ptr<CommandStore> m_store;
+    std::unique_ptr<StoreFixture::StoreOnFile> m_storage;
     std::unique_ptr<LocalizationManager> m_localization;
     std::unique_ptr<WindowRouter> m_router;
     FakeFolderChooser *m_chooser = nullptr;
@@ -98,11 +97,10 @@ void TestWindowRouter::initTestCase() {
 }
 
 void TestWindowRouter::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_defaults = std::make_unique<InMemoryUserDefaults>();
-    m_store = std::make_unique<CommandStore>(
-        std::make_unique<StorageService>(m_dir->filePath("commands.json")), nullptr, *m_defaults);
-    m_localization = std::make_unique<LocalizationManager>(*m_defaults, m_root.path(), QStringList{"en"});
+    m_storage = std::make_unique<StoreFixture::StoreOnFile>();
+    QVERIFY(m_storage->open({}));
+    m_localization =
+        std::make_unique<LocalizationManager>(m_storage->defaults, m_root.path(), QStringList{"en"});
     m_events.clear();
     makeRouter();
 }
@@ -111,20 +109,19 @@ void TestWindowRouter::makeRouter(WindowRouter::ViewFactory factory) {
     auto chooser = std::make_unique<FakeFolderChooser>(m_events);
     m_chooser = chooser.get();
     m_router = std::make_unique<WindowRouter>(std::move(factory), std::move(chooser));
-    m_router->setCommandStore(m_store.get());
+    m_router->setCommandStore(m_storage->store.get());
     m_router->setLocalization(m_localization.get());
     m_router->setOnClosePopover([this] { m_events.append(QStringLiteral("close")); });
     m_router->setOnOpenPopover([this] {
-        m_events.append(QStringLiteral("open:") + m_store->externalErrorMessage().value_or(QString()));
+        m_events.append(QStringLiteral("open:") +
+                        m_storage->store->externalErrorMessage().value_or(QString()));
     });
 }
 
 void TestWindowRouter::cleanup() {
     m_router.reset();
     m_localization.reset();
-    m_store.reset();
-    m_defaults.reset();
-    m_dir.reset();
+    m_storage.reset();
 }
 
 void TestWindowRouter::titleFollowsTheLanguage_data() {
@@ -229,7 +226,7 @@ void TestWindowRouter::openingNothingStillClosesThePopover() {
     if (viewMissing)
         makeRouter([](const QString &, const WindowEnvironment &) -> QWidget * { return nullptr; });
     if (storeGone)
-        m_store.reset();
+        m_storage->store.reset();
     if (localizationGone)
         m_localization.reset();
     const int windowsBefore = QApplication::topLevelWidgets().size();
@@ -255,7 +252,7 @@ void TestWindowRouter::viewReceivesItsEnvironment() {
         received.append(environment);
         return WindowRouter::makePlaceholderView(id, environment);
     });
-    HotKeyManager hotKeys(*m_defaults, false);
+    HotKeyManager hotKeys(m_storage->defaults, false);
     LaunchAtLoginManager launchAtLogin(false);
     if (shellManagers) {
         m_router->setHotKeyManager(&hotKeys);
@@ -267,7 +264,7 @@ void TestWindowRouter::viewReceivesItsEnvironment() {
     m_router->openWindow("editor");
     QCOMPARE(received.size(), 2);
     for (const WindowEnvironment &environment : received) {
-        QCOMPARE(environment.store, m_store.get());
+        QCOMPARE(environment.store, m_storage->store.get());
         QCOMPARE(environment.localization, m_localization.get());
         QCOMPARE(environment.router, m_router.get());
         QVERIFY(environment.keyboardBridge);
@@ -407,7 +404,7 @@ void TestWindowRouter::importFromFolder() {
     QFETCH(bool, storeGone);
     QFETCH(bool, added);
     QFETCH(QString, message);
-    const QString project = m_dir->filePath("project");
+    const QString project = m_storage->dir.filePath("project");
     QVERIFY(QDir().mkpath(project));
     if (!packageJson.isEmpty())
         QVERIFY(writeFile(project + "/package.json", packageJson));
@@ -416,7 +413,7 @@ void TestWindowRouter::importFromFolder() {
     if (!cancel)
         m_chooser->answer = project;
     if (storeGone) {
-        m_store.reset();
+        m_storage->store.reset();
         m_router->setOnOpenPopover([this] { m_events.append(QStringLiteral("open:")); });
     }
 
@@ -426,10 +423,10 @@ void TestWindowRouter::importFromFolder() {
     QTRY_COMPARE(m_events, (QStringList{"close", "choose", "open:" + message}));
     if (storeGone)
         return;
-    QCOMPARE(m_store->externalErrorMessage().value_or(QString()), message);
-    QCOMPARE(m_store->commands().size(), added ? 1 : 0);
+    QCOMPARE(m_storage->store->externalErrorMessage().value_or(QString()), message);
+    QCOMPARE(m_storage->store->commands().size(), added ? 1 : 0);
     if (added)
-        QCOMPARE(m_store->commands().first().name, QStringLiteral("project"));
+        QCOMPARE(m_storage->store->commands().first().name, QStringLiteral("project"));
 }
 
 QTEST_MAIN(TestWindowRouter)

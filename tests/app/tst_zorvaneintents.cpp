@@ -4,6 +4,7 @@
 #include "core/storage/StorageFormat.h"
 #include "core/storage/StorageService.h"
 #include "core/store/CommandStore.h"
+#include "core/store/StoreFixture.h"
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
@@ -18,19 +19,12 @@ using IntentTestSupport::command;
 using IntentTestSupport::RecordingSink;
 
 // Dev (cd ~/dev) > Build (make all), Deploy (./ship.sh), on a private file.
-struct Fixture {
-    QTemporaryDir dir;
-    InMemoryUserDefaults defaults;
+struct Fixture : StoreFixture::StoreOnFile {
     QList<CommandItem> tree{command("Dev", "cd ~/dev", {command("Build", "make all")}),
                             command("Deploy", "./ship.sh")};
-    std::unique_ptr<CommandStore> store;
     RecordingSink sink;
 
-    Fixture() {
-        const QString file = dir.filePath("commands.json");
-        TestSupport::writeFile(file, StorageFormat::encode(tree));
-        store = std::make_unique<CommandStore>(std::make_unique<StorageService>(file), nullptr, defaults);
-    }
+    Fixture() { open(tree); }
     IntentEnvironment environment() {
         return {[this] { return store.get(); }, [this]() -> ExternalRequestSink * { return &sink; }};
     }

@@ -52,11 +52,16 @@ struct StoreOnFile {
 
     QString file() const { return dir.filePath(QStringLiteral("commands.json")); }
 
-    // Writes `tree` to the file, then opens the store on it; false (and no store) when the write failed.
-    bool open(const QList<CommandItem> &tree) {
+    // Writes `tree` to the file, then opens the store on it, with the test's runner and job registry when
+    // it gives them; false (and no store) when the write failed.
+    bool open(const QList<CommandItem> &tree, std::shared_ptr<TerminalRunner> runner = nullptr,
+              BackgroundJobRegistry *registry = nullptr) {
         if (!writeTree(file(), tree))
             return false;
-        store = makeStore(file(), defaults);
+        auto storage = std::make_unique<StorageService>(file());
+        store = registry ? std::make_unique<CommandStore>(std::move(storage), std::move(runner), defaults,
+                                                          *registry)
+                         : std::make_unique<CommandStore>(std::move(storage), std::move(runner), defaults);
         return true;
     }
 };

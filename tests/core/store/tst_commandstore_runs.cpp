@@ -112,21 +112,17 @@ struct ManualScheduler {
 };
 
 // A store on a private file with a fake runner, its own job registry and a manual scheduler.
-struct Harness {
-    QTemporaryDir dir;
-    InMemoryUserDefaults defaults;
+struct Harness : StoreOnFile {
     BackgroundJobRegistry registry;
     std::shared_ptr<FakeRunner> runner = std::make_shared<FakeRunner>(registry);
     ManualScheduler scheduler;
-    std::unique_ptr<CommandStore> store;
 
     explicit Harness(const QList<CommandItem> &tree = {}) {
-        const QString file = dir.filePath(QStringLiteral("commands.json"));
-        writeTree(file, tree);
-        store = std::make_unique<CommandStore>(std::make_unique<StorageService>(file), runner, defaults,
-                                               registry);
+        open(tree, runner, &registry);
         store->setScheduler(scheduler.function());
     }
+    // The store follows the registry and the runner: it goes first.
+    ~Harness() { store.reset(); }
 };
 
 CommandItem background(const QString &name, const QString &command = {}) {
