@@ -1,9 +1,13 @@
 #include "core/model/CommandItem.h"
 
+#include "core/model/CommandItemDecoding.h"
 #include "core/model/TerminalCatalogue.h"
 
 #include <QHashFunctions>
+#include <QJsonObject>
 #include <QJsonValue>
+
+#include <array>
 
 namespace {
 
@@ -16,150 +20,58 @@ std::optional<QString> trimmedOrAbsent(const std::optional<QString> &text) {
     return trimmed;
 }
 
-bool isHexDigit(QChar c) {
+bool isHexDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-// Where in a tree a cell failed ("subcommands[1].name") and why, so that an unreadable file can be
-// reported precisely.
-struct DecodeError {
-    QString path;
-    QString reason;
+char16_t unitAt(QStringView text, std::size_t i) {
+    return text[qsizetype(i)].unicode();
+}
 
-    DecodeError inside(const QString &parent) const {
-        if (path.isEmpty())
-            return {parent, reason};
-        const QString separator = path.startsWith(u'[') ? QString() : QStringLiteral(".");
-        return {parent + separator + path, reason};
+char16_t unitAt(std::string_view text, std::size_t i) {
+    return char16_t(static_cast<unsigned char>(text[i]));
+}
+
+template <typename Text> bool isCanonicalUuid(const Text &text) {
+    if (text.size() != 36)
+        return false;
+    for (std::size_t i = 0; i < 36; ++i) {
+        const bool dashPosition = i == 8 || i == 13 || i == 18 || i == 23;
+        const char16_t c = unitAt(text, i);
+        if (dashPosition ? c != u'-' : !isHexDigit(c))
+            return false;
     }
-    QString text() const { return path.isEmpty() ? reason : path + QStringLiteral(": ") + reason; }
+    return true;
+}
+
+// Qt's own JSON values, for callers that hold a parsed document rather than the file's bytes.
+struct QtJson {
+    using Value = QJsonValue;
+    using Array = QJsonArray;
+
+    static bool isAbsent(const QJsonValue &value) { return value.isUndefined() || value.isNull(); }
+    static bool isString(const QJsonValue &value) { return value.isString(); }
+    static QString text(const QJsonValue &value) { return value.toString(); }
+    static QString raw(const QJsonValue &value) { return value.toString(); }
+    static std::optional<QUuid> uuid(const QJsonValue &value) {
+        return uuidFromText(value.toString());
+    }
+    static bool isBool(const QJsonValue &value) { return value.isBool(); }
+    static bool boolean(const QJsonValue &value) { return value.toBool(); }
+    static bool isArray(const QJsonValue &value) { return value.isArray(); }
+    static QJsonArray array(const QJsonValue &value) { return value.toArray(); }
+    static qsizetype size(const QJsonArray &array) { return array.size(); }
+    static bool isObject(const QJsonValue &value) { return value.isObject(); }
+    static std::array<QJsonValue, CommandItemDecoding::keyCount> fields(const QJsonValue &value) {
+        const QJsonObject object = value.toObject();
+        std::array<QJsonValue, CommandItemDecoding::keyCount> cells;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            cells[i] = object.value(CommandItemDecoding::keyText(CommandItemDecoding::Key(i)));
+        return cells;
+    }
 };
 
-template <typename T> using Decoded = std::expected<T, DecodeError>;
-
-const QString missingValue = QStringLiteral("missing value");
-
-bool isAbsent(const QJsonValue &value) {
-    return value.isUndefined() || value.isNull();
-}
-
-// An optional text cell: absent when missing or null; any other non-string fails.
-Decoded<std::optional<QString>> optionalText(const QJsonObject &object, const QString &key) {
-    const QJsonValue value = object.value(key);
-    if (isAbsent(value))
-        return std::optional<QString>{};
-    if (!value.isString())
-        return std::unexpected(DecodeError{key, QStringLiteral("expected a string")});
-    return std::optional<QString>{value.toString()};
-}
-
-Decoded<QString> requiredText(const QJsonObject &object, const QString &key) {
-    const QJsonValue value = object.value(key);
-    if (isAbsent(value))
-        return std::unexpected(DecodeError{key, missingValue});
-    if (!value.isString())
-        return std::unexpected(DecodeError{key, QStringLiteral("expected a string")});
-    return value.toString();
-}
-
-Decoded<bool> flag(const QJsonObject &object, const QString &key) {
-    const QJsonValue value = object.value(key);
-    if (isAbsent(value))
-        return false;
-    if (!value.isBool())
-        return std::unexpected(DecodeError{key, QStringLiteral("expected a Boolean")});
-    return value.toBool();
-}
-
-Decoded<CommandItem> decodeItem(const QJsonValue &value);
-
-Decoded<QList<CommandItem>> decodeItems(const QJsonArray &array) {
-    QList<CommandItem> items;
-    items.reserve(array.size());
-    for (qsizetype index = 0; index < array.size(); ++index) {
-        auto item = decodeItem(array.at(index));
-        if (!item)
-            return std::unexpected(item.error().inside(QStringLiteral("[%1]").arg(index)));
-        items.append(std::move(*item));
-    }
-    return items;
-}
-
-Decoded<CommandItem> decodeItem(const QJsonValue &value) {
-    if (!value.isObject())
-        return std::unexpected(DecodeError{{}, QStringLiteral("expected an object")});
-    const QJsonObject object = value.toObject();
-    CommandItem item;
-
-    const QJsonValue idValue = object.value(QStringLiteral("id"));
-    if (isAbsent(idValue))
-        return std::unexpected(DecodeError{QStringLiteral("id"), missingValue});
-    const std::optional<QUuid> id = idValue.isString() ? uuidFromText(idValue.toString()) : std::nullopt;
-    if (!id)
-        return std::unexpected(DecodeError{QStringLiteral("id"), QStringLiteral("expected a UUID string")});
-    item.id = *id;
-
-    const auto name = requiredText(object, QStringLiteral("name"));
-    if (!name)
-        return std::unexpected(name.error());
-    item.name = *name;
-
-    const auto command = requiredText(object, QStringLiteral("command"));
-    if (!command)
-        return std::unexpected(command.error());
-    item.command = *command;
-
-    const auto workingDirectory = optionalText(object, QStringLiteral("workingDirectory"));
-    if (!workingDirectory)
-        return std::unexpected(workingDirectory.error());
-    item.workingDirectory = *workingDirectory;
-
-    // An unknown terminal must not lose the command: it gets the default of the moment it is read.
-    const QJsonValue terminalValue = object.value(QStringLiteral("targetTerminal"));
-    const std::optional<TargetTerminal> terminal =
-        terminalValue.isString() ? targetTerminalFromRaw(terminalValue.toString()) : std::nullopt;
-    item.targetTerminal = terminal ? *terminal : TargetTerminals::preferredDefault();
-
-    const QJsonValue modeValue = object.value(QStringLiteral("executionMode"));
-    if (modeValue.isString())
-        item.executionMode = executionModeFromJson(modeValue.toString()).value_or(ExecutionMode::newTab);
-
-    const auto keepCurrentDirectory = flag(object, QStringLiteral("keepCurrentDirectory"));
-    if (!keepCurrentDirectory)
-        return std::unexpected(keepCurrentDirectory.error());
-    item.keepCurrentDirectory = *keepCurrentDirectory;
-
-    const QJsonValue childrenValue = object.value(QStringLiteral("subcommands"));
-    if (!isAbsent(childrenValue)) {
-        if (!childrenValue.isArray())
-            return std::unexpected(
-                DecodeError{QStringLiteral("subcommands"), QStringLiteral("expected an array")});
-        auto children = decodeItems(childrenValue.toArray());
-        if (!children)
-            return std::unexpected(children.error().inside(QStringLiteral("subcommands")));
-        item.subcommands = std::move(*children);
-    }
-
-    const auto requiresConfirmation = flag(object, QStringLiteral("requiresConfirmation"));
-    if (!requiresConfirmation)
-        return std::unexpected(requiresConfirmation.error());
-    item.requiresConfirmation = *requiresConfirmation;
-
-    const auto iconName = optionalText(object, QStringLiteral("iconName"));
-    if (!iconName)
-        return std::unexpected(iconName.error());
-    item.iconName = *iconName;
-
-    const QJsonValue colorValue = object.value(QStringLiteral("colorTag"));
-    item.colorTag = colorValue.isString() ? commandColorTagFromRaw(colorValue.toString()) : std::nullopt;
-
-    const auto tmuxTarget = optionalText(object, QStringLiteral("tmuxTarget"));
-    if (!tmuxTarget)
-        return std::unexpected(tmuxTarget.error());
-    item.tmuxTarget = *tmuxTarget;
-
-    return item;
-}
+using QtDecoder = CommandItemDecoding::Decoder<QtJson>;
 
 size_t mix(size_t seed, size_t value) {
     return seed ^ (value + 0x9e3779b9 + (seed << 6) + (seed >> 2));
@@ -176,18 +88,24 @@ size_t mixOptional(size_t hash, const std::optional<CommandColorTag> &value, siz
 
 } // namespace
 
+std::optional<QUuid> CommandItemDecoding::uuidFromText(std::string_view utf8) {
+    if (!isCanonicalUuid(utf8))
+        return std::nullopt;
+    return QUuid::fromString(QLatin1StringView(utf8.data(), qsizetype(utf8.size())));
+}
+
+const CommandItem &CommandItemDecoding::blankItem() {
+    static const CommandItem blank;
+    return blank;
+}
+
 QString uuidText(const QUuid &id) {
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
 std::optional<QUuid> uuidFromText(const QString &text) {
-    if (text.size() != 36)
+    if (!isCanonicalUuid(QStringView(text)))
         return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool dashPosition = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dashPosition ? text.at(i) != u'-' : !isHexDigit(text.at(i)))
-            return std::nullopt;
-    }
     return QUuid::fromString(text);
 }
 
@@ -251,29 +169,8 @@ bool operator==(const CommandItem &a, const CommandItem &b) {
            a.iconName == b.iconName && a.colorTag == b.colorTag && a.tmuxTarget == b.tmuxTarget;
 }
 
-QJsonObject CommandItem::toJson() const {
-    QJsonObject object;
-    object.insert(QStringLiteral("id"), uuidText(id));
-    object.insert(QStringLiteral("name"), name);
-    object.insert(QStringLiteral("command"), command);
-    if (workingDirectory)
-        object.insert(QStringLiteral("workingDirectory"), *workingDirectory);
-    object.insert(QStringLiteral("targetTerminal"), rawValue(targetTerminal));
-    object.insert(QStringLiteral("executionMode"), rawValue(executionMode));
-    object.insert(QStringLiteral("keepCurrentDirectory"), keepCurrentDirectory);
-    object.insert(QStringLiteral("subcommands"), commandItemsToJson(subcommands));
-    object.insert(QStringLiteral("requiresConfirmation"), requiresConfirmation);
-    if (iconName)
-        object.insert(QStringLiteral("iconName"), *iconName);
-    if (colorTag)
-        object.insert(QStringLiteral("colorTag"), rawValue(*colorTag));
-    if (tmuxTarget)
-        object.insert(QStringLiteral("tmuxTarget"), *tmuxTarget);
-    return object;
-}
-
 std::expected<CommandItem, QString> CommandItem::fromJson(const QJsonValue &value) {
-    auto item = decodeItem(value);
+    auto item = QtDecoder::item(value);
     if (!item)
         return std::unexpected(item.error().text());
     return std::move(*item);
@@ -298,24 +195,17 @@ size_t qHash(const CommandItem &item, size_t seed) noexcept {
     return hash;
 }
 
-std::expected<ExecutionMode, QString> executionModeFromJson(const QString &raw) {
-    if (raw == QLatin1String("newWindowOrTab"))
+std::expected<ExecutionMode, QString> executionModeFromJson(QAnyStringView raw) {
+    if (raw == QLatin1StringView("newWindowOrTab"))
         return ExecutionMode::newTab;
     if (const auto mode = executionModeFromRaw(raw))
         return *mode;
-    return std::unexpected(QStringLiteral("Unsupported ExecutionMode rawValue: ") + raw);
+    return std::unexpected(QStringLiteral("Unsupported ExecutionMode rawValue: ") + raw.toString());
 }
 
 std::expected<QList<CommandItem>, QString> commandItemsFromJson(const QJsonArray &array) {
-    auto items = decodeItems(array);
+    auto items = QtDecoder::items(array);
     if (!items)
         return std::unexpected(items.error().text());
     return std::move(*items);
-}
-
-QJsonArray commandItemsToJson(const QList<CommandItem> &items) {
-    QJsonArray array;
-    for (const CommandItem &item : items)
-        array.append(item.toJson());
-    return array;
 }

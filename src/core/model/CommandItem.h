@@ -3,7 +3,6 @@
 #include "core/model/ModelEnums.h"
 
 #include <QJsonArray>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -42,8 +41,8 @@ struct CommandItem {
     // element type is comparable while this struct is still being defined.
     friend bool operator==(const CommandItem &, const CommandItem &);
 
-    QJsonObject toJson() const;
-    // Fails with a description of the first cell that does not read.
+    // Fails with a description of the first cell that does not read. The storage file has a faster reader
+    // of its own with the same rules (StorageFormat).
     static std::expected<CommandItem, QString> fromJson(const QJsonValue &value);
 };
 
@@ -57,8 +56,7 @@ std::optional<QUuid> uuidFromText(const QString &text);
 
 // The reading rule of one "executionMode" string: the legacy "newWindowOrTab" reads as newTab, any other
 // unknown text fails with "Unsupported ExecutionMode rawValue: <text>".
-std::expected<ExecutionMode, QString> executionModeFromJson(const QString &raw);
+std::expected<ExecutionMode, QString> executionModeFromJson(QAnyStringView raw);
 
 // A whole array of items; one item that fails makes the whole array fail.
 std::expected<QList<CommandItem>, QString> commandItemsFromJson(const QJsonArray &array);
-QJsonArray commandItemsToJson(const QList<CommandItem> &items);

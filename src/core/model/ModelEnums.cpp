@@ -86,19 +86,19 @@ QString rawValue(CommandColorTag value) {
     return RawValues::raw(commandColorTagTable, value);
 }
 
-std::optional<TargetTerminal> targetTerminalFromRaw(const QString &raw) {
+std::optional<TargetTerminal> targetTerminalFromRaw(QAnyStringView raw) {
     return RawValues::fromRaw(targetTerminalTable, raw);
 }
-std::optional<ExecutionMode> executionModeFromRaw(const QString &raw) {
+std::optional<ExecutionMode> executionModeFromRaw(QAnyStringView raw) {
     return RawValues::fromRaw(executionModeTable, raw);
 }
-std::optional<EmptyDirectoryBehavior> emptyDirectoryBehaviorFromRaw(const QString &raw) {
+std::optional<EmptyDirectoryBehavior> emptyDirectoryBehaviorFromRaw(QAnyStringView raw) {
     return RawValues::fromRaw(emptyDirectoryBehaviorTable, raw);
 }
-std::optional<UIScale> uiScaleFromRaw(const QString &raw) {
+std::optional<UIScale> uiScaleFromRaw(QAnyStringView raw) {
     return RawValues::fromRaw(uiScaleTable, raw);
 }
-std::optional<CommandColorTag> commandColorTagFromRaw(const QString &raw) {
+std::optional<CommandColorTag> commandColorTagFromRaw(QAnyStringView raw) {
     return RawValues::fromRaw(commandColorTagTable, raw);
 }
 

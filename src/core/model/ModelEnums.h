@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QList>
 #include <QString>
 
@@ -36,12 +37,12 @@ QString rawValue(EmptyDirectoryBehavior value);
 QString rawValue(UIScale value);
 QString rawValue(CommandColorTag value);
 
-std::optional<TargetTerminal> targetTerminalFromRaw(const QString &raw);
+std::optional<TargetTerminal> targetTerminalFromRaw(QAnyStringView raw);
 // Exact raw values only; the legacy "newWindowOrTab" is the JSON reader's business (executionModeFromJson).
-std::optional<ExecutionMode> executionModeFromRaw(const QString &raw);
-std::optional<EmptyDirectoryBehavior> emptyDirectoryBehaviorFromRaw(const QString &raw);
-std::optional<UIScale> uiScaleFromRaw(const QString &raw);
-std::optional<CommandColorTag> commandColorTagFromRaw(const QString &raw);
+std::optional<ExecutionMode> executionModeFromRaw(QAnyStringView raw);
+std::optional<EmptyDirectoryBehavior> emptyDirectoryBehaviorFromRaw(QAnyStringView raw);
+std::optional<UIScale> uiScaleFromRaw(QAnyStringView raw);
+std::optional<CommandColorTag> commandColorTagFromRaw(QAnyStringView raw);
 
 // Display names looked up in the active language.
 QString displayName(EmptyDirectoryBehavior value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QLatin1String>
 #include <QList>
 #include <QString>
@@ -38,9 +39,9 @@ template <typename Rows> QString raw(const Rows &rows, EnumOf<Rows> value) {
     return {};
 }
 
-template <typename Rows> std::optional<EnumOf<Rows>> fromRaw(const Rows &rows, const QString &text) {
+template <typename Rows> std::optional<EnumOf<Rows>> fromRaw(const Rows &rows, QAnyStringView text) {
     for (const auto &row : rows) {
-        if (text == QLatin1String(row.raw))
+        if (text == QLatin1StringView(row.raw))
             return row.value;
     }
     return std::nullopt;

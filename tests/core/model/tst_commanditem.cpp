@@ -1,5 +1,6 @@
 #include "core/model/CommandItem.h"
 #include "core/model/TerminalCatalogue.h"
+#include "core/storage/StorageFormat.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -57,6 +58,15 @@ CommandItem fullItem() {
     item.colorTag = CommandColorTag::teal;
     item.tmuxTarget = QStringLiteral("work:1.2");
     return item;
+}
+
+// Items as the storage file writes them, read back as Qt's JSON values.
+QJsonArray written(const QList<CommandItem> &items) {
+    return QJsonDocument::fromJson(StorageFormat::encode(items)).array();
+}
+
+QJsonObject written(const CommandItem &item) {
+    return written(QList<CommandItem>{item}).at(0).toObject();
 }
 
 void collectIds(const CommandItem &item, QList<QUuid> &ids) {
@@ -241,7 +251,7 @@ void TestCommandItem::rejectsUnreadableCell() {
 }
 
 void TestCommandItem::unreadableCellDeepInTreeFailsWholeArray() {
-    QJsonArray tree = commandItemsToJson({threeLevelTree(), leaf("sibling")});
+    QJsonArray tree = written({threeLevelTree(), leaf("sibling")});
     QVERIFY(commandItemsFromJson(tree).has_value());
 
     QJsonObject root = tree.at(0).toObject();
@@ -314,7 +324,7 @@ void TestCommandItem::executionModeReading() {
 void TestCommandItem::writesOnlyPresentOptionalKeys() {
     CommandItem item = leaf("plain");
     item.id = QUuid::fromString(fixedId.toLower());
-    const QJsonObject object = item.toJson();
+    const QJsonObject object = written(item);
 
     QCOMPARE(object.keys(), QStringList({"command", "executionMode", "id", "keepCurrentDirectory", "name",
                                          "requiresConfirmation", "subcommands", "targetTerminal"}));
@@ -330,7 +340,7 @@ void TestCommandItem::writesAllKeysOfFullItem() {
     CommandItem item = fullItem();
     item.subcommands.clear();
     item.workingDirectory = QString();
-    const QJsonObject object = item.toJson();
+    const QJsonObject object = written(item);
 
     QCOMPARE(object.size(), 12);
     QCOMPARE(object.value("workingDirectory"), QJsonValue(""));
@@ -346,7 +356,7 @@ void TestCommandItem::writesAllKeysOfFullItem() {
 void TestCommandItem::roundTripsThroughJsonText() {
     const QList<CommandItem> items{fullItem(), leaf("plain"),
                                    CommandItem::sampleCommands(TargetTerminal::tmux).at(0)};
-    const QByteArray text = QJsonDocument(commandItemsToJson(items)).toJson();
+    const QByteArray text = StorageFormat::encode(items);
     const auto read = commandItemsFromJson(QJsonDocument::fromJson(text).array());
     QVERIFY(read.has_value());
     QCOMPARE(*read, items);
@@ -354,7 +364,7 @@ void TestCommandItem::roundTripsThroughJsonText() {
     // The legacy mode is read and never written back.
     QJsonObject legacy = minimalObject();
     legacy.insert("executionMode", "newWindowOrTab");
-    QCOMPARE(CommandItem::fromJson(legacy)->toJson().value("executionMode").toString(), "newTab");
+    QCOMPARE(written(*CommandItem::fromJson(legacy)).value("executionMode").toString(), "newTab");
 }
 
 void TestCommandItem::trimmedViews_data() {

@@ -116,8 +116,8 @@ bool measure(int commandCount, int runs, const QString &self, const QString &fol
         if (!loaded || loaded->size() != items.size())
             return false;
 
-        auto child = Process::start({self, {QString::fromLatin1(firstLoadArgument), path},
-                                     Process::Input::nullDevice});
+        auto child = Process::start(
+            {self, {QString::fromLatin1(firstLoadArgument), path}, Process::Input::nullDevice});
         if (!child || !(*child)->waitForFinished() || (*child)->terminationStatus() != 0)
             return false;
         const QList<QByteArray> answer = (*child)->output().trimmed().split(' ');

@@ -1,0 +1,286 @@
+#include "core/model/TerminalCatalogue.h"
+#include "core/storage/StorageFormat.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+
+// The reference for the file's bytes: Qt's indented JSON of the items' objects (whose keys Qt sorts), with
+// every "/" escaped. The writer must match it byte for byte.
+QJsonArray referenceJson(const QList<CommandItem> &items);
+
+QJsonObject referenceJson(const CommandItem &item) {
+    QJsonObject object;
+    object.insert(QStringLiteral("id"), uuidText(item.id));
+    object.insert(QStringLiteral("name"), item.name);
+    object.insert(QStringLiteral("command"), item.command);
+    if (item.workingDirectory)
+        object.insert(QStringLiteral("workingDirectory"), *item.workingDirectory);
+    object.insert(QStringLiteral("targetTerminal"), rawValue(item.targetTerminal));
+    object.insert(QStringLiteral("executionMode"), rawValue(item.executionMode));
+    object.insert(QStringLiteral("keepCurrentDirectory"), item.keepCurrentDirectory);
+    object.insert(QStringLiteral("subcommands"), referenceJson(item.subcommands));
+    object.insert(QStringLiteral("requiresConfirmation"), item.requiresConfirmation);
+    if (item.iconName)
+        object.insert(QStringLiteral("iconName"), *item.iconName);
+    if (item.colorTag)
+        object.insert(QStringLiteral("colorTag"), rawValue(*item.colorTag));
+    if (item.tmuxTarget)
+        object.insert(QStringLiteral("tmuxTarget"), *item.tmuxTarget);
+    return object;
+}
+
+QJsonArray referenceJson(const QList<CommandItem> &items) {
+    QJsonArray array;
+    for (const CommandItem &item : items)
+        array.append(referenceJson(item));
+    return array;
+}
+
+QByteArray referenceEncoding(const QList<CommandItem> &items) {
+    QByteArray text = QJsonDocument(referenceJson(items)).toJson(QJsonDocument::Indented);
+    text.replace("/", "\\/");
+    return text;
+}
+
+// Qt's reader with the item rules, as the file was read before it had a reader of its own.
+std::expected<QList<CommandItem>, QString> referenceReading(const QByteArray &text) {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return std::unexpected(
+            QStringLiteral("%1 (offset %2)").arg(parseError.errorString()).arg(parseError.offset));
+    if (!document.isArray())
+        return std::unexpected(QStringLiteral("Expected a JSON array of commands."));
+    return commandItemsFromJson(document.array());
+}
+
+// Texts drawn from the characters that escaping and UTF-8 get wrong: quotes, backslashes, slashes, every
+// control character, DEL, two- and three-byte characters, line and paragraph separators, non-characters,
+// emoji (surrogate pairs) and surrogates that are not part of a pair.
+class TextMaker {
+public:
+    explicit TextMaker(quint32 seed) : m_random(seed) {}
+
+    QString text(int maxLength) {
+        QString result;
+        const int length = int(m_random.bounded(maxLength + 1));
+        for (int i = 0; i < length; ++i) {
+            switch (m_random.bounded(10)) {
+            case 0:
+                result.append(QChar(char16_t(m_random.bounded(0x20))));
+                break;
+            case 1:
+                result.append(QLatin1Char("\"\\/\x7f"[m_random.bounded(4)]));
+                break;
+            case 2:
+                result.append(QChar(char16_t(0x80 + m_random.bounded(0x780))));
+                break;
+            case 3:
+                result.append(QChar(char16_t(0x800 + m_random.bounded(0xd000))));
+                break;
+            case 4:
+                result.append(pick(specials()));
+                break;
+            case 5:
+                result.append(QChar(char16_t(0xd800 + m_random.bounded(0x800))));
+                break;
+            default:
+                result.append(QChar(char16_t(0x20 + m_random.bounded(0x5f))));
+            }
+        }
+        return result;
+    }
+
+    std::optional<QString> maybeText(int maxLength) {
+        if (m_random.bounded(3) == 0)
+            return std::nullopt;
+        return text(maxLength);
+    }
+
+    template <typename T> T pick(const QList<T> &cases) {
+        return cases.at(m_random.bounded(int(cases.size())));
+    }
+    bool coin() { return m_random.bounded(2) == 1; }
+    int bounded(int limit) { return int(m_random.bounded(limit)); }
+
+private:
+    static const QStringList &specials() {
+        static const QStringList texts{QStringLiteral("\U0001F600"), QStringLiteral("\U0001F680"),
+                                       QStringLiteral("\u2028"),     QStringLiteral("\u2029"),
+                                       QStringLiteral("\uFFFE"),     QStringLiteral("\uFFFF")};
+        return texts;
+    }
+
+    QRandomGenerator m_random;
+};
+
+QList<CommandItem> randomTree(TextMaker &maker, int depth) {
+    QList<CommandItem> items;
+    const int count = depth > 0 ? maker.bounded(4) : 0;
+    for (int i = 0; i < count; ++i) {
+        CommandItem item;
+        item.name = maker.text(12);
+        item.command = maker.text(40);
+        item.workingDirectory = maker.maybeText(20);
+        item.targetTerminal = maker.pick(TargetTerminals::allCases());
+        item.executionMode = maker.pick(ExecutionModes::allCases());
+        item.keepCurrentDirectory = maker.coin();
+        item.requiresConfirmation = maker.coin();
+        item.iconName = maker.maybeText(8);
+        if (maker.coin())
+            item.colorTag = maker.pick(CommandColorTags::allCases());
+        item.tmuxTarget = maker.maybeText(8);
+        item.subcommands = randomTree(maker, depth - 1);
+        items.append(item);
+    }
+    return items;
+}
+
+// A chain of folders, each the only child of the one before.
+QList<CommandItem> deepChain(int depth) {
+    CommandItem item;
+    item.name = QStringLiteral("level %1 / deepest").arg(depth);
+    for (int level = depth - 1; level >= 0; --level) {
+        CommandItem parent;
+        parent.name = QStringLiteral("level %1").arg(level);
+        parent.command = QStringLiteral("cd /srv/%1").arg(level);
+        parent.subcommands = {item};
+        item = parent;
+    }
+    return {item};
+}
+
+const QByteArray head = R"({"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "a", "command": "b")";
+
+QByteArray nested(int depth) {
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
+} // namespace
+
+class TestStorageFormat : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writesTheReferenceBytes_data();
+    void writesTheReferenceBytes();
+    void readsAsTheReferenceReader_data();
+    void readsAsTheReferenceReader();
+    void readsFilesOfAnySize();
+};
+
+void TestStorageFormat::writesTheReferenceBytes_data() {
+    QTest::addColumn<QList<CommandItem>>("items");
+    QTest::newRow("empty tree") << QList<CommandItem>{};
+    QTest::newRow("example tree") << CommandItem::sampleCommands(TargetTerminal::tmux);
+    QTest::newRow("chain of 200 folders") << deepChain(200);
+    CommandItem blank;
+    blank.workingDirectory = QString();
+    blank.iconName = QString();
+    blank.tmuxTarget = QString();
+    QTest::newRow("empty texts, present and absent") << QList<CommandItem>{blank, CommandItem()};
+    for (quint32 seed = 1; seed <= 60; ++seed) {
+        TextMaker maker(seed);
+        QTest::addRow("generated tree %u", seed) << randomTree(maker, 1 + int(seed % 6));
+    }
+}
+
+void TestStorageFormat::writesTheReferenceBytes() {
+    QFETCH(QList<CommandItem>, items);
+    const QByteArray written = StorageFormat::encode(items);
+    QCOMPARE(written, referenceEncoding(items));
+
+    const auto read = StorageFormat::decode(written);
+    QVERIFY2(read.has_value(), read ? "" : qPrintable(read.error().description));
+    QCOMPARE(*read, items);
+}
+
+void TestStorageFormat::readsAsTheReferenceReader_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty array") << QByteArray("[]");
+    QTest::newRow("written tree") << StorageFormat::encode(
+        CommandItem::sampleCommands(TargetTerminal::kitty));
+    QTest::newRow("only the required keys") << "[" + head + "}]";
+    QTest::newRow("lower-case id") << QByteArray(
+        R"([{"id":"6f9619ff-8b86-d011-b42d-00c04fc964ff","name":"","command":""}])");
+    QTest::newRow("keys written with escapes") << QByteArray(
+        R"([{"\u0069d":"6F9619FF-8B86-D011-B42D-00C04FC964FF","n\u0061me":"\u00e9\ud83d\ude00","command":"a\/b\n"}])");
+    QTest::newRow("a key given twice, the last counts")
+        << "[" + head + R"(, "name": "second", "colorTag": 3, "colorTag": "red"}])";
+    QTest::newRow("nulls and unknown keys")
+        << "[" + head +
+               R"(, "workingDirectory": null, "iconName": null, "shortcut": [1, {"x": 2.5e3}], "subcommands": null}])";
+    QTest::newRow("legacy and unknown values")
+        << "[" + head +
+               R"(, "executionMode": "newWindowOrTab", "targetTerminal": 7, "colorTag": "magenta"}, )" +
+               head + R"(, "executionMode": "split", "targetTerminal": "hyper"}])";
+    QTest::newRow("every value given")
+        << "[" + head +
+               R"(, "workingDirectory": "~", "targetTerminal": "tmux", "executionMode": "newWindow", "keepCurrentDirectory": true, "requiresConfirmation": true, "iconName": "hammer", "colorTag": "teal", "tmuxTarget": "w:1", "subcommands": [)" +
+               head + "}]}]";
+    QTest::newRow("id in braces") << QByteArray(
+        R"([{"id":"{6F9619FF-8B86-D011-B42D-00C04FC964FF}","name":"a","command":"b"}])");
+    QTest::newRow("id of 36 bytes that are not 36 characters") << QByteArray(
+        "[{\"id\":\"6F9619FF-8B86-D011-B42D-00C04FC964\xc3\xa9\",\"name\":\"a\",\"command\":\"b\"}]");
+    QTest::newRow("wrong type deep in the tree") << "[" + head + R"(, "subcommands": [)" + head + "}, " +
+                                                        head + R"(, "subcommands": [)" + head +
+                                                        R"(, "tmuxTarget": 1}]}]}])";
+    QTest::newRow("a flag written as text") << "[" + head + R"(, "keepCurrentDirectory": "true"}])";
+    QTest::newRow("subcommands an object") << "[" + head + R"(, "subcommands": {}}])";
+    QTest::newRow("an element that is not an object") << "[" + head + "}, 3]";
+    QTest::newRow("name missing") << QByteArray(
+        R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","command":"b"}])");
+    QTest::newRow("an object at the top") << QByteArray(R"({"id": 1})");
+    QTest::newRow("a string at the top") << QByteArray(R"("commands")");
+    QTest::newRow("white space only") << QByteArray(" \n\t");
+    QTest::newRow("garbage after the array") << QByteArray("[] x");
+    QTest::newRow("unterminated") << QByteArray("[{ not json");
+    QTest::newRow("invalid UTF-8") << "[" + head + ", \"iconName\": \"\xff\"}]";
+    QTest::newRow("raw control characters in a text") << "[" + head + ", \"iconName\": \"a\tb\x01\"}]";
+    QTest::newRow("unpaired surrogate escapes") << "[" + head + R"(, "iconName": "\ud800 \udc00"}])";
+    QTest::newRow("byte-order mark") << "\xef\xbb\xbf[" + head + "}]";
+    QTest::newRow("number too large") << "[" + head + R"(, "x": 1e999}])";
+    QTest::newRow("integer beyond 64 bits") << "[" + head + R"(, "x": 123456789012345678901234567890}])";
+    QTest::newRow("nested as deep as allowed") << "[" + nested(1023) + "]";
+    QTest::newRow("nested one level too deep") << "[" + nested(1024) + "]";
+}
+
+void TestStorageFormat::readsAsTheReferenceReader() {
+    QFETCH(QByteArray, text);
+    const auto read = StorageFormat::decode(text);
+    const auto expected = referenceReading(text);
+    QCOMPARE(read.has_value(), expected.has_value());
+    if (expected)
+        QCOMPARE(*read, *expected);
+    else
+        QCOMPARE(read.error().description, expected.error());
+}
+
+void TestStorageFormat::readsFilesOfAnySize() {
+    // Sizes around the reader's block and padding sizes, from a file on disk and from bytes in memory.
+    QTemporaryDir dir;
+    for (int names = 0; names < 300; names += 7) {
+        CommandItem item;
+        item.id = QUuid::fromString(QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF"));
+        item.name = QString(names, u'n');
+        const QByteArray text = StorageFormat::encode({item});
+        const QString path = dir.filePath(QStringLiteral("%1.json").arg(names));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        QCOMPARE(StorageFormat::readFile(path).value_or(QList<CommandItem>{}), QList<CommandItem>{item});
+        // Bytes without room behind them are copied for the reader.
+        const QByteArray tight(text.constData(), text.size());
+        QCOMPARE(StorageFormat::decode(tight).value_or(QList<CommandItem>{}), QList<CommandItem>{item});
+    }
+}
+
+QTEST_GUILESS_MAIN(TestStorageFormat)
+#include "tst_storageformat.moc"
