@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -11,7 +12,7 @@ PopoverWindow::PopoverWindow(QWidget *content, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_content(content) {
     setObjectName(QStringLiteral("popover"));
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(frameWidth, frameWidth, frameWidth, frameWidth);
     // The window takes the content's height for its width itself (fitToContent); a layout constraint would
     // first set a minimum from the height without wrapping, a visible step in between.
     layout->setSizeConstraint(QLayout::SetNoConstraint);
@@ -24,7 +25,17 @@ QSize PopoverWindow::contentSize() const {
                                                                              : m_content->sizeHint().width();
     const int height =
         m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
-    return QSize(width, std::max(height, m_content->minimumHeight()));
+    return QSize(width, std::max(height, m_content->minimumHeight())) + QSize(2 * frameWidth, 2 * frameWidth);
+}
+
+void PopoverWindow::paintEvent(QPaintEvent *) {
+    // A hairline around the content, so the popover stands apart from a window of the same colour behind it.
+    QPainter painter(this);
+    QColor line = palette().color(QPalette::WindowText);
+    line.setAlphaF(0.22f);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setPen(line);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void PopoverWindow::fitToContent() {

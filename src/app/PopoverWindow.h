@@ -17,6 +17,8 @@ class PopoverWindow : public QWidget {
 public:
     // Space between the anchor and the popover.
     static constexpr int anchorGap = 4;
+    // The outline around the content.
+    static constexpr int frameWidth = 1;
 
     // Takes ownership of `content`.
     explicit PopoverWindow(QWidget *content, QWidget *parent = nullptr);
@@ -29,7 +31,7 @@ public:
     // Moves the window to its place for `anchor` (screen coordinates) on the anchor's screen.
     void placeUnder(const QRect &anchor);
 
-    // The size the content asks for now.
+    // The window's size for what the content asks for now, outline included.
     QSize contentSize() const;
     // Resizes to the content, keeping the window in its place for the last anchor.
     void fitToContent();
@@ -44,6 +46,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
