@@ -238,6 +238,7 @@ void AppDelegate::makePopover() {
     m_popover = std::make_unique<PopoverWindow>(view);
     m_popover->setLocale(environment.locale);
     connect(m_popover.get(), &PopoverWindow::didClose, this, &AppDelegate::popoverDidClose);
+    connect(m_popover.get(), &PopoverWindow::painted, this, [] { qCDebug(shellLog) << "popover painted"; });
 }
 
 void AppDelegate::applyWelcomeRule(qsizetype replayedRequests) {

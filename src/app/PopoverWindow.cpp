@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -86,6 +87,24 @@ void PopoverWindow::placeUnder(const QRect &anchor) {
 
 void PopoverWindow::performClose() {
     hide();
+}
+
+void PopoverWindow::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    m_framePending = true;
+    // The native window, not this widget, learns when the frame can be drawn.
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
+}
+
+bool PopoverWindow::eventFilter(QObject *watched, QEvent *event) {
+    const bool drawing = event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest;
+    if (m_framePending && drawing && watched == windowHandle() && windowHandle()->isExposed()) {
+        m_framePending = false;
+        // The frame is drawn and flushed while this event is handled; the signal follows once it is out.
+        QMetaObject::invokeMethod(this, &PopoverWindow::painted, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PopoverWindow::hideEvent(QHideEvent *event) {

@@ -43,13 +43,18 @@ public:
 Q_SIGNALS:
     // The window was hidden, by the application or by the window system.
     void didClose();
+    // The first frame after a show is on the screen.
+    void painted();
 
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     QWidget *m_content;
     std::optional<QRect> m_anchor;
+    bool m_framePending = false;
 };

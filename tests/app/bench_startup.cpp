@@ -1,10 +1,15 @@
-// How long the built zorvane takes to show its popover, with 10,000 commands in its storage file:
-//   - from starting the process (with "--uitest-open-popover") to "popover shown", including the fixed
-//     0.15 s the application waits before it shows the popover for interface tests;
+// How long the built zorvane takes to show its popover, with 10,000 commands in its storage file, and how
+// much memory it keeps:
+//   - from starting the process (with "--uitest-open-popover") to the popover painted, minus the 0.15 s the
+//     application must wait before it shows the popover for interface tests; side by side, in the same
+//     runs, a bare Qt window (this program with "--bare") that reads the same file with Qt's JSON reader and
+//     paints a list of the same names;
+//   - the first show after start: a fresh instance, idle for a second, then the global hot key (Ctrl+Shift+R,
+//     pressed through XTest) to the popover painted; and a later show by the hot key in the same instance;
+//   - the resident memory of that instance when idle after the popover was shown and closed, beside that
+//     of the bare window;
 //   - in a running instance, from starting a second zorvane without links (a reopen, which the running
-//     instance acts on 0.3 s after it arrives) to "popover shown";
-//   - in a running instance, from the global hot key (Ctrl+Shift+R, pressed through XTest) to
-//     "popover shown".
+//     instance acts on 0.3 s after it arrives) to "popover shown", and from the hot key to "popover shown".
 // It needs an X server and a session bus of its own, and keeps every file in a private folder. Run by hand:
 //   xvfb-run -a dbus-run-session -- bench_startup [runs] [path/to/zorvane]
 #include "core/model/CommandItem.h"
@@ -12,9 +17,15 @@
 #include "platform/Process.h"
 #include "support/BenchStats.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QListView>
+#include <QStringListModel>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -34,6 +45,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int commandCount = 10'000;
 constexpr auto markerTimeout = std::chrono::seconds(20);
+constexpr double requiredWaitMilliseconds = 150;
+constexpr char bareArgument[] = "--bare";
+constexpr char bareMarker[] = "bare painted";
 
 // Presses key combinations on the X server, as the user's keyboard would.
 class Keyboard {
@@ -106,10 +120,55 @@ double milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-void report(const char *what, const QList<double> &values) {
+void report(const char *what, const QList<double> &values, const char *unit = "ms") {
     const BenchStats stats = BenchStats::of(values);
-    std::printf("%-44s runs %3lld  median %8.1f ms  mean %8.1f ms  min %8.1f ms  max %8.1f ms\n", what,
-                static_cast<long long>(values.size()), stats.median, stats.mean, stats.min, stats.max);
+    std::printf("%-46s runs %3lld  median %8.1f %s  mean %8.1f  min %8.1f  max %8.1f\n", what,
+                static_cast<long long>(values.size()), stats.median, unit, stats.mean, stats.min, stats.max);
+}
+
+// The resident set of a process, from the kernel's own account.
+double residentMegabytes(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+// The bare window's side: the names of the file's top-level commands in a plain list view, and a line on
+// standard output once its first frame has been drawn.
+int bareWindow(int argc, char **argv) {
+    QApplication application(argc, argv);
+    QFile file(QString::fromLocal8Bit(argv[2]));
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    QStringList names;
+    const QJsonArray items = QJsonDocument::fromJson(file.readAll()).array();
+    for (const QJsonValue &item : items)
+        names.append(item.toObject().value(QStringLiteral("name")).toString());
+    QStringListModel model(names);
+    QListView view;
+    view.setUniformItemSizes(true);
+    view.setModel(&model);
+    view.resize(360, 480);
+
+    struct FirstFrame : QObject {
+        bool eventFilter(QObject *watched, QEvent *event) override {
+            if (!done && event->type() == QEvent::Paint) {
+                done = true;
+                QMetaObject::invokeMethod(
+                    this, [] { std::printf("%s\n", bareMarker), std::fflush(stdout); }, Qt::QueuedConnection);
+            }
+            return QObject::eventFilter(watched, event);
+        }
+        bool done = false;
+    } firstFrame;
+    view.viewport()->installEventFilter(&firstFrame);
+    view.show();
+    return application.exec();
 }
 
 bool writeCommands(const QString &path) {
@@ -127,6 +186,8 @@ bool writeCommands(const QString &path) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && qstrcmp(argv[1], bareArgument) == 0)
+        return bareWindow(argc, argv);
     QCoreApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
     const QString zorvane = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(ZORVANE_EXECUTABLE);
@@ -155,17 +216,31 @@ int main(int argc, char **argv) {
         return 1;
     }
     const QStringList storageArguments{QStringLiteral("--uitest-storage-path"), storage};
+    const QString self = QCoreApplication::applicationFilePath();
 
+    // Launches, the application and the bare window taking turns so that both see the same machine.
     QList<double> launches;
+    QList<double> bareLaunches;
+    QList<double> bareMemory;
     for (int i = 0; i < runs; ++i) {
-        const auto started = Clock::now();
+        auto started = Clock::now();
         auto process =
             start(zorvane, QStringList{QStringLiteral("--uitest-open-popover")} + storageArguments);
-        const auto shown = waitFor(*process, "popover shown", 1);
+        const auto painted = waitFor(*process, "popover painted", 1);
         stop(*process);
-        if (!shown)
+        if (!painted)
             return 1;
-        launches.append(milliseconds(*shown - started));
+        launches.append(milliseconds(*painted - started) - requiredWaitMilliseconds);
+
+        started = Clock::now();
+        auto bare = start(self, {QString::fromLatin1(bareArgument), storage});
+        const auto barePainted = waitFor(*bare, bareMarker, 1);
+        if (!barePainted)
+            return 1;
+        bareLaunches.append(milliseconds(*barePainted - started));
+        QThread::msleep(1000);
+        bareMemory.append(residentMegabytes(bare->pid()));
+        stop(*bare);
     }
 
     Keyboard keyboard;
@@ -173,6 +248,32 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "no X server\n");
         return 1;
     }
+
+    // A fresh instance for each first show; the user's hot key comes some time after the start.
+    QList<double> firstShows;
+    QList<double> laterShows;
+    QList<double> idleMemory;
+    for (int i = 0; i < runs; ++i) {
+        auto instance = start(zorvane, storageArguments);
+        if (!waitFor(*instance, "launching finished", 1))
+            return 1;
+        QThread::msleep(1000);
+        for (int show = 1; show <= 2; ++show) {
+            const auto pressed = Clock::now();
+            pressHotKey(keyboard);
+            const auto painted = waitFor(*instance, "popover painted", show);
+            if (!painted)
+                return 1;
+            (show == 1 ? firstShows : laterShows).append(milliseconds(*painted - pressed));
+            pressHotKey(keyboard);
+            if (!waitFor(*instance, "popover closed", show))
+                return 1;
+        }
+        QThread::msleep(1500);
+        idleMemory.append(residentMegabytes(instance->pid()));
+        stop(*instance);
+    }
+
     QList<double> reopens;
     QList<double> hotKeys;
     auto running = start(zorvane, storageArguments);
@@ -203,7 +304,14 @@ int main(int argc, char **argv) {
     stop(*running);
 
     std::printf("zorvane with %d commands in its storage file\n", commandCount);
-    report("start to popover shown (incl. 150 ms wait)", launches);
+    report("start to popover painted, minus the 150 ms wait", launches);
+    report("bare Qt window: start to list painted", bareLaunches);
+    std::printf("%-46s %.2f\n", "  ratio of the medians",
+                BenchStats::of(launches).median / BenchStats::of(bareLaunches).median);
+    report("first show after start: hot key to painted", firstShows);
+    report("later show: hot key to painted", laterShows);
+    report("idle memory (resident) after a show", idleMemory, "MB");
+    report("bare Qt window: idle memory (resident)", bareMemory, "MB");
     report("reopen to popover shown (incl. 300 ms wait)", reopens);
     report("hot key to popover shown", hotKeys);
     return 0;
