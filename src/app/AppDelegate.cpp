@@ -28,6 +28,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <malloc.h>
+
 Q_LOGGING_CATEGORY(shellLog, "zorvane.shell", QtInfoMsg)
 
 namespace {
@@ -196,6 +198,8 @@ void AppDelegate::applicationDidFinishLaunching() {
         });
     }
     applyWelcomeRule(queued.size());
+    // At the first idle moment, so that nothing before the first paint waits for it.
+    QTimer::singleShot(0, this, &AppDelegate::preparePopover);
     qCDebug(shellLog) << "launching finished";
 }
 
@@ -239,6 +243,15 @@ void AppDelegate::makePopover() {
     m_popover->setLocale(environment.locale);
     connect(m_popover.get(), &PopoverWindow::didClose, this, &AppDelegate::popoverDidClose);
     connect(m_popover.get(), &PopoverWindow::painted, this, [] { qCDebug(shellLog) << "popover painted"; });
+}
+
+void AppDelegate::preparePopover() {
+    if (!m_popover || m_popover->isShown())
+        return;
+    m_popover->prepareFirstShow();
+    // Start-up is over: what loading, parsing and building grew the heap by and freed again goes back to
+    // the system instead of staying with the process for as long as it runs.
+    malloc_trim(0);
 }
 
 void AppDelegate::applyWelcomeRule(qsizetype replayedRequests) {

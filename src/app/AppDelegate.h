@@ -155,6 +155,7 @@ private:
     void wireWindowRouter();
     void makeStatusItem();
     void makePopover();
+    void preparePopover();
     void applyWelcomeRule(qsizetype replayedRequests);
     void showWelcomeIfIdle();
     void handleDeferredReopen(const QDateTime &reopenedAt);

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -83,6 +84,18 @@ void PopoverWindow::placeUnder(const QRect &anchor) {
     if (layout())
         layout()->activate();
     fitToContent();
+}
+
+void PopoverWindow::prepareFirstShow() {
+    // Styles, layout and the native window, then one frame drawn off screen, which loads the fonts and
+    // fills the glyph and icon caches that the first frame on screen would otherwise fill while the user
+    // waits.
+    ensurePolished();
+    fitToContent();
+    create();
+    QPixmap frame(size() * devicePixelRatio());
+    frame.setDevicePixelRatio(devicePixelRatio());
+    render(&frame);
 }
 
 void PopoverWindow::performClose() {

@@ -36,6 +36,9 @@ public:
     // Resizes to the content, keeping the window in its place for the last anchor.
     void fitToContent();
 
+    // Does ahead of time what would make the first show slower than later ones.
+    void prepareFirstShow();
+
     bool isShown() const { return isVisible(); }
     // Hides the window; `didClose` follows.
     void performClose();
