@@ -1,5 +1,7 @@
 #include "PopoverFixture.h"
 #include "RecordingRunTarget.h"
+#include "app/FolderChooser.h"
+#include "app/WindowRouter.h"
 #include "core/l10n/L10n.h"
 #include "core/model/TerminalCatalogue.h"
 #include "ui/common/HoverButtonStyle.h"
@@ -70,6 +72,7 @@ private Q_SLOTS:
     void emptyStates();
     void searchWithoutHitsShowsItsOwnFace();
     void loadingExamplesFillsTheList();
+    void importingAProjectFillsTheList();
     void addButtonRespectsTheDepthLimit();
 
 private:
@@ -230,6 +233,9 @@ void TestCommandList::hoverButtonsFollowPositionAndSearch() {
     state().setHoveredCommandID(m_popover.idOf("Middle"));
     QVERIFY(!row("Middle")->accessories()->buttonLayer()->isHidden());
     QVERIFY(row("Middle")->accessories()->badgeLayer()->isHidden());
+
+    QCOMPARE(row("Middle")->findChild<HoverButton *>("popover.deleteButton.Middle")->accessibleName(),
+             L10n::string("popover.hover.delete"));
 
     state().setSearchText("e");
     QCOMPARE(buttons("Middle"), (QStringList{"editButton", "deleteButton"}));
@@ -507,6 +513,30 @@ void TestCommandList::loadingExamplesFillsTheList() {
     QVERIFY(row("Dev Workspace") && row("Docker Logs") && row("System Info"));
     QCOMPARE(row("System Info")->item().command, QString("uname -a && cat /etc/os-release"));
     QCOMPARE(row("System Info")->item().targetTerminal, TargetTerminal::background);
+}
+
+void TestCommandList::importingAProjectFillsTheList() {
+    // Answers the folder question at once, as a user picking this folder would.
+    struct ChosenFolder final : FolderChooser {
+        QString folder;
+        std::optional<QString> chooseFolder() override { return folder; }
+    };
+    QTemporaryDir project;
+    QVERIFY(TestSupport::writeFile(project.filePath("package.json"), R"({"scripts": {"build": "tsc"}})"));
+    auto chooser = std::make_unique<ChosenFolder>();
+    chooser->folder = project.path();
+    open({});
+    WindowRouter router({}, std::move(chooser));
+    router.setCommandStore(&store());
+    WindowEnvironment environment = state().environment();
+    environment.router = &router;
+    PopoverState withRouter(environment);
+    CommandListSection section(withRouter);
+
+    QTest::mouseClick(section.findChild<HoverButton *>("popover.importProjectButton"), Qt::LeftButton);
+    QTRY_COMPARE(store().commands().size(), 1);
+    QCOMPARE(section.face(), CommandListSection::Face::rows);
+    QCOMPARE(store().commands().first().subcommands.first().name, QString("build"));
 }
 
 void TestCommandList::addButtonRespectsTheDepthLimit() {
