@@ -5,22 +5,9 @@
 #include "core/runner/RunnerPermissions.h"
 #include "core/runner/TerminalRunner.h"
 #include "core/store/CommandStore.h"
-
-#include <QDir>
+#include "ui/common/PathText.h"
 
 namespace {
-
-// The platform's path abbreviation: the home folder itself, or a path inside it, starts with "~".
-QString abbreviatedPath(const QString &path) {
-    const QString home = QDir::homePath();
-    if (home.isEmpty() || home == QLatin1String("/"))
-        return path;
-    if (path == home)
-        return QStringLiteral("~");
-    if (path.startsWith(home + QLatin1Char('/')))
-        return QLatin1Char('~') + path.mid(home.size());
-    return path;
-}
 
 bool isBlank(const QString &text) {
     return text.trimmed().isEmpty();

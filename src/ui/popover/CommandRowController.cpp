@@ -5,10 +5,10 @@
 #include "core/model/TerminalCatalogue.h"
 #include "core/runner/ShellText.h"
 #include "core/store/CommandStore.h"
+#include "ui/common/PathText.h"
 #include "ui/popover/PopoverRunFlow.h"
 #include "ui/popover/PopoverState.h"
 
-#include <QDir>
 #include <QKeySequence>
 
 CommandRowController::CommandRowController(PopoverState &state) : m_state(state) {}
@@ -56,17 +56,6 @@ QString CommandRowController::modeSymbol(ExecutionMode mode) {
 QString CommandRowController::keycapText(qsizetype index) {
     return QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_1 + int(index))))
         .toString(QKeySequence::NativeText);
-}
-
-QString CommandRowController::abbreviatedPath(const QString &path) {
-    const QString home = QDir::homePath();
-    if (home.isEmpty() || home == QStringLiteral("/"))
-        return path;
-    if (path == home)
-        return QStringLiteral("~");
-    if (path.startsWith(home + QLatin1Char('/')))
-        return QLatin1Char('~') + path.mid(home.size());
-    return path;
 }
 
 QString CommandRowController::statusSymbol(const CommandItem &item) {

@@ -59,8 +59,6 @@ public:
     static QString modeSymbol(ExecutionMode mode);
     // "Ctrl+1" for the first row, as the desktop writes the shortcut.
     static QString keycapText(qsizetype index);
-    // A leading home folder written as "~".
-    static QString abbreviatedPath(const QString &path);
 
     // The command's icon, else its terminal's symbol.
     static QString statusSymbol(const CommandItem &item);
