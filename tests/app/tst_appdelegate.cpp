@@ -26,11 +26,11 @@ namespace {
 // The names the popover's list shows, row by row.
 QStringList listedNames(const AppDelegate &delegate) {
     QStringList names;
-    const auto *list = delegate.popover()->findChild<QAbstractItemView *>();
-    if (!list || !list->model())
+    const auto *model = delegate.popover()->findChild<QAbstractItemModel *>(QStringLiteral("popover.commandListModel"));
+    if (!model)
         return {QStringLiteral("<no list>")};
-    for (int row = 0; row < list->model()->rowCount(); ++row)
-        names.append(list->model()->index(row, 0).data().toString());
+    for (int row = 0; row < model->rowCount(); ++row)
+        names.append(model->index(row, 0).data().toString());
     return names;
 }
 

@@ -9,8 +9,9 @@
 #include <QStackedLayout>
 
 CommandListSection::CommandListSection(PopoverState &state, QWidget *parent)
-    : QWidget(parent), m_state(state), m_controller(state), m_faces(new QStackedLayout(this)) {
-    setObjectName(QStringLiteral("popover.listSection"));
+    : QWidget(parent), m_state(state), m_controller(state), m_model(this), m_faces(new QStackedLayout(this)) {
+    setObjectName(QStringLiteral("popover.list"));
+    m_model.setObjectName(QStringLiteral("popover.commandListModel"));
     m_emptyState = new CommandListEmptyState(
         m_controller, [this] { return m_state.store().navigationPath(); }, this);
     m_noResults = new NoSearchResults(this);

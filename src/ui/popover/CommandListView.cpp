@@ -4,6 +4,7 @@
 #include "ui/popover/CommandListModel.h"
 #include "ui/popover/UIScaleMetrics.h"
 
+#include <QEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -276,4 +277,22 @@ void CommandListView::resizeEvent(QResizeEvent *event) {
 
 void CommandListView::scrollContentsBy(int, int) {
     placeEntries();
+}
+
+void CommandListView::showEvent(QShowEvent *event) {
+    QAbstractScrollArea::showEvent(event);
+    // The window may be placed after the rows were drawn; rows say where they are once it moved.
+    if (m_watchedWindow != window()) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+}
+
+bool CommandListView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_watchedWindow && (event->type() == QEvent::Move || event->type() == QEvent::Show))
+        for (const Entry &entry : std::as_const(m_entries))
+            entry.row->logGeometry();
+    return QAbstractScrollArea::eventFilter(watched, event);
 }

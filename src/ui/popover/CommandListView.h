@@ -60,6 +60,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Entry {
@@ -89,4 +91,5 @@ private:
     QHash<QUuid, Entry> m_entries;
     QList<CommandRow *> m_spareRows;
     QVariantAnimation m_scroll;
+    QPointer<QWidget> m_watchedWindow;
 };

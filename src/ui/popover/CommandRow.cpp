@@ -124,15 +124,19 @@ void CommandRow::retranslate() {
     refresh();
 }
 
+void CommandRow::logGeometry() {
+    if (!rowLog().isDebugEnabled() || !isVisible())
+        return;
+    const QRect onScreen(mapToGlobal(QPoint(0, 0)), size());
+    if (onScreen == m_loggedGeometry)
+        return;
+    m_loggedGeometry = onScreen;
+    qCDebug(rowLog).noquote() << "row" << m_item.name << "at" << onScreen.x() << onScreen.y()
+                              << onScreen.width() << onScreen.height();
+}
+
 void CommandRow::paintEvent(QPaintEvent *) {
-    if (rowLog().isDebugEnabled()) {
-        const QRect onScreen(mapToGlobal(QPoint(0, 0)), size());
-        if (onScreen != m_loggedGeometry) {
-            m_loggedGeometry = onScreen;
-            qCDebug(rowLog).noquote() << "row" << m_item.name << "at" << onScreen.x() << onScreen.y()
-                                      << onScreen.width() << onScreen.height();
-        }
-    }
+    logGeometry();
     if (!m_flags.highlighted && !m_flags.dropTarget)
         return;
     QPainter painter(this);

@@ -60,6 +60,8 @@ public:
     void refresh();
     void setScale(UIScale scale);
     void retranslate();
+    // Logs where the row is on the screen, at debug level, when that changed since the last time.
+    void logGeometry();
 
     const CommandRowController::Flags &flags() const { return m_flags; }
     RowStatusView *statusView() const { return m_status; }

@@ -6,7 +6,7 @@
 #include "ui/common/HintOverlay.h"
 #include "ui/common/HoverButtonStyle.h"
 #include "ui/common/Symbols.h"
-#include "ui/popover/InterimCommandList.h"
+#include "ui/popover/CommandListSection.h"
 #include "ui/popover/PopoverSections.h"
 #include "ui/popover/PopoverState.h"
 #include "ui/popover/UIScaleMetrics.h"
@@ -159,7 +159,7 @@ PopoverSectionFactories PopoverSectionFactories::standard() {
     factories.breadcrumbBar = &interimBreadcrumbBar;
     factories.searchBar = &interimSearchBar;
     factories.commandList = [](PopoverState &state, QWidget *parent) -> QWidget * {
-        return new InterimCommandList(state, parent);
+        return new CommandListSection(state, parent);
     };
     factories.footer = &interimFooter;
     factories.folderConfirmation = &interimFolderQuestion;

@@ -9,10 +9,14 @@
 #include "ui/popover/NoticeSection.h"
 #include "ui/popover/UIScaleMetrics.h"
 
+#include <QCryptographicHash>
 #include <QHBoxLayout>
+#include <QLoggingCategory>
 #include <QLabel>
 
 using namespace NoticePieces;
+
+Q_LOGGING_CATEGORY(outputLog, "zorvane.popover.output", QtInfoMsg)
 
 namespace {
 
@@ -125,6 +129,9 @@ NoticeSection *backgroundJobRow(const RunningBackgroundJob &job, PopoverBannerAc
 
 NoticeSection *lastOutputPanel(const QString &output, bool copied, PopoverBannerActions &actions,
                                UIScale scale, QWidget *parent) {
+    // Tests from outside see what the panel shows by its digest: output may hold what must not be logged.
+    qCDebug(outputLog).noquote() << "background output shown, sha256"
+                                 << QCryptographicHash::hash(output.toUtf8(), QCryptographicHash::Sha256).toHex();
     NoticeSection *panel = section("popover.lastOutput", parent);
     panel->row()->addWidget(bannerIcon(QStringLiteral("bolt.fill"), ThemeColor::secondary(), scale, panel), 0,
                             Qt::AlignTop);

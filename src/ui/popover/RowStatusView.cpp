@@ -1,8 +1,8 @@
 #include "ui/popover/RowStatusView.h"
 
+#include "ui/common/Spinner.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/Theme.h"
-#include "ui/popover/ActivitySpinner.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,10 +11,12 @@ namespace {
 
 constexpr qreal tileCornerRadius = 6;
 constexpr qreal tagTileOpacity = 0.14;
+// The small control size of the framework's indeterminate indicator.
+constexpr qreal spinnerSide = 16;
 
 } // namespace
 
-RowStatusView::RowStatusView(QWidget *parent) : QWidget(parent), m_spinner(new ActivitySpinner(this)) {
+RowStatusView::RowStatusView(QWidget *parent) : QWidget(parent), m_spinner(new Spinner(spinnerSide, this)) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_spinner->setObjectName(QStringLiteral("spinner"));
     m_spinner->hide();

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-class ActivitySpinner;
+class Spinner;
 
 // The square slot at the start of a command row: a spinner while the command runs, a check mark just after
 // it succeeded, otherwise its symbol on a tile in its tag colour.
@@ -37,5 +37,5 @@ private:
     qreal m_frameSize = 30;
     qreal m_iconFontSize = 14.5;
     qreal m_statusMarkFontSize = 17.5;
-    ActivitySpinner *m_spinner;
+    Spinner *m_spinner;
 };

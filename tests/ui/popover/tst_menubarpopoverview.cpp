@@ -180,8 +180,11 @@ void TestMenuBarPopoverView::userTextIsPlain() {
     fixture.store().setTmuxDetachedSession(markup);
     const QStringList texts = fixture.labelTexts();
     QCOMPARE(texts.filter(markup).size(), 5);
+    // The empty state's subtitle is a translation, not user text, and may carry Markdown.
+    const QWidget *emptyState = fixture.view->findChild<QWidget *>(QStringLiteral("popover.emptyState"));
     for (const QLabel *label : fixture.view->findChildren<QLabel *>())
-        QCOMPARE(label->textFormat(), Qt::PlainText);
+        if (!emptyState || !emptyState->isAncestorOf(label))
+            QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
 void TestMenuBarPopoverView::copyButtonHintsAfterHalfASecond() {
