@@ -4,11 +4,13 @@
 #include "app/AppStartup.h"
 #include "platform/linux/DisplayProbe.h"
 #include "ui/common/Symbols.h"
+#include "ui/editor/CommandEditorView.h"
 #include "ui/popover/MenuBarPopoverView.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QPalette>
+#include <QPointer>
 #include <QTimer>
 
 int main(int argc, char *argv[]) {
@@ -47,6 +49,16 @@ int main(int argc, char *argv[]) {
     options.makeStatusItemIcon = [] {
         return Symbols::icon(QString::fromLatin1(Symbols::statusItemName),
                              QApplication::palette().color(QPalette::WindowText));
+    };
+    options.makeWindowView = [](const QString &id, const WindowEnvironment &environment) -> QWidget * {
+        if (id != QLatin1String(WindowRouter::editorWindowID))
+            return WindowRouter::makePlaceholderView(id, environment);
+        CommandEditorServices services;
+        services.closeWindow = [router = QPointer<WindowRouter>(environment.router)](bool reopenPopover) {
+            if (router)
+                router->closeWindow(QString::fromLatin1(WindowRouter::editorWindowID), reopenPopover);
+        };
+        return new CommandEditorView(*environment.store, environment.localization, std::move(services));
     };
     AppDelegate delegate(std::move(options));
     // The delegate reports a name taken meanwhile too (the bus may have come up only now).
