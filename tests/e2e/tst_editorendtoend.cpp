@@ -1,0 +1,101 @@
+// The real zorvane with its editor open on a new command: a name and a command typed with real key presses
+// (xdotool, through XTest), saved with Ctrl+Return, and the storage file on disk holds the new command.
+#include "support/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+class TestEditorEndToEnd : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void typedCommandIsSavedToTheStorageFile();
+
+private:
+    // Runs xdotool to its end; false when it failed.
+    bool xdotool(const QStringList &arguments);
+    QJsonArray storedCommands() const;
+
+    QString m_storage;
+    QProcess m_app;
+    QByteArray m_appLog;
+};
+
+void TestEditorEndToEnd::initTestCase() {
+    QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "runs under xvfb-run");
+    QVERIFY2(QDBusConnection::sessionBus().isConnected(), "runs under dbus-run-session");
+    QVERIFY2(!QStandardPaths::findExecutable("xdotool").isEmpty(), "xdotool is installed");
+
+    m_storage = qEnvironmentVariable("HOME") + "/fixture/commands.json";
+    QVERIFY(TestSupport::writeFile(m_storage, R"([
+  {"id": "6F1A0C52-7B8E-4E0A-9B59-0E7A6D1C2B11", "name": "Existing", "command": "true",
+   "targetTerminal": "background", "executionMode": "newTab", "keepCurrentDirectory": false,
+   "requiresConfirmation": false, "subcommands": []}
+])"));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("QT_LOGGING_RULES", "zorvane.shell.debug=true");
+    m_app.setProcessEnvironment(environment);
+    m_app.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&m_app, &QProcess::readyRead, this, [this] { m_appLog += m_app.readAll(); });
+    m_app.start(TestSupport::binaryDir() + "/zorvane",
+                {"--uitest-storage-path", m_storage, "--uitest-open-editor"});
+    QVERIFY(m_app.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QDBusConnection::sessionBus().interface()->isServiceRegistered("com.zorvane.app"), 10000);
+}
+
+void TestEditorEndToEnd::cleanupTestCase() {
+    m_app.terminate();
+    if (!m_app.waitForFinished(5000))
+        m_app.kill();
+    m_app.waitForFinished();
+}
+
+bool TestEditorEndToEnd::xdotool(const QStringList &arguments) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start("xdotool", arguments);
+    return process.waitForFinished(15000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+QJsonArray TestEditorEndToEnd::storedCommands() const {
+    return QJsonDocument::fromJson(TestSupport::readFile(m_storage)).array();
+}
+
+void TestEditorEndToEnd::typedCommandIsSavedToTheStorageFile() {
+    // The editor comes up with the keyboard in its name field; without a window manager the test hands the
+    // window the X input focus itself.
+    QVERIFY(
+        xdotool({"search", "--sync", "--onlyvisible", "--name", "Command Editor", "windowfocus", "--sync"}));
+
+    QVERIFY(xdotool({"type", "--delay", "30", "Deploy site"}));
+    QVERIFY(xdotool({"key", "Tab"}));
+    QVERIFY(xdotool({"type", "--delay", "30", "make build"}));
+    // Return in the command field starts a second line instead of saving.
+    QVERIFY(xdotool({"key", "Return"}));
+    QVERIFY(xdotool({"type", "--delay", "30", "make deploy"}));
+    QTest::qWait(200);
+    QCOMPARE(storedCommands().size(), 1);
+
+    const qsizetype logStart = m_appLog.size();
+    QVERIFY(xdotool({"key", "ctrl+Return"}));
+    QTRY_COMPARE_WITH_TIMEOUT(storedCommands().size(), 2, 10000);
+    const QJsonObject saved = storedCommands().at(1).toObject();
+    QCOMPARE(saved.value("name").toString(), "Deploy site");
+    QCOMPARE(saved.value("command").toString(), "make build\nmake deploy");
+    // Saving closes the editor and shows the popover again.
+    QTRY_VERIFY_WITH_TIMEOUT(m_appLog.indexOf("popover shown", logStart) >= 0, 10000);
+}
+
+QTEST_GUILESS_MAIN(TestEditorEndToEnd)
+#include "tst_editorendtoend.moc"
