@@ -17,21 +17,6 @@ using namespace EditorLook;
 
 namespace {
 
-QVBoxLayout *groupLayout(QWidget *owner) {
-    auto *layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    return layout;
-}
-
-QLabel *fieldLabel(QWidget *parent, QWidget *buddy) {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    makeFieldLabel(label);
-    label->setBuddy(buddy);
-    return label;
-}
-
 QLabel *captionLine(QWidget *parent, Level level) {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
@@ -76,7 +61,7 @@ void setFieldText(QLineEdit *field, const QString &text) {
 
 EditorTextFieldGroup::EditorTextFieldGroup(CommandEditorModel &model, Spec spec, QWidget *parent)
     : QWidget(parent), m_spec(std::move(spec)), m_field(new QLineEdit(this)) {
-    auto *layout = groupLayout(this);
+    auto *layout = fieldGroupLayout(this);
     m_label = fieldLabel(this, m_field);
     m_field->setObjectName(QString::fromLatin1(m_spec.objectName));
     if (m_spec.monospaced)
@@ -111,7 +96,7 @@ EditorCommandGroup::EditorCommandGroup(CommandEditorModel &model, QWidget *paren
       m_detectedRow(new QWidget(this)), m_chipLayout(new QHBoxLayout(m_detectedRow)),
       m_detected(captionLine(m_detectedRow, Level::secondary)),
       m_escapeHint(captionLine(this, Level::tertiary)) {
-    auto *layout = groupLayout(this);
+    auto *layout = fieldGroupLayout(this);
     m_label = fieldLabel(this, m_editor);
     layout->addWidget(m_label);
     layout->addWidget(m_editor);
@@ -163,7 +148,7 @@ void EditorCommandGroup::showVariables(const QStringList &names) {
 EditorDirectoryGroup::EditorDirectoryGroup(CommandEditorModel &model, QWidget *parent)
     : QWidget(parent), m_field(new QLineEdit(this)),
       m_clear(new HoverButton(HoverIconButtonStyle::standard(22), this)), m_choose(new QPushButton(this)) {
-    auto *layout = groupLayout(this);
+    auto *layout = fieldGroupLayout(this);
     m_label = fieldLabel(this, m_field);
     layout->addWidget(m_label);
     auto *row = new QHBoxLayout;

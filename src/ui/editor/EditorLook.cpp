@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace EditorLook {
@@ -74,9 +75,20 @@ void setLevel(QWidget *widget, Level level) {
     setTextColor(widget, ThemeColor(level));
 }
 
-void makeFieldLabel(QLabel *label) {
+QLabel *fieldLabel(QWidget *parent, QWidget *buddy) {
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(textFont(Text::caption, QFont::Medium));
     setLevel(label, Level::secondary);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QVBoxLayout *fieldGroupLayout(QWidget *owner) {
+    auto *layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    return layout;
 }
 
 } // namespace EditorLook

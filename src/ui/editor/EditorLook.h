@@ -5,6 +5,7 @@
 #include <QFont>
 
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 // The editor's own uses of the shared text styles and greys.
@@ -19,7 +20,9 @@ QFont monospaced(qreal pixelSize);
 void setTextColor(QWidget *widget, const ThemeColor &color);
 // Text in the palette's window text at the level's opacity.
 void setLevel(QWidget *widget, Level level);
-// The field labels: caption, medium, secondary.
-void makeFieldLabel(QLabel *label);
+// A field label (caption, medium, secondary) tied to the control it names.
+QLabel *fieldLabel(QWidget *parent, QWidget *buddy);
+// A label over its field: no margins, 6 apart.
+QVBoxLayout *fieldGroupLayout(QWidget *owner);
 
 } // namespace EditorLook

@@ -17,25 +17,6 @@
 
 using namespace EditorLook;
 
-namespace {
-
-QVBoxLayout *columnLayout(QWidget *owner) {
-    auto *layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    return layout;
-}
-
-QLabel *fieldLabel(QWidget *parent, QWidget *buddy) {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    makeFieldLabel(label);
-    label->setBuddy(buddy);
-    return label;
-}
-
-} // namespace
-
 EditorTerminalModeRow::EditorTerminalModeRow(CommandEditorModel &model, QWidget *parent)
     : QWidget(parent), m_terminal(new QComboBox(this)), m_modeColumn(new QWidget(this)),
       m_segments(new QWidget(m_modeColumn)), m_segmentLayout(new QHBoxLayout(m_segments)),
@@ -45,7 +26,7 @@ EditorTerminalModeRow::EditorTerminalModeRow(CommandEditorModel &model, QWidget 
     row->setSpacing(16);
 
     auto *terminalColumn = new QWidget(this);
-    auto *terminalLayout = columnLayout(terminalColumn);
+    auto *terminalLayout = fieldGroupLayout(terminalColumn);
     m_terminalLabel = fieldLabel(terminalColumn, m_terminal);
     m_terminal->setObjectName(QStringLiteral("editor.terminalPicker"));
     m_terminal->setFixedWidth(155);
@@ -56,7 +37,7 @@ EditorTerminalModeRow::EditorTerminalModeRow(CommandEditorModel &model, QWidget 
     terminalLayout->addStretch(1);
     row->addWidget(terminalColumn, 0, Qt::AlignTop);
 
-    auto *modeLayout = columnLayout(m_modeColumn);
+    auto *modeLayout = fieldGroupLayout(m_modeColumn);
     m_modeLabel = fieldLabel(m_modeColumn, m_segments);
     m_segmentLayout->setContentsMargins(0, 0, 0, 0);
     m_segmentLayout->setSpacing(0);
@@ -179,7 +160,7 @@ void ColorSwatch::paintEvent(QPaintEvent *) {
 
 EditorAppearanceRow::EditorAppearanceRow(CommandEditorModel &model, QWidget *parent)
     : QWidget(parent), m_icon(new QComboBox(this)) {
-    auto *layout = columnLayout(this);
+    auto *layout = fieldGroupLayout(this);
     m_label = fieldLabel(this, m_icon);
     layout->addWidget(m_label);
     auto *row = new QHBoxLayout;
