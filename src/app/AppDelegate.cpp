@@ -197,12 +197,6 @@ void AppDelegate::applicationDidFinishLaunching() {
                 showPopover();
         });
     }
-    if (m_arguments.contains(QLatin1String(openEditorArgument))) {
-        schedule(openPopoverForUITestDelay, [this] {
-            m_commandStore->beginAddingCommand({});
-            m_windowRouter->openWindow(QString::fromLatin1(WindowRouter::editorWindowID));
-        });
-    }
     applyWelcomeRule(queued.size());
     // At the first idle moment, so that nothing before the first paint waits for it.
     QTimer::singleShot(0, this, &AppDelegate::preparePopover);

@@ -74,9 +74,6 @@ class AppDelegate : public QObject, public PopoverHost, public ExternalRequestSi
 public:
     // Interface tests: show the popover soon after launch, and keep the hot key and the welcome out of it.
     static constexpr auto openPopoverArgument = "--uitest-open-popover";
-    // Interface tests: open the editor on a new top-level command soon after launch, as the popover's add
-    // button does.
-    static constexpr auto openEditorArgument = "--uitest-open-editor";
     // Interface tests: the next argument is the storage file to use instead of the user's.
     static constexpr auto storagePathArgument = "--uitest-storage-path";
     // Set by the interface-test runner; keeps the welcome out of the tests.

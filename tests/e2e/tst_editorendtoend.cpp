@@ -1,5 +1,6 @@
-// The real zorvane with its editor open on a new command: a name and a command typed with real key presses
-// (xdotool, through XTest), saved with Ctrl+Return, and the storage file on disk holds the new command.
+// The real zorvane: the popover's add button clicked, a name and a command typed into the editor with real
+// key presses (xdotool, through XTest), saved with Ctrl+Return; the storage file on disk holds the new
+// command and the popover comes back.
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
@@ -19,8 +20,10 @@ private Q_SLOTS:
     void typedCommandIsSavedToTheStorageFile();
 
 private:
-    // Runs xdotool to its end; false when it failed.
-    bool xdotool(const QStringList &arguments);
+    // Runs xdotool to its end; absent when it failed, else what it printed.
+    std::optional<QByteArray> xdotool(const QStringList &arguments);
+    // The visible top-level window of that exact title, or 0.
+    QByteArray windowNamed(const QString &title);
     QJsonArray storedCommands() const;
 
     QString m_storage;
@@ -47,7 +50,7 @@ void TestEditorEndToEnd::initTestCase() {
     m_app.setProcessChannelMode(QProcess::MergedChannels);
     connect(&m_app, &QProcess::readyRead, this, [this] { m_appLog += m_app.readAll(); });
     m_app.start(TestSupport::binaryDir() + "/zorvane",
-                {"--uitest-storage-path", m_storage, "--uitest-open-editor"});
+                {"--uitest-storage-path", m_storage, "--uitest-open-popover"});
     QVERIFY(m_app.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(
         QDBusConnection::sessionBus().interface()->isServiceRegistered("com.zorvane.app"), 10000);
@@ -60,12 +63,23 @@ void TestEditorEndToEnd::cleanupTestCase() {
     m_app.waitForFinished();
 }
 
-bool TestEditorEndToEnd::xdotool(const QStringList &arguments) {
+std::optional<QByteArray> TestEditorEndToEnd::xdotool(const QStringList &arguments) {
     QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start("xdotool", arguments);
-    return process.waitForFinished(15000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
+    if (!process.waitForFinished(15000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput();
+}
+
+QByteArray TestEditorEndToEnd::windowNamed(const QString &title) {
+    const QByteArray windows = xdotool({"search", "--onlyvisible", "--name", ".*"}).value_or(QByteArray());
+    for (const QByteArray &window : windows.split('\n')) {
+        if (!window.isEmpty() && xdotool({"getwindowname", window}).value_or(QByteArray()).trimmed() == title)
+            return window;
+    }
+    return {};
 }
 
 QJsonArray TestEditorEndToEnd::storedCommands() const {
@@ -73,11 +87,26 @@ QJsonArray TestEditorEndToEnd::storedCommands() const {
 }
 
 void TestEditorEndToEnd::typedCommandIsSavedToTheStorageFile() {
+    QTRY_VERIFY_WITH_TIMEOUT(m_appLog.contains("popover shown"), 15000);
+    QByteArray popover;
+    QTRY_VERIFY_WITH_TIMEOUT(!(popover = windowNamed("Zorvane")).isEmpty(), 10000);
+    // The footer's add button sits at the popover's bottom left.
+    QMap<QString, int> geometry;
+    for (const QByteArray &line :
+         xdotool({"getwindowgeometry", "--shell", popover}).value_or("").split('\n')) {
+        const QList<QByteArray> pair = line.split('=');
+        if (pair.size() == 2)
+            geometry.insert(QString::fromLatin1(pair.at(0)), pair.at(1).toInt());
+    }
+    QVERIFY(geometry.value("HEIGHT") > 40);
+    const int x = geometry.value("X") + 45;
+    const int y = geometry.value("Y") + geometry.value("HEIGHT") - 18;
+    QVERIFY(xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"}));
+
     // The editor comes up with the keyboard in its name field; without a window manager the test hands the
     // window the X input focus itself.
     QVERIFY(
         xdotool({"search", "--sync", "--onlyvisible", "--name", "Command Editor", "windowfocus", "--sync"}));
-
     QVERIFY(xdotool({"type", "--delay", "30", "Deploy site"}));
     QVERIFY(xdotool({"key", "Tab"}));
     QVERIFY(xdotool({"type", "--delay", "30", "make build"}));
