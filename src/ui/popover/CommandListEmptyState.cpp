@@ -6,6 +6,7 @@
 #include "ui/popover/CommandRowController.h"
 #include "ui/popover/UIScaleMetrics.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -24,9 +25,11 @@ QLabel *centredLabel(const QString &objectName, QWidget *parent) {
     return label;
 }
 
+// The label's text in the secondary colour of its parent's palette, so a light or dark switch follows.
 void tintSecondary(QLabel *label) {
+    const QPalette parent = label->parentWidget()->palette();
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::foreground(palette, Theme::Foreground::secondary));
+    palette.setColor(QPalette::WindowText, Theme::foreground(parent, Theme::Foreground::secondary));
     label->setPalette(palette);
 }
 
@@ -73,6 +76,12 @@ CommandListEmptyState::CommandListEmptyState(CommandRowController &controller,
     retranslate();
 }
 
+void CommandListEmptyState::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::PaletteChange)
+        tintSecondary(m_subtitle);
+    QWidget::changeEvent(event);
+}
+
 void CommandListEmptyState::setTopLevel(bool topLevel) {
     if (m_topLevel == topLevel)
         return;
@@ -114,6 +123,12 @@ NoSearchResults::NoSearchResults(QWidget *parent)
     layout->addWidget(glyph, 0, Qt::AlignHCenter);
     layout->addWidget(m_message);
     retranslate();
+}
+
+void NoSearchResults::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::PaletteChange)
+        tintSecondary(m_message);
+    QWidget::changeEvent(event);
 }
 
 void NoSearchResults::setScale(UIScale scale) {

@@ -27,6 +27,9 @@ public:
     QLabel *title() const { return m_title; }
     QLabel *subtitle() const { return m_subtitle; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     CommandRowController &m_controller;
     bool m_topLevel = true;
@@ -50,6 +53,9 @@ public:
     void setScale(UIScale scale);
     void retranslate();
     QLabel *message() const { return m_message; }
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     QLabel *m_message;
