@@ -67,6 +67,7 @@ private Q_SLOTS:
     void hoverSelectsOnlyOnRealMovement();
     void keyboardSelectionScrollsIntoViewHoverDoesNot();
     void onlyRowsNearTheViewportExist();
+    void rowsAndScrollSurviveAnEdit();
     void sixRowsStayPlainSevenScroll();
     void emptyStates_data();
     void emptyStates();
@@ -449,6 +450,30 @@ void TestCommandList::onlyRowsNearTheViewportExist() {
     QCOMPARE(list->rows().last()->item().name, QString("Command 200"));
     QVERIFY(!row("Command 1"));
     QVERIFY(m_section->findChildren<CommandRow *>().size() <= limit + 4);
+}
+
+void TestCommandList::rowsAndScrollSurviveAnEdit() {
+    open(numbered(200), 400);
+    CommandListView *list = m_section->listView();
+    list->verticalScrollBar()->setValue(5000);
+    CommandRow *shown = list->rows().at(2);
+    const QUuid id = shown->item().id;
+    state().setHoveredCommandID(id);
+
+    CommandItem edited = shown->item();
+    edited.command = "echo edited";
+    QVERIFY(store().updateCommand(edited, {}));
+    QCOMPARE(list->verticalScrollBar()->value(), 5000);
+    QCOMPARE(list->rowFor(id), shown);
+    QCOMPARE(shown->findChild<ElidedLabel *>("command")->text(), QString("echo edited"));
+    QVERIFY(shown->flags().hovered);
+
+    // A new command at the end resets the rows but keeps the place in the list.
+    QList<CommandItem> grown = store().commands();
+    grown.append(item("Appended"));
+    store().setCommands(grown);
+    QCOMPARE(list->verticalScrollBar()->value(), 5000);
+    QVERIFY(list->rowFor(id));
 }
 
 void TestCommandList::sixRowsStayPlainSevenScroll() {
