@@ -1,0 +1,88 @@
+#pragma once
+
+#include "PopoverFixture.h"
+#include "RecordingRunTarget.h"
+#include "app/FolderChooser.h"
+#include "app/WindowRouter.h"
+#include "core/l10n/L10n.h"
+#include "core/model/TerminalCatalogue.h"
+#include "ui/common/HoverButtonStyle.h"
+#include "ui/popover/CommandListEmptyState.h"
+#include "ui/popover/CommandListSection.h"
+#include "ui/popover/CommandListView.h"
+#include "ui/popover/ElidedLabel.h"
+#include "ui/popover/PopoverRunFlow.h"
+#include "ui/popover/RowAccessories.h"
+#include "ui/popover/RowStatusView.h"
+#include "ui/popover/UIScaleMetrics.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace CommandListTesting {
+
+using namespace StoreFixture;
+
+inline QList<CommandItem> numbered(int count) {
+    QList<CommandItem> items;
+    for (int i = 1; i <= count; ++i)
+        items.append(item(QStringLiteral("Command %1").arg(i)));
+    return items;
+}
+
+inline CommandItem configured(CommandItem item, TargetTerminal terminal,
+                              ExecutionMode mode = ExecutionMode::newTab) {
+    item.targetTerminal = terminal;
+    item.executionMode = mode;
+    return item;
+}
+
+// Moves the pointer over `widget` as the window system reports it: a move event at a global position.
+inline void pointerMove(QWidget *widget, QPoint local, QPoint global) {
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+} // namespace CommandListTesting
+
+// The list region over a store on a private file, with runs recorded instead of started; the test classes
+// of the rows and of the list derive from it.
+class CommandListFixture : public QObject {
+protected:
+    // Opens the store on `tree` and builds the list region over it, shown at the popover's width.
+    void open(const QList<CommandItem> &tree, int height = 480);
+    CommandRow *row(const QString &name) const {
+        return m_section->findChild<CommandRow *>(QStringLiteral("popover.row.") + name);
+    }
+    PopoverState &state() { return *m_popover.state; }
+    CommandStore &store() { return m_popover.store(); }
+
+    // Drops the list, the flow and the state, in that order.
+    void cleanupList();
+
+    PopoverFixture m_popover;
+    std::unique_ptr<RecordingRunTarget> m_target;
+    std::unique_ptr<PopoverRunFlow> m_flow;
+    std::unique_ptr<CommandListSection> m_section;
+};
+
+inline void CommandListFixture::open(const QList<CommandItem> &tree, int height) {
+    cleanupList();
+    QVERIFY(m_popover.open(tree));
+    m_target = std::make_unique<RecordingRunTarget>(store());
+    m_flow = std::make_unique<PopoverRunFlow>(state(), *m_target);
+    m_section = std::make_unique<CommandListSection>(state());
+    m_section->resize(420, height);
+    m_section->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_section.get()));
+}
+
+inline void CommandListFixture::cleanupList() {
+    m_section.reset();
+    m_flow.reset();
+    m_target.reset();
+    m_popover.state.reset();
+}
