@@ -1,11 +1,10 @@
 // The real zorvane on a virtual display: the popover is opened by a link, then a background command's row
 // is clicked with the pointer moved and pressed through XTest, as a user's mouse would, and the command's
 // output shows in the popover.
+#include "support/RunningApp.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,7 +19,6 @@
 
 namespace {
 
-constexpr auto serviceName = "com.zorvane.app";
 constexpr std::uint8_t leftButton = 1;
 
 QJsonObject backgroundCommand(const char *id, const char *name, const QString &command) {
@@ -86,13 +84,11 @@ private Q_SLOTS:
     void clickedRowRunsAndShowsItsOutput();
 
 private:
-    QString zorvane() const { return TestSupport::binaryDir() + "/zorvane"; }
     QString home() const { return qEnvironmentVariable("HOME"); }
     // The last place the application logged for the row of `name`; empty until it drew one.
     QRect rowOnScreen(const QString &name) const;
 
-    QProcess m_app;
-    QByteArray m_appLog;
+    RunningApp m_app;
 };
 
 void TestPopoverClick::initTestCase() {
@@ -101,30 +97,19 @@ void TestPopoverClick::initTestCase() {
     const QString storage = home() + "/fixture/commands.json";
     QVERIFY(TestSupport::writeFile(storage, commandsFile()));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("QT_LOGGING_RULES", "zorvane.shell.debug=true\nzorvane.popover.rows.debug=true\n"
-                                           "zorvane.popover.output.debug=true");
-    m_app.setProcessEnvironment(environment);
-    m_app.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&m_app, &QProcess::readyRead, this, [this] { m_appLog += m_app.readAll(); });
-    m_app.start(zorvane(), {"--uitest-storage-path", storage});
-    QVERIFY(m_app.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName),
-                             10000);
+    QVERIFY2(m_app.start(storage, "zorvane.shell.debug=true\nzorvane.popover.rows.debug=true\n"
+                                  "zorvane.popover.output.debug=true"),
+             m_app.logTail().constData());
 }
 
 void TestPopoverClick::cleanupTestCase() {
-    m_app.terminate();
-    if (!m_app.waitForFinished(5000))
-        m_app.kill();
-    m_app.waitForFinished();
+    m_app.stop();
 }
 
 QRect TestPopoverClick::rowOnScreen(const QString &name) const {
     static const QRegularExpression line(R"(row (.+) at (-?\d+) (-?\d+) (\d+) (\d+))");
     QRect found;
-    for (const QString &entry : QString::fromUtf8(m_appLog).split('\n')) {
+    for (const QString &entry : QString::fromUtf8(m_app.log()).split('\n')) {
         const QRegularExpressionMatch match = line.match(entry);
         if (match.hasMatch() && match.captured(1) == name)
             found = QRect(match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt(),
@@ -135,10 +120,10 @@ QRect TestPopoverClick::rowOnScreen(const QString &name) const {
 
 void TestPopoverClick::clickedRowRunsAndShowsItsOutput() {
     QProcess opener;
-    opener.start(zorvane(), {"zorvane://open"});
+    opener.start(RunningApp::executable(), {"zorvane://open"});
     QVERIFY(opener.waitForFinished(15000));
-    QTRY_VERIFY2_WITH_TIMEOUT(m_appLog.contains("popover shown"), m_appLog.right(2000).constData(), 10000);
-    QTRY_VERIFY2_WITH_TIMEOUT(!rowOnScreen("Greet").isEmpty(), m_appLog.right(2000).constData(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.log().contains("popover shown"), m_app.logTail().constData(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!rowOnScreen("Greet").isEmpty(), m_app.logTail().constData(), 10000);
 
     // Onto the row's command text, away from its buttons, moving a little as a hand does.
     const QRect row = rowOnScreen("Greet");
@@ -148,12 +133,12 @@ void TestPopoverClick::clickedRowRunsAndShowsItsOutput() {
     pointer.click();
 
     QTRY_VERIFY2_WITH_TIMEOUT(TestSupport::readFile(home() + "/greet-out.txt") == "clicked\n",
-                              m_appLog.right(2000).constData(), 15000);
+                              m_app.logTail().constData(), 15000);
     // The popover names what its output panel shows by a digest: output may hold what must not be logged.
     const QByteArray digest =
         QCryptographicHash::hash("hello-from-the-row", QCryptographicHash::Sha256).toHex();
-    QTRY_VERIFY2_WITH_TIMEOUT(m_appLog.contains("background output shown, sha256 " + digest),
-                              m_appLog.right(2000).constData(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.log().contains("background output shown, sha256 " + digest),
+                              m_app.logTail().constData(), 10000);
     QVERIFY2(!QFile::exists(home() + "/other-out.txt"), "only the clicked row ran");
 }
 

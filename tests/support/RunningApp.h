@@ -1,0 +1,65 @@
+#pragma once
+
+#include "support/TestSupport.h"
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTest>
+
+// The real zorvane started on a virtual display and a private session bus, on a storage file of the test's
+// own, with everything it prints kept for the test to read. Stopped when it goes out of scope.
+class RunningApp {
+public:
+    static constexpr auto serviceName = "com.zorvane.app";
+
+    RunningApp() {
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&m_process, &QProcess::readyRead, &m_process,
+                         [this] { m_log += m_process.readAll(); });
+    }
+    ~RunningApp() { stop(); }
+    RunningApp(const RunningApp &) = delete;
+    RunningApp &operator=(const RunningApp &) = delete;
+
+    static QString executable() { return TestSupport::binaryDir() + QStringLiteral("/zorvane"); }
+
+    // Starts it with `loggingRules` (QT_LOGGING_RULES, one rule a line); true once it holds its bus name.
+    bool start(const QString &storagePath, const QString &loggingRules = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (!loggingRules.isEmpty())
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
+        m_process.setProcessEnvironment(environment);
+        m_process.start(executable(), {QStringLiteral("--uitest-storage-path"), storagePath});
+        if (!m_process.waitForStarted())
+            return false;
+        const QDeadlineTimer deadline(10000);
+        while (!QDBusConnection::sessionBus().interface()->isServiceRegistered(
+            QString::fromLatin1(serviceName))) {
+            if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+                return false;
+            QTest::qWait(50);
+        }
+        return true;
+    }
+
+    void stop() {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    const QByteArray &log() const { return m_log; }
+    // The end of the log, for a failure message.
+    QByteArray logTail() const { return m_log.right(2000); }
+
+private:
+    QProcess m_process;
+    QByteArray m_log;
+};
