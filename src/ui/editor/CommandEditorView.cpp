@@ -100,7 +100,7 @@ CommandEditorView::CommandEditorView(CommandStore &store, LocalizationManager *l
 
 void CommandEditorView::buildForm(QWidget *form) {
     auto *layout = new QVBoxLayout(form);
-    layout->setContentsMargins(0, 0, 4, 0);
+    layout->setContentsMargins(0, 0, 4, 4);
     layout->setSpacing(16);
 
     m_name = new EditorTextFieldGroup(

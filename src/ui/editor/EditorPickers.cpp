@@ -17,6 +17,35 @@
 
 using namespace EditorLook;
 
+namespace {
+
+// What a screen reader says for a swatch, which shows no text.
+QString colorName(const std::optional<CommandColorTag> &tag) {
+    if (!tag)
+        return L10n::string(QStringLiteral("editor.color.none"));
+    switch (*tag) {
+    case CommandColorTag::blue:
+        return L10n::string(QStringLiteral("editor.color.blue"));
+    case CommandColorTag::green:
+        return L10n::string(QStringLiteral("editor.color.green"));
+    case CommandColorTag::orange:
+        return L10n::string(QStringLiteral("editor.color.orange"));
+    case CommandColorTag::red:
+        return L10n::string(QStringLiteral("editor.color.red"));
+    case CommandColorTag::purple:
+        return L10n::string(QStringLiteral("editor.color.purple"));
+    case CommandColorTag::teal:
+        return L10n::string(QStringLiteral("editor.color.teal"));
+    case CommandColorTag::pink:
+        return L10n::string(QStringLiteral("editor.color.pink"));
+    case CommandColorTag::gray:
+        return L10n::string(QStringLiteral("editor.color.gray"));
+    }
+    return {};
+}
+
+} // namespace
+
 EditorTerminalModeRow::EditorTerminalModeRow(CommandEditorModel &model, QWidget *parent)
     : QWidget(parent), m_terminal(new QComboBox(this)), m_modeColumn(new QWidget(this)),
       m_segments(new QWidget(m_modeColumn)), m_segmentLayout(new QHBoxLayout(m_segments)),
@@ -117,15 +146,17 @@ ColorSwatch::ColorSwatch(std::optional<CommandColorTag> tag, QWidget *parent)
     setFixedSize(16, 16);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // Checkable, so that assistive technology reads which colour is chosen.
+    setCheckable(true);
     setObjectName(QStringLiteral("editor.colorSwatch.") + (tag ? rawValue(*tag) : QStringLiteral("none")));
 }
 
 void ColorSwatch::setSelected(bool selected) {
-    if (m_selected == selected)
-        return;
-    m_selected = selected;
-    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
-    update();
+    setChecked(selected);
+}
+
+void ColorSwatch::nextCheckState() {
+    // The model decides which swatch is selected; a click only asks for it.
 }
 
 void ColorSwatch::paintEvent(QPaintEvent *) {
@@ -148,7 +179,7 @@ void ColorSwatch::paintEvent(QPaintEvent *) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5));
         painter.drawEllipse(circle.adjusted(-0.5, -0.5, 0.5, 0.5));
     }
-    if (m_selected) {
+    if (isChecked()) {
         // A drawn check mark, 8 points wide, white on a colour and in the text colour on "no colour".
         const QColor mark = m_tag ? QColor(Qt::white) : palette().color(QPalette::WindowText);
         painter.setPen(QPen(mark, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -216,7 +247,6 @@ void EditorAppearanceRow::refresh(const CommandEditorModel &model) {
     fillIconPicker(model);
     for (ColorSwatch *swatch : std::as_const(m_swatches)) {
         swatch->setSelected(swatch->tag() == model.selectedColorTag());
-        // The colour's own name: the swatch shows no text.
-        swatch->setAccessibleName(swatch->tag() ? rawValue(*swatch->tag()) : QStringLiteral("none"));
+        swatch->setAccessibleName(colorName(swatch->tag()));
     }
 }

@@ -54,15 +54,15 @@ public:
     ColorSwatch(std::optional<CommandColorTag> tag, QWidget *parent = nullptr);
     const std::optional<CommandColorTag> &tag() const { return m_tag; }
     void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
+    bool isSelected() const { return isChecked(); }
     QSize sizeHint() const override { return {16, 16}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void nextCheckState() override;
 
 private:
     std::optional<CommandColorTag> m_tag;
-    bool m_selected = false;
 };
 
 // The icon menu (automatic, the twelve symbols, and a stored name outside them) and the colour swatches.

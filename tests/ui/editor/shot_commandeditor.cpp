@@ -1,18 +1,20 @@
 // Draws the editor window into a PNG for looking at by hand: a new command, or an edited tmux command.
-// Built, not run by CTest: shot_commandeditor <en|ru|...> <new|tmux> <file.png>
+// Built, not run by CTest: shot_commandeditor <en|ru|...> <new|tmux> <file.png> [bottom]
 #include "core/l10n/AppLanguage.h"
 #include "core/l10n/L10n.h"
 #include "core/store/StoreFixture.h"
 #include "ui/editor/CommandEditorView.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextStream>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 4) {
-        QTextStream(stderr) << "usage: shot_commandeditor <language> <new|tmux> <file.png>\n";
+    if (arguments.size() < 4) {
+        QTextStream(stderr) << "usage: shot_commandeditor <language> <new|tmux> <file.png> [bottom]\n";
         return 2;
     }
     const std::optional<AppLanguage> language = appLanguageFromRaw(arguments.at(1));
@@ -42,5 +44,11 @@ int main(int argc, char *argv[]) {
     CommandEditorView view(store, nullptr, {});
     view.show();
     QApplication::processEvents();
+    // The end of a long form: the sub-command row and the preview.
+    if (arguments.size() > 4 && arguments.at(4) == QLatin1String("bottom")) {
+        if (auto *scroll = view.findChild<QScrollArea *>())
+            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+    }
     return view.grab().save(arguments.at(3)) ? 0 : 1;
 }
