@@ -6,6 +6,7 @@
 #include "ui/common/Symbols.h"
 #include "ui/editor/CommandEditorView.h"
 #include "ui/popover/MenuBarPopoverView.h"
+#include "ui/settings/SettingsView.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -45,6 +46,11 @@ int main(int argc, char *argv[]) {
     options.makeBusService = [&busService] { return std::move(busService); };
     options.makePopoverView = [](const WindowEnvironment &environment) -> QWidget * {
         return new MenuBarPopoverView(environment);
+    };
+    options.makeWindowView = [](const QString &id, const WindowEnvironment &environment) -> QWidget * {
+        if (id == QLatin1String(WindowRouter::settingsWindowID))
+            return SettingsView::make(environment);
+        return WindowRouter::makePlaceholderView(id, environment);
     };
     options.makeStatusItemIcon = [] {
         return Symbols::icon(QString::fromLatin1(Symbols::statusItemName),

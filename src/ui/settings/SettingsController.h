@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/FileChooser.h"
+#include "app/FolderChooser.h"
 #include "app/GlobalHotKeyPreset.h"
 #include "core/l10n/AppLanguage.h"
 #include "core/model/ModelEnums.h"
@@ -15,8 +17,6 @@
 #include <optional>
 
 class CommandStore;
-class FileChooser;
-class FolderChooser;
 class HotKeyManager;
 class LaunchAtLoginManager;
 class LocalizationManager;

@@ -1,0 +1,60 @@
+// Saves pictures of the settings window, each section and the whole page, in English and in Russian, to
+// look at them as a user would. Built, not run by CTest: `shot_settings <folder>` under a display.
+#include "SettingsFixture.h"
+
+#include "ui/settings/SettingsSection.h"
+#include "ui/settings/SettingsView.h"
+
+#include <QApplication>
+#include <QScrollArea>
+
+using namespace SettingsFixture;
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(folder);
+
+    Environment env;
+    env.desk.hotKeyTaken = true;
+    env.workspace.applications.insert(QStringLiteral("net.kovidgoyal.kitty"),
+                                      QStringLiteral("/usr/bin/kitty"));
+    if (!env.open({StoreFixture::item(QStringLiteral("Build"))}, {QStringLiteral("en-GB")}))
+        return 1;
+    env.controller.reset();
+    if (!env.store->setCustomStorageLocation(
+            env.dir.filePath(QStringLiteral("Documents/zorvane/commands.json"))))
+        return 1;
+    BackgroundRunRecord failed;
+    failed.commandName = QStringLiteral("Deploy staging");
+    failed.exitCode = 15;
+    BackgroundRunRecord done;
+    done.commandName = QStringLiteral("Disk usage");
+    done.output = QStringLiteral(
+        "Filesystem      Size  Used Avail Use% Mounted on\n/dev/nvme0n1p2  468G  201G  244G  46% /\n"
+        "tmpfs            16G  1.2M   16G   1% /run");
+    env.store->setRecentBackgroundRuns({failed, done});
+
+    SettingsView view(env.services());
+    view.show();
+    const QString project = env.dir.filePath(QStringLiteral("web"));
+    TestSupport::writeFile(project + QStringLiteral("/Makefile"), "build:\n\tcc\ntest:\n\t./t\n");
+    env.desk.folderAnswers = {project};
+    view.controller().importProject();
+
+    for (const AppLanguage language : {AppLanguage::system, AppLanguage::ru}) {
+        env.localization->setSelectedLanguage(language);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QString code = rawValue(language);
+        for (SettingsSection *section : view.sections())
+            section->grab().save(folder + QLatin1Char('/') + code + QLatin1Char('-') + section->objectName() +
+                                 QStringLiteral(".png"));
+        // The whole page, as tall as it is, and the window as it opens.
+        auto *area = view.findChild<QScrollArea *>();
+        area->widget()->grab().save(folder + QLatin1Char('/') + code + QStringLiteral("-page.png"));
+        view.grab().save(folder + QLatin1Char('/') + code + QStringLiteral("-window.png"));
+    }
+    env.localization->setSelectedLanguage(AppLanguage::en);
+    return 0;
+}

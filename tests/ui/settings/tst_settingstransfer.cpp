@@ -1,0 +1,282 @@
+// The storage actions of the settings window with real files in private folders and pickers answered in
+// advance: moving the storage file, export, import, project import, and the one transfer line.
+#include "SettingsFixture.h"
+
+#include "core/storage/StorageFormat.h"
+#include "core/storage/StorageService.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SettingsFixture;
+using StoreFixture::item;
+using StoreFixture::names;
+using StoreFixture::readTree;
+using Action = std::function<void(SettingsController &)>;
+Q_DECLARE_METATYPE(Action)
+
+class TestSettingsTransfer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void movingTheStorageAndBack();
+    void failedMoveLeavesEverythingInPlace_data();
+    void failedMoveLeavesEverythingInPlace();
+    void exportWritesACopyThatImportsAgain();
+    void exportOntoTheStorageFileKeepsAnUnreadableOne();
+    void exportIntoAnUnwritableFolderFails();
+    void importResults_data();
+    void importResults();
+    void importWhoseSaveFailedReportsTheSaveError();
+    void projectImportResults_data();
+    void projectImportResults();
+    void cancelledPanelClearsTheLine_data();
+    void cancelledPanelClearsTheLine();
+    void revealShowsTheFileOrItsFolder();
+};
+
+void TestSettingsTransfer::movingTheStorageAndBack() {
+    Environment env;
+    QVERIFY(env.open());
+    SettingsController &settings = *env.controller;
+    const QString moved = env.dir.filePath("elsewhere/my-commands.json");
+    QVERIFY(QDir().mkpath(env.dir.filePath("elsewhere")));
+    QSignalSpy storage(&settings, &SettingsController::storageChanged);
+
+    env.desk.saveAnswers = {moved};
+    settings.changeStorageLocation();
+    QCOMPARE(env.desk.proposedNames, QStringList{"commands.json"});
+    QCOMPARE(settings.storageFilePath(), moved);
+    QVERIFY(settings.hasCustomStoragePath());
+    QCOMPARE(names(readTree(moved)), QStringList{"Build"});
+    QCOMPARE(settings.transferStatusMessage(),
+             std::optional<QString>(
+                 L10n::format("settings.storage.location_updated", QString("my-commands.json"))));
+    QVERIFY(!settings.transferErrorMessage());
+    QCOMPARE(env.storedSetting(StorageService::customStoragePathKey).toString(), moved);
+    QVERIFY(!storage.isEmpty());
+
+    settings.resetStorageLocation();
+    QCOMPARE(settings.storageFilePath(), StorageService::defaultFileURL());
+    QVERIFY(!settings.hasCustomStoragePath());
+    QVERIFY(!env.storedSetting(StorageService::customStoragePathKey).isValid());
+    QCOMPARE(
+        settings.transferStatusMessage(),
+        std::optional<QString>(L10n::format("settings.storage.location_updated", QString("commands.json"))));
+}
+
+void TestSettingsTransfer::failedMoveLeavesEverythingInPlace_data() {
+    QTest::addColumn<bool>("notACommandFile");
+    QTest::newRow("read-only folder") << false;
+    QTest::newRow("a file that is not a command file") << true;
+}
+
+void TestSettingsTransfer::failedMoveLeavesEverythingInPlace() {
+    QFETCH(bool, notACommandFile);
+    Environment env;
+    QVERIFY(env.open());
+    SettingsController &settings = *env.controller;
+    QString target = unwritableFolder(env.dir) + "/commands.json";
+    if (notACommandFile) {
+        target = env.dir.filePath("notes.json");
+        QVERIFY(TestSupport::writeFile(target, R"({"title": "shopping list"})"));
+    }
+
+    env.desk.saveAnswers = {target};
+    settings.changeStorageLocation();
+    QVERIFY(!settings.transferStatusMessage());
+    QVERIFY(settings.transferErrorMessage());
+    QVERIFY(!settings.transferErrorMessage()->isEmpty());
+    QCOMPARE(settings.storageFilePath(), env.storageFile());
+    QVERIFY(!settings.hasCustomStoragePath());
+    QCOMPARE(names(env.store->commands()), QStringList{"Build"});
+    if (notACommandFile)
+        QCOMPARE(TestSupport::readFile(target), QByteArray(R"({"title": "shopping list"})"));
+}
+
+void TestSettingsTransfer::exportWritesACopyThatImportsAgain() {
+    Environment env;
+    QVERIFY(env.open());
+    SettingsController &settings = *env.controller;
+    const QString exported = env.dir.filePath("out/zorvane-commands.json");
+
+    env.desk.saveAnswers = {exported};
+    settings.exportCommands();
+    QCOMPARE(env.desk.proposedNames, QStringList{"zorvane-commands.json"});
+    QCOMPARE(settings.transferStatusMessage(),
+             std::optional<QString>(
+                 L10n::format("settings.storage.export_success", QString("zorvane-commands.json"))));
+    QCOMPARE(readTree(exported), env.store->commands());
+    QCOMPARE(settings.storageFilePath(), env.storageFile());
+
+    env.desk.openAnswers = {exported};
+    settings.importCommands();
+    QCOMPARE(settings.transferStatusMessage(),
+             std::optional<QString>(L10n::format("settings.storage.import_success", 1)));
+    const QList<CommandItem> tree = readTree(env.storageFile());
+    QCOMPARE(names(tree), (QStringList{"Build", "Build"}));
+    QVERIFY(tree[0].id != tree[1].id);
+}
+
+void TestSettingsTransfer::exportOntoTheStorageFileKeepsAnUnreadableOne() {
+    Environment env;
+    QVERIFY(env.open());
+    QVERIFY(TestSupport::writeFile(env.storageFile(), "not json"));
+    env.store->loadCommands();
+    QVERIFY(env.store->storageFileUnreadable());
+
+    env.desk.saveAnswers = {env.dir.filePath("store/../store/commands.json")};
+    env.controller->exportCommands();
+    QVERIFY(env.controller->transferStatusMessage());
+    const QStringList backups =
+        QDir(env.dir.filePath("store")).entryList({"commands.unreadable-*.json"}, QDir::Files);
+    QCOMPARE(backups.size(), 1);
+    QCOMPARE(TestSupport::readFile(env.dir.filePath("store/" + backups.constFirst())),
+             QByteArray("not json"));
+    QCOMPARE(names(readTree(env.storageFile())), QStringList{"Build"});
+}
+
+void TestSettingsTransfer::exportIntoAnUnwritableFolderFails() {
+    Environment env;
+    QVERIFY(env.open());
+    env.desk.saveAnswers = {unwritableFolder(env.dir) + "/zorvane-commands.json"};
+    env.controller->exportCommands();
+    QVERIFY(!env.controller->transferStatusMessage());
+    QVERIFY(env.controller->transferErrorMessage());
+    QCOMPARE(names(readTree(env.storageFile())), QStringList{"Build"});
+}
+
+void TestSettingsTransfer::importResults_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("added");
+    QTest::newRow("an empty list") << QByteArray("[]") << 0;
+    QTest::newRow("two commands") << StorageFormat::encode({item("A"), item("B", {}, {item("B1")})}) << 2;
+    QTest::newRow("not a command list") << QByteArray(R"({"title": "shopping list"})") << -1;
+    QTest::newRow("not JSON at all") << QByteArray("Dear diary") << -1;
+}
+
+void TestSettingsTransfer::importResults() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, added);
+    Environment env;
+    QVERIFY(env.open());
+    const QString file = env.dir.filePath("import.json");
+    QVERIFY(TestSupport::writeFile(file, content));
+
+    env.desk.openAnswers = {file};
+    env.controller->importCommands();
+    if (added < 0) {
+        QVERIFY(!env.controller->transferStatusMessage());
+        QCOMPARE(env.controller->transferErrorMessage(),
+                 std::optional<QString>(StorageFormat::readFile(file).error().description));
+        QCOMPARE(names(readTree(env.storageFile())), QStringList{"Build"});
+        return;
+    }
+    QCOMPARE(env.controller->transferStatusMessage(),
+             std::optional<QString>(L10n::format("settings.storage.import_success", added)));
+    QCOMPARE(readTree(env.storageFile()).size(), 1 + added);
+}
+
+void TestSettingsTransfer::importWhoseSaveFailedReportsTheSaveError() {
+    Environment env;
+    QVERIFY(env.open());
+    const QString exported = env.dir.filePath("exported.json");
+    QVERIFY(StoreFixture::writeTree(exported, {item("Deploy")}));
+    // The storage moves to where it cannot be written again.
+    env.controller.reset();
+    env.store = StoreFixture::makeStore(unwritableFolder(env.dir) + "/commands.json", *env.defaults);
+    env.controller = std::make_unique<SettingsController>(env.services());
+
+    env.desk.openAnswers = {exported};
+    env.controller->importCommands();
+    QVERIFY(!env.controller->transferStatusMessage());
+    QVERIFY(env.store->lastSaveFailed());
+    QCOMPARE(env.controller->transferErrorMessage(), env.store->storageErrorMessage());
+
+    const QString project = env.dir.filePath("project");
+    QVERIFY(TestSupport::writeFile(project + "/Makefile", "build:\n\techo\n"));
+    env.desk.folderAnswers = {project};
+    env.controller->importProject();
+    QVERIFY(!env.controller->transferStatusMessage());
+    QCOMPARE(env.controller->transferErrorMessage(), env.store->storageErrorMessage());
+}
+
+void TestSettingsTransfer::projectImportResults_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("two make targets")
+        << "Makefile" << QByteArray("build:\n\tcc\ntest: build\n\t./t\n")
+        << L10n::format("settings.storage.import_project_success", QString("web"), QString("2")) << false;
+    QTest::newRow("no scripts") << "README" << QByteArray("hello") << QString() << true;
+    QTest::newRow("broken package.json") << "package.json" << QByteArray("{ scripts") << QString() << true;
+}
+
+void TestSettingsTransfer::projectImportResults() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, status);
+    QFETCH(bool, failed);
+    Environment env;
+    QVERIFY(env.open());
+    const QString project = env.dir.filePath("web");
+    QVERIFY(TestSupport::writeFile(project + "/" + fileName, content));
+
+    env.desk.folderAnswers = {project};
+    env.controller->importProject();
+    if (failed) {
+        QVERIFY(!env.controller->transferStatusMessage());
+        QVERIFY(env.controller->transferErrorMessage());
+        if (fileName == "README")
+            QCOMPARE(*env.controller->transferErrorMessage(),
+                     L10n::string("settings.storage.import_project_empty"));
+        QCOMPARE(names(readTree(env.storageFile())), QStringList{"Build"});
+        return;
+    }
+    QCOMPARE(env.controller->transferStatusMessage(), std::optional<QString>(status));
+    QCOMPARE(names(readTree(env.storageFile())), (QStringList{"Build", "web"}));
+}
+
+void TestSettingsTransfer::cancelledPanelClearsTheLine_data() {
+    QTest::addColumn<Action>("action");
+    QTest::newRow("change location") << Action([](SettingsController &c) { c.changeStorageLocation(); });
+    QTest::newRow("export") << Action([](SettingsController &c) { c.exportCommands(); });
+    QTest::newRow("import") << Action([](SettingsController &c) { c.importCommands(); });
+    QTest::newRow("import project") << Action([](SettingsController &c) { c.importProject(); });
+}
+
+void TestSettingsTransfer::cancelledPanelClearsTheLine() {
+    QFETCH(Action, action);
+    Environment env;
+    QVERIFY(env.open());
+    env.desk.folderAnswers = {env.dir.filePath("empty")};
+    QVERIFY(QDir().mkpath(env.dir.filePath("empty")));
+    env.controller->importProject();
+    QVERIFY(env.controller->transferErrorMessage());
+    QSignalSpy transfer(env.controller.get(), &SettingsController::transferChanged);
+
+    action(*env.controller);
+    QVERIFY(!env.controller->transferStatusMessage());
+    QVERIFY(!env.controller->transferErrorMessage());
+    QCOMPARE(transfer.size(), 1);
+    QCOMPARE(names(readTree(env.storageFile())), QStringList{"Build"});
+}
+
+void TestSettingsTransfer::revealShowsTheFileOrItsFolder() {
+    Environment env;
+    QVERIFY(env.open());
+    env.desk.openAnswers = {env.dir.filePath("missing.json")};
+    env.controller->importCommands();
+    const auto line = env.controller->transferStatusMessage();
+
+    env.controller->revealStorageFile();
+    QCOMPARE(env.desk.revealed, QStringList{env.storageFile()});
+    QVERIFY(QFile::remove(env.storageFile()));
+    env.controller->revealStorageFile();
+    QCOMPARE(env.desk.openedFolders, QStringList{env.dir.filePath("store")});
+    QCOMPARE(env.controller->transferStatusMessage(), line);
+}
+
+QTEST_GUILESS_MAIN(TestSettingsTransfer)
+#include "tst_settingstransfer.moc"

@@ -1,0 +1,304 @@
+// The settings window's widgets, found by object name and driven as a user would: every control acts at
+// once on the setting's owner, the page follows its owners and the language, and every control that takes
+// the keyboard is named.
+#include "SettingsFixture.h"
+
+#include "app/WindowRouter.h"
+#include "core/storage/StorageService.h"
+#include "ui/settings/SettingsSection.h"
+#include "ui/settings/SettingsView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SettingsFixture;
+
+namespace {
+
+template <typename T> T *find(QWidget &root, const char *name) {
+    return root.findChild<T *>(QString::fromLatin1(name));
+}
+
+QString russian(const char *key) {
+    return L10n::bundle("ru", L10n::defaultHostRoot())->text(QString::fromLatin1(key)).value();
+}
+
+// Picks a row the way the mouse does: the picker reports it as the user's choice.
+void choose(QComboBox *picker, const QString &text) {
+    const int index = picker->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    picker->setCurrentIndex(index);
+    Q_EMIT picker->activated(index);
+}
+
+// Clicks the box itself: a switch row is as wide as the card, and its middle may lie past the text.
+void toggle(QCheckBox *box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+struct ViewOnEnvironment {
+    Environment env;
+    std::unique_ptr<SettingsView> view;
+
+    bool open(const QList<CommandItem> &tree = {StoreFixture::item(QStringLiteral("Build"))}) {
+        if (!env.open(tree))
+            return false;
+        env.controller.reset();
+        view = std::make_unique<SettingsView>(env.services());
+        view->show();
+        return QTest::qWaitForWindowExposed(view.get());
+    }
+    ~ViewOnEnvironment() {
+        view.reset();
+        env.localization->setSelectedLanguage(AppLanguage::en);
+    }
+    template <typename T> T *find(const char *name) { return ::find<T>(*view, name); }
+    bool shown(const char *name) {
+        QWidget *widget = find<QWidget>(name);
+        return widget && widget->isVisibleTo(view.get());
+    }
+};
+
+} // namespace
+
+class TestSettingsView : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyKeyboardControlIsNamed_data();
+    void everyKeyboardControlIsNamed();
+    void tabVisitsThePageInOrder();
+    void controlsActAtOnce();
+    void languageChoiceRedrawsTheWindowAndItsTitle();
+    void warningLinesFollowTheManagers();
+    void executionRowsShowTheDesktop();
+    void storageButtonsAndTheTransferLine();
+    void historyAppearsWithTheFirstBackgroundRun();
+};
+
+void TestSettingsView::everyKeyboardControlIsNamed_data() {
+    QTest::addColumn<AppLanguage>("language");
+    QTest::newRow("English") << AppLanguage::en;
+    QTest::newRow("Russian") << AppLanguage::ru;
+}
+
+void TestSettingsView::everyKeyboardControlIsNamed() {
+    QFETCH(AppLanguage, language);
+    ViewOnEnvironment fixture;
+    QVERIFY(fixture.open());
+    fixture.env.localization->setSelectedLanguage(language);
+    fixture.env.store->setRecentBackgroundRuns({BackgroundRunRecord{}});
+    QVERIFY(fixture.env.store->setCustomStorageLocation(fixture.env.dir.filePath("custom.json")));
+
+    int checked = 0;
+    for (QWidget *widget : fixture.view->findChildren<QWidget *>()) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(fixture.view.get()))
+            continue;
+        ++checked;
+        QVERIFY2(!widget->objectName().isEmpty(), widget->metaObject()->className());
+        QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
+    }
+    QCOMPARE(checked, fixture.view->focusChain().size());
+    QVERIFY(!fixture.view->accessibleName().isEmpty());
+}
+
+void TestSettingsView::tabVisitsThePageInOrder() {
+    ViewOnEnvironment fixture;
+    QVERIFY(fixture.open());
+    const QList<QWidget *> chain = fixture.view->focusChain();
+    QCOMPARE(chain.constFirst()->objectName(), QString("settings.launchAtLoginToggle"));
+    QStringList expected;
+    QStringList walked;
+    for (QWidget *widget : chain) {
+        if (!widget->isVisibleTo(fixture.view.get()) || !widget->isEnabled())
+            continue;
+        expected.append(widget->objectName());
+    }
+    chain.constFirst()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(chain.constFirst()->hasFocus());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        walked.append(QApplication::focusWidget()->objectName());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(walked, expected);
+    QVERIFY(walked.contains("settings.shellProfileToggle"));
+}
+
+void TestSettingsView::controlsActAtOnce() {
+    ViewOnEnvironment fixture;
+    QVERIFY(fixture.open());
+    Environment &env = fixture.env;
+
+    toggle(fixture.find<QCheckBox>("settings.shellProfileToggle"));
+    QVERIFY(env.store->loadShellProfile());
+    QCOMPARE(env.storedSetting(CommandStore::loadShellProfileKey).toBool(), true);
+
+    toggle(fixture.find<QCheckBox>("settings.directLinksToggle"));
+    QVERIFY(env.store->allowDirectLinkRuns());
+
+    choose(fixture.find<QComboBox>("settings.scalePicker"), displayName(UIScale::large));
+    QCOMPARE(env.store->uiScale(), UIScale::large);
+    QCOMPARE(env.storedSetting(CommandStore::uiScaleKey).toString(), QString("large"));
+
+    choose(fixture.find<QComboBox>("settings.emptyDirectoryPicker"),
+           displayName(EmptyDirectoryBehavior::root));
+    QCOMPARE(env.store->emptyDirectoryBehavior(), EmptyDirectoryBehavior::root);
+
+    choose(fixture.find<QComboBox>("settings.hotKeyPicker"), displayName(GlobalHotKeyPreset::optionSpace));
+    QCOMPARE(env.hotKeys->selectedPreset(), GlobalHotKeyPreset::optionSpace);
+    QCOMPARE(env.storedSetting(HotKeyManager::settingsKey).toString(), QString("optionSpace"));
+
+    toggle(fixture.find<QCheckBox>("settings.launchAtLoginToggle"));
+    QVERIFY(env.launchAtLogin->isEnabled());
+    QVERIFY(QFile::exists(env.autostartFolder() + "/zorvane.desktop"));
+
+    QTest::mouseClick(fixture.find<QPushButton>("settings.automationButton"), Qt::LeftButton);
+    QTest::mouseClick(fixture.find<QPushButton>("settings.accessibilityButton"), Qt::LeftButton);
+    QCOMPARE(env.desk.automationPanes, 1);
+    QCOMPARE(env.desk.accessibilityPanes, 1);
+    QVERIFY(!fixture.find<QPushButton>("settings.checkForUpdatesButton")->isEnabled());
+
+    // A change made elsewhere shows at once.
+    env.store->setLoadShellProfile(false);
+    QVERIFY(!fixture.find<QCheckBox>("settings.shellProfileToggle")->isChecked());
+}
+
+void TestSettingsView::languageChoiceRedrawsTheWindowAndItsTitle() {
+    Environment env;
+    QVERIFY(env.open());
+    env.controller.reset();
+    WindowRouter router([&env](const QString &, const WindowEnvironment &) -> QWidget * {
+        return new SettingsView(env.services());
+    });
+    router.setCommandStore(env.store.get());
+    router.setLocalization(env.localization.get());
+    router.subscribeToLanguageChanges();
+    router.openWindow(WindowRouter::settingsWindowID);
+    QWidget *window = router.window(WindowRouter::settingsWindowID);
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), L10n::string("window.settings"));
+    QVERIFY(find<QWidget>(*window, "settings.systemLanguage")->isVisibleTo(window));
+
+    choose(find<QComboBox>(*window, "settings.languagePicker"), QStringLiteral("Русский"));
+    QCOMPARE(env.localization->selectedLanguage(), AppLanguage::ru);
+    QCOMPARE(find<QLabel>(*window, "settings.general.header")->text(), russian("settings.section.general"));
+    QCOMPARE(find<QComboBox>(*window, "settings.hotKeyPicker")->itemText(0), russian("settings.hotkey.off"));
+    QCOMPARE(find<QComboBox>(*window, "settings.scalePicker")->currentText(),
+             russian("settings.scale.comfortable"));
+    QCOMPARE(find<QComboBox>(*window, "settings.languagePicker")->itemText(0),
+             russian("settings.language.system"));
+    QCOMPARE(find<QCheckBox>(*window, "settings.shellProfileToggle")->accessibleName(),
+             russian("settings.shell_profile.toggle"));
+    QVERIFY(!find<QWidget>(*window, "settings.systemLanguage")->isVisibleTo(window));
+    QTRY_COMPARE(window->windowTitle(), russian("window.settings"));
+    QCOMPARE(window->accessibleName(), russian("window.settings"));
+    env.localization->setSelectedLanguage(AppLanguage::en);
+}
+
+void TestSettingsView::warningLinesFollowTheManagers() {
+    ViewOnEnvironment fixture;
+    fixture.env.desk.hotKeyTaken = true;
+    QVERIFY(fixture.open());
+    QVERIFY(fixture.shown("settings.hotKeyUnavailable"));
+    QVERIFY(!fixture.shown("settings.launchAtLoginError"));
+
+    choose(fixture.find<QComboBox>("settings.hotKeyPicker"), displayName(GlobalHotKeyPreset::off));
+    QVERIFY(!fixture.shown("settings.hotKeyUnavailable"));
+
+    QVERIFY(TestSupport::writeFile(fixture.env.autostartFolder(), "not a folder"));
+    toggle(fixture.find<QCheckBox>("settings.launchAtLoginToggle"));
+    QVERIFY(fixture.shown("settings.launchAtLoginError"));
+    QCOMPARE(fixture.find<QLabel>("settings.launchAtLoginError")->text(),
+             *fixture.env.launchAtLogin->errorMessage());
+    QVERIFY(!fixture.find<QCheckBox>("settings.launchAtLoginToggle")->isChecked());
+}
+
+void TestSettingsView::executionRowsShowTheDesktop() {
+    ViewOnEnvironment fixture;
+    fixture.env.workspace.applications.insert("net.kovidgoyal.kitty", "/usr/bin/kitty");
+    fixture.env.desk.trusted = false;
+    QVERIFY(fixture.open());
+    QCOMPARE(fixture.find<QLabel>("settings.terminal.terminalApp")->text(),
+             L10n::string("settings.terminal.installed"));
+    QCOMPARE(fixture.find<QLabel>("settings.terminal.kitty")->text(),
+             L10n::string("settings.terminal.detected"));
+    QCOMPARE(fixture.find<QLabel>("settings.terminal.ghostty")->text(),
+             L10n::string("settings.terminal.not_found"));
+    QCOMPARE(fixture.find<QLabel>("settings.terminal.iTerm2")->text(),
+             L10n::string("settings.terminal.not_found"));
+    QCOMPARE(fixture.find<QLabel>("settings.accessibilityStatus")->text(),
+             L10n::string("settings.permissions.accessibility_missing"));
+}
+
+void TestSettingsView::storageButtonsAndTheTransferLine() {
+    ViewOnEnvironment fixture;
+    QVERIFY(fixture.open());
+    Environment &env = fixture.env;
+    QCOMPARE(fixture.find<QLabel>("settings.storagePath")->text(), env.storageFile());
+    QVERIFY(!fixture.shown("settings.resetLocationButton"));
+    QVERIFY(!fixture.shown("settings.transferLine"));
+
+    const QString moved = env.dir.filePath("moved.json");
+    env.desk.saveAnswers = {moved};
+    QTest::mouseClick(fixture.find<QPushButton>("settings.changeLocationButton"), Qt::LeftButton);
+    QCOMPARE(fixture.find<QLabel>("settings.storagePath")->text(), moved);
+    QVERIFY(fixture.shown("settings.resetLocationButton"));
+    auto *line = fixture.find<ToneLabel>("settings.transferLine");
+    QVERIFY(fixture.shown("settings.transferLine"));
+    QCOMPARE(line->text(), *fixture.view->controller().transferStatusMessage());
+    QCOMPARE(line->tone(), ThemeColor::named(Theme::NamedColor::green));
+
+    // The reset needs no panel, and its button goes once the default file is back.
+    QTest::mouseClick(fixture.find<QPushButton>("settings.resetLocationButton"), Qt::LeftButton);
+    QCOMPARE(fixture.find<QLabel>("settings.storagePath")->text(), StorageService::defaultFileURL());
+    QVERIFY(!fixture.shown("settings.resetLocationButton"));
+
+    const QString notCommands = env.dir.filePath("notes.json");
+    QVERIFY(TestSupport::writeFile(notCommands, "{}"));
+    env.desk.openAnswers = {notCommands};
+    QTest::mouseClick(fixture.find<QPushButton>("settings.importButton"), Qt::LeftButton);
+    QCOMPARE(line->text(), *fixture.view->controller().transferErrorMessage());
+    QCOMPARE(line->tone(), ThemeColor::named(Theme::NamedColor::orange));
+
+    // A cancelled panel leaves no line.
+    QTest::mouseClick(fixture.find<QPushButton>("settings.exportButton"), Qt::LeftButton);
+    QVERIFY(!fixture.shown("settings.transferLine"));
+
+    QTest::mouseClick(fixture.find<QPushButton>("settings.revealButton"), Qt::LeftButton);
+    QCOMPARE(env.desk.revealed.size() + env.desk.openedFolders.size(), 1);
+}
+
+void TestSettingsView::historyAppearsWithTheFirstBackgroundRun() {
+    ViewOnEnvironment fixture;
+    QVERIFY(fixture.open());
+    QVERIFY(!fixture.shown("settings.history"));
+
+    BackgroundRunRecord stopped;
+    stopped.commandName = "Watch";
+    stopped.exitCode = CommandStore::stoppedJobExitCode;
+    BackgroundRunRecord quiet;
+    quiet.commandName = "Quiet";
+    quiet.output = "line one\nline two\nline three\nline four";
+    fixture.env.store->setRecentBackgroundRuns({stopped, quiet});
+    QVERIFY(fixture.shown("settings.history"));
+
+    const auto rows = fixture.find<QWidget>("settings.history")
+                          ->findChildren<QWidget *>(QRegularExpression("^settings\\.history\\.row\\."));
+    QCOMPARE(rows.size(), 2);
+    const auto exitOf = [](QWidget *row) { return row->findChild<ToneLabel *>("settings.history.exit"); };
+    QCOMPARE(exitOf(rows[0])->text(), QString("exit 15"));
+    QCOMPARE(exitOf(rows[0])->tone(), ThemeColor::named(Theme::NamedColor::red));
+    QVERIFY(!rows[0]->findChild<QLabel *>("settings.history.output"));
+    QCOMPARE(exitOf(rows[1])->text(), QString("0"));
+    QCOMPARE(exitOf(rows[1])->tone(), ThemeColor::named(Theme::NamedColor::green));
+    auto *output = rows[1]->findChild<QLabel *>("settings.history.output");
+    QVERIFY(output);
+    QVERIFY(output->height() <= 2 * QFontMetrics(output->font()).lineSpacing());
+}
+
+QTEST_MAIN(TestSettingsView)
+#include "tst_settingsview.moc"
