@@ -4,7 +4,8 @@
 //   - load: reading and decoding the file in a process that has loaded it before;
 //   - first load: the same in a fresh process (started anew for each run), where the heap still grows;
 //   - the memory the first load leaves behind in that fresh process (resident set, after versus before).
-// Run by hand:
+// Each time is given twice: as it passed on the clock, and as processor time of the measuring thread, which
+// a machine busy with other work disturbs far less. Run by hand:
 //   bench_storage [runs]
 #include "core/model/CommandItem.h"
 #include "core/storage/StorageFormat.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -63,9 +65,37 @@ int count(const QList<CommandItem> &items) {
     return total;
 }
 
-double millisecondsSince(const QElapsedTimer &timer) {
-    return double(timer.nsecsElapsed()) / 1e6;
+double threadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
+
+// Clock time and processor time of one step.
+class Stopwatch {
+public:
+    Stopwatch() { restart(); }
+    void restart() {
+        m_clock.start();
+        m_processor = threadMilliseconds();
+    }
+    double clock() const { return double(m_clock.nsecsElapsed()) / 1e6; }
+    double processor() const { return threadMilliseconds() - m_processor; }
+
+private:
+    QElapsedTimer m_clock;
+    double m_processor = 0;
+};
+
+struct Timings {
+    QList<double> clock;
+    QList<double> processor;
+    void add(const Stopwatch &watch) { add(watch.clock(), watch.processor()); }
+    void add(double clockTime, double processorTime) {
+        clock.append(clockTime);
+        processor.append(processorTime);
+    }
+};
 
 long residentKilobytes() {
     QFile status(QStringLiteral("/proc/self/statm"));
@@ -81,38 +111,47 @@ void report(const char *what, int commands, const QList<double> &values, const c
                 static_cast<long long>(values.size()), stats.median, unit, stats.min, stats.max);
 }
 
+void report(const char *what, int commands, const Timings &timings) {
+    const BenchStats clock = BenchStats::of(timings.clock);
+    const BenchStats processor = BenchStats::of(timings.processor);
+    std::printf("%-12s %6d commands  runs %3lld  median %8.2f ms  min %8.2f  max %8.2f  |  processor: median "
+                "%8.2f ms  min %8.2f\n",
+                what, commands, static_cast<long long>(timings.clock.size()), clock.median, clock.min,
+                clock.max, processor.median, processor.min);
+}
+
 // The child's side of a first load: one load, then its time and the resident memory it added.
 int firstLoad(const QString &path) {
     const long before = residentKilobytes();
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch watch;
     const auto items = StorageFormat::readFile(path);
-    const double elapsed = millisecondsSince(timer);
+    const double clock = watch.clock();
+    const double processor = watch.processor();
     if (!items)
         return 1;
-    std::printf("%f %ld\n", elapsed, residentKilobytes() - before);
+    std::printf("%f %f %ld\n", clock, processor, residentKilobytes() - before);
     return 0;
 }
 
 bool measure(int commandCount, int runs, const QString &self, const QString &folder) {
     const QList<CommandItem> items = tree(commandCount);
     const QString path = folder + QStringLiteral("/commands-%1.json").arg(commandCount);
-    QList<double> encodes, saves, loads, firstLoads, firstLoadMemory;
+    Timings encodes, saves, loads, firstLoads;
+    QList<double> firstLoadMemory;
     qsizetype bytes = 0;
     for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+        Stopwatch watch;
         bytes = StorageFormat::encode(items).size();
-        encodes.append(millisecondsSince(timer));
+        encodes.add(watch);
 
-        timer.restart();
+        watch.restart();
         if (!StorageService::write(items, path))
             return false;
-        saves.append(millisecondsSince(timer));
+        saves.add(watch);
 
-        timer.restart();
+        watch.restart();
         const auto loaded = StorageFormat::readFile(path);
-        loads.append(millisecondsSince(timer));
+        loads.add(watch);
         if (!loaded || loaded->size() != items.size())
             return false;
 
@@ -121,8 +160,8 @@ bool measure(int commandCount, int runs, const QString &self, const QString &fol
         if (!child || !(*child)->waitForFinished() || (*child)->terminationStatus() != 0)
             return false;
         const QList<QByteArray> answer = (*child)->output().trimmed().split(' ');
-        firstLoads.append(answer.value(0).toDouble());
-        firstLoadMemory.append(answer.value(1).toDouble() / 1024);
+        firstLoads.add(answer.value(0).toDouble(), answer.value(1).toDouble());
+        firstLoadMemory.append(answer.value(2).toDouble() / 1024);
     }
     const int commands = count(items);
     std::printf("file of %d commands: %.1f KB\n", commands, double(bytes) / 1024);
