@@ -1,5 +1,6 @@
 #include "ui/popover/PopoverState.h"
 
+#include "core/model/AssignAndNotify.h"
 #include "core/store/CommandStore.h"
 #include "ui/popover/UIScaleMetrics.h"
 
@@ -64,54 +65,47 @@ void PopoverState::applyPreview(const PopoverPreviewState &preview) {
     }
 }
 
-template <typename T> void PopoverState::assign(T &field, const T &value, void (PopoverState::*changed)()) {
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT(this->*changed)();
-}
-
 void PopoverState::setSearchFocused(bool value) {
-    assign(m_isSearchFocused, value, &PopoverState::searchFocusedChanged);
+    assignAndNotify(this, m_isSearchFocused, value, &PopoverState::searchFocusedChanged);
 }
 void PopoverState::setFocusedVariable(const std::optional<QString> &name) {
-    assign(m_focusedVariable, name, &PopoverState::focusedVariableChanged);
+    assignAndNotify(this, m_focusedVariable, name, &PopoverState::focusedVariableChanged);
 }
 void PopoverState::setHoveredCommandID(const std::optional<QUuid> &id) {
-    assign(m_hoveredCommandID, id, &PopoverState::hoveredCommandIDChanged);
+    assignAndNotify(this, m_hoveredCommandID, id, &PopoverState::hoveredCommandIDChanged);
 }
 void PopoverState::setSelectedCommandID(const std::optional<QUuid> &id) {
-    assign(m_selectedCommandID, id, &PopoverState::selectedCommandIDChanged);
+    assignAndNotify(this, m_selectedCommandID, id, &PopoverState::selectedCommandIDChanged);
 }
 void PopoverState::setDropTargetCommandID(const std::optional<QUuid> &id) {
-    assign(m_dropTargetCommandID, id, &PopoverState::dropTargetCommandIDChanged);
+    assignAndNotify(this, m_dropTargetCommandID, id, &PopoverState::dropTargetCommandIDChanged);
 }
 void PopoverState::setPendingChainChoiceID(const std::optional<QUuid> &id) {
-    assign(m_pendingChainChoiceID, id, &PopoverState::pendingChainChoiceIDChanged);
+    assignAndNotify(this, m_pendingChainChoiceID, id, &PopoverState::pendingChainChoiceIDChanged);
 }
 void PopoverState::setPendingDeleteID(const std::optional<QUuid> &id) {
-    assign(m_pendingDeleteID, id, &PopoverState::pendingDeleteIDChanged);
+    assignAndNotify(this, m_pendingDeleteID, id, &PopoverState::pendingDeleteIDChanged);
 }
 void PopoverState::setPendingConfirmRun(const std::optional<PendingConfirmRun> &run) {
-    assign(m_pendingConfirmRun, run, &PopoverState::pendingConfirmRunChanged);
+    assignAndNotify(this, m_pendingConfirmRun, run, &PopoverState::pendingConfirmRunChanged);
 }
 void PopoverState::setPendingVariablePrompt(const std::optional<PendingVariablePrompt> &prompt) {
-    assign(m_pendingVariablePrompt, prompt, &PopoverState::pendingVariablePromptChanged);
+    assignAndNotify(this, m_pendingVariablePrompt, prompt, &PopoverState::pendingVariablePromptChanged);
 }
 void PopoverState::setVariableInputs(const QHash<QString, QString> &inputs) {
-    assign(m_variableInputs, inputs, &PopoverState::variableInputsChanged);
+    assignAndNotify(this, m_variableInputs, inputs, &PopoverState::variableInputsChanged);
 }
 void PopoverState::setPendingExternalRun(const std::optional<ExternalRun> &run) {
-    assign(m_pendingExternalRun, run, &PopoverState::pendingExternalRunChanged);
+    assignAndNotify(this, m_pendingExternalRun, run, &PopoverState::pendingExternalRunChanged);
 }
 void PopoverState::setSelectionChangedByHover(bool value) {
-    assign(m_selectionChangedByHover, value, &PopoverState::selectionChangedByHoverChanged);
+    assignAndNotify(this, m_selectionChangedByHover, value, &PopoverState::selectionChangedByHoverChanged);
 }
 void PopoverState::setSearchText(const QString &text) {
-    assign(m_searchText, text, &PopoverState::searchTextChanged);
+    assignAndNotify(this, m_searchText, text, &PopoverState::searchTextChanged);
 }
 void PopoverState::setCopiedBackgroundOutput(bool value) {
-    assign(m_copiedBackgroundOutput, value, &PopoverState::copiedBackgroundOutputChanged);
+    assignAndNotify(this, m_copiedBackgroundOutput, value, &PopoverState::copiedBackgroundOutputChanged);
 }
 
 QList<CommandItem> PopoverState::levelItems() const {

@@ -150,7 +150,6 @@ Q_SIGNALS:
     void copiedBackgroundOutputChanged();
 
 private:
-    template <typename T> void assign(T &field, const T &value, void (PopoverState::*changed)());
     void applyPreview(const PopoverPreviewState &preview);
 
     WindowEnvironment m_environment;
