@@ -27,10 +27,6 @@ QString confirmRunTitle(const CommandItem &item, CommandRunKind kind) {
     return L10n::format(QStringLiteral("popover.confirm_run.title"), item.name);
 }
 
-qreal variablePanelHeight(qsizetype variableCount) {
-    return 32.0 * std::max<qsizetype>(1, variableCount) + 72;
-}
-
 void confirmDelete(PopoverState &state, const CommandItem &item, const QList<QUuid> &parentPath) {
     state.setPendingDeleteID(std::nullopt);
     const QList<CommandItem> before = state.visibleItems();

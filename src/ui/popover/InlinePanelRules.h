@@ -21,9 +21,6 @@ bool allFilled(const PendingVariablePrompt &prompt, const QHash<QString, QString
 QString deleteMessage(const CommandItem &item);
 QString confirmRunTitle(const CommandItem &item, CommandRunKind kind);
 
-// A prompt's fixed height: one 32-point field row per name (at least one) and the title and buttons.
-qreal variablePanelHeight(qsizetype variableCount);
-
 // Deletes the command and moves the selection off it: to the visible row after it, else before it. A
 // selection of another row that is still visible stays.
 void confirmDelete(PopoverState &state, const CommandItem &item, const QList<QUuid> &parentPath);

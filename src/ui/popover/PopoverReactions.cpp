@@ -121,8 +121,12 @@ void PopoverReactions::variablePromptChanged() {
 
 void PopoverReactions::focusForVariablePrompt(const std::optional<PendingVariablePrompt> &prompt) {
     if (prompt && !prompt->variables.isEmpty()) {
+        // Into the first field still to fill: values a link brought are already there.
+        const QHash<QString, QString> &inputs = m_state.variableInputs();
+        const auto empty = std::find_if(prompt->variables.cbegin(), prompt->variables.cend(),
+                                        [&](const QString &name) { return inputs.value(name).trimmed().isEmpty(); });
         m_state.setSearchFocused(false);
-        m_state.setFocusedVariable(prompt->variables.first());
+        m_state.setFocusedVariable(empty != prompt->variables.cend() ? *empty : prompt->variables.first());
         return;
     }
     if (m_state.levelItems().isEmpty())

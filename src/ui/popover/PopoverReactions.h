@@ -33,7 +33,8 @@ public:
     void consumeExternalRequests();
     // Carries out a handed-over run whose folder is the one shown.
     void performExternalRun(const ExternalRun &run);
-    // Moves the focus into the prompt's first field, or back to the search field when the prompt closed.
+    // Moves the focus into the prompt's first empty field (its first field when all hold text), or back to
+    // the search field when the prompt closed.
     void focusForVariablePrompt(const std::optional<PendingVariablePrompt> &prompt);
 
 private:

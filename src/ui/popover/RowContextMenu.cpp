@@ -1,0 +1,121 @@
+#include "ui/popover/RowContextMenu.h"
+
+#include "core/l10n/L10n.h"
+#include "core/store/CommandStore.h"
+#include "ui/common/Symbols.h"
+#include "ui/common/Theme.h"
+#include "ui/popover/CommandListSection.h"
+#include "ui/popover/InlinePanels.h"
+#include "ui/popover/PopoverController.h"
+#include "ui/popover/RowDrop.h"
+
+#include <QMenu>
+
+namespace RowContextMenu {
+
+using Action = RowContextMenuEntries::Action;
+
+void perform(Action action, const CommandItem &item, const QList<QUuid> &parentPath, PopoverController &controller,
+             CommandRowController &rows) {
+    PopoverState &state = controller.state();
+    CommandStore &store = controller.store();
+    switch (action) {
+    case Action::run:
+        controller.runFlow().requestRun(item, parentPath, CommandRunKind::single, false);
+        break;
+    case Action::runChain:
+        controller.runFlow().requestRun(item, parentPath, CommandRunKind::chain, false);
+        break;
+    case Action::runAll:
+        controller.runFlow().requestRun(item, parentPath, CommandRunKind::all, false);
+        break;
+    case Action::openSubcommands:
+        store.enter(item.id, true);
+        break;
+    case Action::addSubcommand:
+        rows.addCommand(parentPath + QList{item.id});
+        break;
+    case Action::moveUp:
+        store.moveCommandUp(item.id, parentPath);
+        break;
+    case Action::moveDown:
+        store.moveCommandDown(item.id, parentPath);
+        break;
+    case Action::edit:
+        rows.edit(item);
+        break;
+    case Action::remove:
+        // Unlike the row's own button, the menu's Delete only ever opens the question.
+        state.setPendingChainChoiceID(std::nullopt);
+        state.setPendingConfirmRun(std::nullopt);
+        state.setPendingVariablePrompt(std::nullopt);
+        state.setPendingDeleteID(item.id);
+        break;
+    }
+}
+
+QMenu *build(const CommandItem &item, PopoverController &controller, CommandRowController &rows, QWidget *parent) {
+    CommandStore &store = controller.store();
+    const QList<QUuid> parentPath = store.navigationPath();
+    const RowContextMenuEntries::Context context{!parentPath.isEmpty(), controller.state().isSearchEmpty(),
+                                                 store.canMoveUp(item.id, parentPath),
+                                                 store.canMoveDown(item.id, parentPath)};
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("popover.contextMenu"));
+    menu->setAccessibleName(item.name);
+    const QPalette palette = menu->palette();
+    for (const RowContextMenuEntries::Entry &entry : RowContextMenuEntries::entries(item, context)) {
+        if (entry.separatorBefore)
+            menu->addSeparator();
+        const QColor tint = entry.destructive ? Theme::namedColor(Theme::NamedColor::red, palette)
+                                              : Theme::foreground(palette, Theme::Foreground::primary);
+        QAction *action = menu->addAction(Symbols::icon(QString::fromLatin1(entry.symbol), tint),
+                                          L10n::string(QString::fromLatin1(entry.textKey)));
+        action->setObjectName(QString::fromLatin1(entry.textKey));
+        action->setEnabled(entry.enabled);
+        // The menu is gone by the time an entry acts, and the entry may change the level it was opened on.
+        QObject::connect(action, &QAction::triggered, menu,
+                         [kind = entry.action, item, parentPath, &controller, &rows] {
+                             perform(kind, item, parentPath, controller, rows);
+                         });
+    }
+    return menu;
+}
+
+bool drop(const QStringList &texts, const CommandItem &item, PopoverController &controller) {
+    PopoverState &state = controller.state();
+    const RowDrop::Decision decision = RowDrop::decide(texts, item.id, state.isSearchEmpty());
+    if (state.dropTargetCommandID() == item.id)
+        state.setDropTargetCommandID(std::nullopt);
+    switch (decision.kind) {
+    case RowDrop::Decision::Kind::refuse:
+        return false;
+    case RowDrop::Decision::Kind::acceptUnchanged:
+        return true;
+    case RowDrop::Decision::Kind::move:
+        controller.store().moveCommand(decision.dragged, item.id, controller.store().navigationPath());
+        return true;
+    }
+    return false;
+}
+
+void install(CommandListSection &section, PopoverController &controller) {
+    CommandRowController &rows = section.controller();
+    section.setContextMenuHandler([&controller, &rows, &section](const CommandItem &item, const QPoint &at) {
+        QMenu *menu = build(item, controller, rows, &section);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(at);
+    });
+    section.setDropTargetHandler([&controller](const CommandItem &item, bool isTargeted) {
+        PopoverState &state = controller.state();
+        state.setDropTargetCommandID(
+            RowDrop::dropTargetAfter(isTargeted, item.id, state.dropTargetCommandID(), state.isSearchEmpty()));
+    });
+    section.model().setDropHandler(
+        [&controller](const QStringList &texts, const CommandItem &onto) { return drop(texts, onto, controller); });
+    section.setPanelFactory([&controller](const CommandItem &item, InlinePanel kind, QWidget *parent) {
+        return InlinePanels::make(controller, item, kind, parent);
+    });
+}
+
+} // namespace RowContextMenu
