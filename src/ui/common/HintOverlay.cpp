@@ -230,9 +230,12 @@ bool HintModifier::eventFilter(QObject *watched, QEvent *event) {
             overlay->setShown(this, false);
         break;
     case QEvent::Hide:
+        // A hidden control gets no Leave: without this, shown again under a pointer that has moved away, it
+        // would bring its bubble back at once.
         cancelPending();
+        m_isShown = false;
         if (HintOverlay *overlay = HintOverlay::find(m_control))
-            overlay->update();
+            overlay->setShown(this, false);
         break;
     default:
         break;

@@ -110,6 +110,14 @@ void HoverButton::leaveEvent(QEvent *event) {
     setHovered(false);
 }
 
+void HoverButton::hideEvent(QHideEvent *event) {
+    QAbstractButton::hideEvent(event);
+    // A hidden button gets no Leave; shown again it starts at rest, not hovered from before.
+    m_hovered = false;
+    m_hoverAnimation.stop();
+    m_hoverProgress = 0;
+}
+
 void HoverButton::changeEvent(QEvent *event) {
     QAbstractButton::changeEvent(event);
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange)

@@ -1,5 +1,6 @@
 #include "support/ManualDelayScheduler.h"
 #include "ui/common/HintOverlay.h"
+#include "ui/common/HoverButtonStyle.h"
 #include "ui/common/Theme.h"
 
 #include <QEnterEvent>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void leavingEarlyShowsNothing();
     void laterControlWins();
     void hidingTheControlHidesItsHint();
+    void reshownControlStartsAtRest();
     void hintIsTheAccessibleName();
     void placement_data();
     void placement();
@@ -110,6 +112,24 @@ void TestHints::hidingTheControlHidesItsHint() {
     enter(window.inner);
     delete window.inner;
     QCOMPARE(window.clock->pendingCount(), 0);
+}
+
+void TestHints::reshownControlStartsAtRest() {
+    // Hidden while its bubble shows (a clear button that clears itself away), then shown again: a hidden
+    // control gets no Leave, so nothing of its hover may survive the hiding.
+    HintedWindow window;
+    auto *button = new HoverButton(HoverIconButtonStyle::standard(20), &window.root);
+    setHint(button, QStringLiteral("Clear"));
+    button->show();
+    enter(button);
+    window.clock->advance(500ms);
+    QCOMPARE(window.overlay->shownText(), QStringLiteral("Clear"));
+    QVERIFY(button->isHovered());
+    button->hide();
+    button->show();
+    QVERIFY(!window.overlay->shownControl());
+    QVERIFY(!button->isHovered());
+    QCOMPARE(button->hoverProgress(), 0.0);
 }
 
 void TestHints::hintIsTheAccessibleName() {
