@@ -107,7 +107,7 @@ PopoverFooterBar::PopoverFooterBar(PopoverController &controller, QWidget *paren
     row->addWidget(m_quit);
 
     connect(m_add, &QAbstractButton::clicked, this, [this] {
-        CommandRowController(m_controller.state(), m_controller.runFlow())
+        CommandRowController(m_controller.state())
             .addCommand(m_controller.store().navigationPath());
     });
     // Nothing to save or stop first: every change is saved as it is made, and background runs go on.
