@@ -12,6 +12,7 @@
 #include "core/l10n/LocalizationManager.h"
 #include "core/store/CommandStore.h"
 #include "support/TestSupport.h"
+#include "ui/popover/MenuBarPopoverView.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -32,6 +33,12 @@ QStringList listedNames(const AppDelegate &delegate) {
     for (int row = 0; row < model->rowCount(); ++row)
         names.append(model->index(row, 0).data().toString());
     return names;
+}
+
+// What the popover's search field holds: a search handed over is taken by the popover at once.
+QString popoverSearchText(const AppDelegate &delegate) {
+    const auto *view = delegate.popover()->findChild<MenuBarPopoverView *>();
+    return view ? view->state().searchText() : QStringLiteral("<no popover view>");
 }
 
 QString openLink(const QString &search) {
@@ -224,7 +231,7 @@ void TestAppDelegate::welcomeGivesWayToALinkThatArrivesFirst() {
         Fixture fixture;
         auto delegate = fixture.launch({openLink("deploy")});
         QVERIFY(delegate->isPopoverShown());
-        QCOMPARE(delegate->keyboardBridge().externalSearch(), std::optional<QString>("deploy"));
+        QCOMPARE(popoverSearchText(*delegate), QStringLiteral("deploy"));
         QVERIFY(!fixture.defaults.contains(key));
         QVERIFY(!fixture.scheduler.pendingDelays().contains(400ms));
     }
@@ -251,10 +258,14 @@ void TestAppDelegate::requestsBeforeLaunchingAreReplayedInOrder() {
     QVERIFY(delegate->lastExternalRequestAt());
 
     QStringList searches;
-    connect(&delegate->keyboardBridge(), &PopoverKeyboardBridge::externalSearchChanged, this,
-            [&] { searches.append(delegate->keyboardBridge().externalSearch().value_or(QString())); });
+    // Each hand-over is taken by the popover at once, which resets the bridge: only the hand-overs count.
+    connect(&delegate->keyboardBridge(), &PopoverKeyboardBridge::externalSearchChanged, this, [&] {
+        if (const std::optional<QString> search = delegate->keyboardBridge().externalSearch())
+            searches.append(*search);
+    });
     delegate->applicationDidFinishLaunching();
     QCOMPARE(searches, (QStringList{"first", "second"}));
+    QCOMPARE(popoverSearchText(*delegate), QStringLiteral("second"));
     // The first shows the popover, the second finds it shown and only counts.
     QCOMPARE(delegate->keyboardBridge().openCount(), 2);
 }
@@ -275,7 +286,7 @@ void TestAppDelegate::busChannelHandsOverLinksAndReopening() {
     QVERIFY(!delegate.hasPopover());
     delegate.applicationDidFinishLaunching();
     QVERIFY(delegate.isPopoverShown());
-    QCOMPARE(delegate.keyboardBridge().externalSearch(), std::optional<QString>("early"));
+    QCOMPARE(popoverSearchText(delegate), QStringLiteral("early"));
 
     delegate.togglePopover();
     fixture.now = fixture.now.addSecs(10);

@@ -6,6 +6,7 @@
 #include "ui/common/HintOverlay.h"
 #include "ui/popover/FolderPanel.h"
 #include "ui/popover/NoticeSection.h"
+#include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverBannerViews.h"
 #include "ui/popover/UIScaleMetrics.h"
 
@@ -69,6 +70,8 @@ MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Opt
         orDefault(options.sections.folderConfirmation, standard.folderConfirmation);
     m_sections.folderVariablePrompt =
         orDefault(options.sections.folderVariablePrompt, standard.folderVariablePrompt);
+    // Made before any section, so every section finds the popover's one run flow and key handler.
+    PopoverController::of(*m_state);
     m_column = columnOf(this);
     m_hintOverlay = new HintOverlay(this, std::move(options.hintScheduler));
 
@@ -108,6 +111,11 @@ MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Opt
 }
 
 MenuBarPopoverView::~MenuBarPopoverView() = default;
+
+void MenuBarPopoverView::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    PopoverController::of(*m_state).reactions().handleAppear();
+}
 
 void MenuBarPopoverView::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);

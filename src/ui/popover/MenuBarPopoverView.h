@@ -43,6 +43,8 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Installs the key handler and takes the runs and searches handed over while the popover was hidden.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildSections();

@@ -48,6 +48,7 @@ PopoverHeaderBar::PopoverHeaderBar(PopoverController &controller, QWidget *paren
       m_settings(new HoverButton(HoverIconButtonStyle::standard(26), this)) {
     setObjectName(QStringLiteral("popover.header"));
     QHBoxLayout *row = rowOf(this, 12);
+    m_icon->setTextFormat(Qt::PlainText);
     m_icon->setAccessibleName(QString());
     m_icon->setAlignment(Qt::AlignCenter);
     row->addWidget(m_icon);

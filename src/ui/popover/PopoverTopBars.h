@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ui/common/HoverButtonStyle.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
-class HoverButton;
 class PopoverController;
 class QHBoxLayout;
 class QLabel;

@@ -15,16 +15,18 @@ struct PopoverControllerFixture {
     StoreFixture::StoreOnFile storage;
     PopoverKeyboardBridge bridge;
     RecordingRunTarget *target = nullptr;
-    std::unique_ptr<PopoverController> controller;
+    std::unique_ptr<PopoverState> popoverState;
+    // A child of the state.
+    PopoverController *controller = nullptr;
 
     CommandStore &store() const { return *storage.store; }
-    PopoverState &state() const { return controller->state(); }
+    PopoverState &state() const { return *popoverState; }
     PopoverRunFlow &flow() const { return controller->runFlow(); }
 
     // Opens the store on `tree` and makes the controller over it, which then "appears" as the popover view
     // does; false when the tree could not be written.
     bool open(const QList<CommandItem> &tree) {
-        controller.reset();
+        popoverState.reset();
         if (!storage.open(tree))
             return false;
         WindowEnvironment environment;
@@ -32,7 +34,8 @@ struct PopoverControllerFixture {
         environment.keyboardBridge = &bridge;
         auto recording = std::make_unique<RecordingRunTarget>(*storage.store);
         target = recording.get();
-        controller = std::make_unique<PopoverController>(environment, std::move(recording));
+        popoverState = std::make_unique<PopoverState>(environment);
+        controller = new PopoverController(*popoverState, std::move(recording));
         controller->reactions().handleAppear();
         return true;
     }

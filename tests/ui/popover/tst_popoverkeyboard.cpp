@@ -257,7 +257,7 @@ void TestPopoverKeyboard::handlerOfAGoneViewAnswersNothing() {
     // A key handler installed by a view that is gone answers nothing, so Escape still closes the popover.
     QVERIFY(m_popover.open(tree()));
     QVERIFY(m_popover.bridge.sendAction(Action::moveDown()));
-    m_popover.controller.reset();
+    delete m_popover.controller;
     QVERIFY(!m_popover.bridge.sendAction(Action::moveDown()));
 }
 

@@ -1,0 +1,51 @@
+// The sections the application's popover is made of.
+#include "core/store/CommandStore.h"
+#include "ui/popover/CommandListSection.h"
+#include "ui/popover/InlinePanels.h"
+#include "ui/popover/PopoverController.h"
+#include "ui/popover/PopoverFooterBar.h"
+#include "ui/popover/PopoverSections.h"
+#include "ui/popover/PopoverTopBars.h"
+#include "ui/popover/RowContextMenu.h"
+
+namespace {
+
+template <typename Bar> QWidget *bar(PopoverState &state, QWidget *parent) {
+    return new Bar(PopoverController::of(state), parent);
+}
+
+QWidget *makeCommandList(PopoverState &state, QWidget *parent) {
+    auto *section = new CommandListSection(state, parent);
+    RowContextMenu::install(*section, PopoverController::of(state));
+    return section;
+}
+
+// The browsed folder's own question, asked by the trail's run-all button.
+QWidget *makeFolderConfirmation(PopoverState &state, QWidget *parent) {
+    const std::optional<CommandItem> folder = state.store().item(state.store().navigationPath());
+    if (!folder || !state.pendingConfirmRun())
+        return new QWidget(parent);
+    return InlinePanels::confirmRunContent(PopoverController::of(state), *folder, *state.pendingConfirmRun(),
+                                           parent);
+}
+
+QWidget *makeFolderVariablePrompt(PopoverState &state, QWidget *parent) {
+    const std::optional<CommandItem> folder = state.store().item(state.store().navigationPath());
+    if (!folder || !state.pendingVariablePrompt())
+        return new QWidget(parent);
+    return new VariablePromptPanel(PopoverController::of(state), *folder, *state.pendingVariablePrompt(), parent);
+}
+
+} // namespace
+
+PopoverSectionFactories PopoverSectionFactories::standard() {
+    PopoverSectionFactories factories;
+    factories.header = &bar<PopoverHeaderBar>;
+    factories.breadcrumbBar = &bar<BreadcrumbBar>;
+    factories.searchBar = &bar<SearchBar>;
+    factories.commandList = &makeCommandList;
+    factories.footer = &bar<PopoverFooterBar>;
+    factories.folderConfirmation = &makeFolderConfirmation;
+    factories.folderVariablePrompt = &makeFolderVariablePrompt;
+    return factories;
+}
