@@ -8,6 +8,7 @@
 #include "app/StatusItem.h"
 #include "platform/OutsideClickMonitor.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -41,8 +42,16 @@ void AppDelegate::installEventMonitors() {
     if (m_globalClickMonitor) {
         // Reported from inside event delivery; decided once the press has been handled everywhere.
         m_globalClickMonitor->start([this](std::optional<QPoint> point) {
+            // A click while one of the popover's menus is open only closes that menu; by the time the press
+            // is decided Qt may have closed the menu already, so whether one was open is noted now.
+            const bool menuOpen = QApplication::activePopupWidget() != nullptr;
             QMetaObject::invokeMethod(
-                this, [this, point] { closePopoverIfClickedOutside(point); }, Qt::QueuedConnection);
+                this,
+                [this, point, menuOpen] {
+                    if (!menuOpen)
+                        closePopoverIfClickedOutside(point);
+                },
+                Qt::QueuedConnection);
         });
     }
     QPointer<AppDelegate> self(this);
@@ -108,6 +117,10 @@ void AppDelegate::closePopoverIfClickedOutside(std::optional<QPoint> screenPoint
         removeEventMonitors();
         return;
     }
+    // A row's context menu is a window of its own, outside the popover's frame: the popover stays while it
+    // is open.
+    if (QApplication::activePopupWidget())
+        return;
     if (screenPoint) {
         if (m_popover->frameGeometry().contains(*screenPoint))
             return;

@@ -17,6 +17,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QtTest>
 
 using namespace DelegateFixture;
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void showingAgainCountsAndReinstallsTheMonitors();
     void outsideClick_data();
     void outsideClick();
+    void openMenuKeepsThePopover();
     void settingsCommandOpensTheSettingsWindow();
 };
 
@@ -516,6 +518,28 @@ void TestAppDelegate::outsideClick() {
     QCOMPARE(delegate->isPopoverShown(), !closes);
     QCOMPARE(delegate->hasGlobalClickMonitor(), !closes);
     QCOMPARE(delegate->hasLocalKeyMonitor(), !closes);
+}
+
+void TestAppDelegate::openMenuKeepsThePopover() {
+    Fixture fixture;
+    auto delegate = fixture.launch();
+    delegate->showPopover();
+    const QPoint outside = delegate->popover()->frameGeometry().bottomLeft() + QPoint(-50, 50);
+
+    // A row's context menu is open: a click anywhere closes the menu, never the popover.
+    QMenu menu(delegate->popover());
+    menu.addAction(QStringLiteral("Run"));
+    menu.popup(outside);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    fixture.clickMonitor->click(outside);
+    menu.close();
+    QCoreApplication::processEvents();
+    QVERIFY(delegate->isPopoverShown());
+
+    // With the menu gone, the next click outside closes the popover as usual.
+    fixture.clickMonitor->click(outside);
+    QCoreApplication::processEvents();
+    QVERIFY(!delegate->isPopoverShown());
 }
 
 void TestAppDelegate::settingsCommandOpensTheSettingsWindow() {

@@ -10,13 +10,19 @@
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/UIScaleMetrics.h"
 
+#include <QCryptographicHash>
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+// Which question is shown for which command, at debug level, for the end-to-end tests. Values are named
+// only by a digest: they may hold what must not be written to a log.
+Q_LOGGING_CATEGORY(panelLog, "zorvane.popover.panels", QtInfoMsg)
 
 namespace {
 
@@ -43,9 +49,9 @@ HoverButton *plainPillButton(const char *textKey, UIScale scale, const char *obj
 
 // The symbol, the one-line message cut at its end, then the buttons on the right.
 QHBoxLayout *messageRow(QWidget *panel, const QString &symbol, Theme::NamedColor color, const QString &message,
-                        UIScale scale) {
+                        UIScale scale, int sideMargin) {
     auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(8, 0, 8, 0);
+    row->setContentsMargins(sideMargin, 0, sideMargin, 0);
     row->setSpacing(12);
     auto *icon = new SymbolView(symbol, bodyFontSize(scale), ThemeColor::named(color), panel);
     icon->setSlotWidth(iconFrameSize(scale));
@@ -65,7 +71,7 @@ QWidget *deletionPanel(PopoverController &controller, const CommandItem &item, Q
     panel->setObjectName(QStringLiteral("popover.deletePanel"));
     panel->setFixedHeight(oneLinePanelHeight);
     QHBoxLayout *row = messageRow(panel, QStringLiteral("trash"), Theme::NamedColor::red,
-                                  InlinePanelRules::deleteMessage(item), scale);
+                                  InlinePanelRules::deleteMessage(item), scale, 8);
     HoverButton *cancel = plainPillButton(L10n::key("popover.delete_confirm.cancel"), scale, "popover.deleteCancelButton", panel);
     HoverPillButtonStyle destructive{ThemeColor::named(Theme::NamedColor::red), 0.14, 0.24, 0, 12, 4, 6};
     HoverButton *remove =
@@ -139,7 +145,8 @@ QWidget *confirmRunContent(PopoverController &controller, const CommandItem &ite
     auto *content = new QWidget(parent);
     content->setObjectName(QStringLiteral("popover.confirmRunContent"));
     QHBoxLayout *row = messageRow(content, QStringLiteral("exclamationmark.shield.fill"), Theme::NamedColor::orange,
-                                  InlinePanelRules::confirmRunTitle(item, pending.kind), scale);
+                                  InlinePanelRules::confirmRunTitle(item, pending.kind), scale, 0);
+    qCDebug(panelLog).noquote() << "confirmation shown for" << item.name;
     HoverButton *cancel = plainPillButton(L10n::key("popover.confirm_run.cancel"), scale, "popover.confirmCancelButton", content);
     HoverButton *confirm = button(HoverProminentButtonStyle{12, 4, 6}, text("popover.confirm_run.confirm"), scale,
                                   "popover.confirmRunButton", content);
@@ -155,6 +162,7 @@ QWidget *confirmRunContent(PopoverController &controller, const CommandItem &ite
 
 QWidget *make(PopoverController &controller, const CommandItem &item, InlinePanel kind, QWidget *parent) {
     PopoverState &state = controller.state();
+    qCDebug(panelLog).noquote() << "panel" << int(kind) << "under" << item.name;
     switch (kind) {
     case InlinePanel::none:
         return nullptr;
@@ -167,7 +175,7 @@ QWidget *make(PopoverController &controller, const CommandItem &item, InlinePane
         panel->setObjectName(QStringLiteral("popover.confirmRunPanel"));
         panel->setFixedHeight(oneLinePanelHeight);
         auto *layout = new QHBoxLayout(panel);
-        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setContentsMargins(8, 0, 8, 0);
         layout->addWidget(confirmRunContent(controller, item, *state.pendingConfirmRun(), panel));
         return panel;
     }
@@ -287,12 +295,20 @@ void VariablePromptPanel::applyInputs() {
             it.value()->setText(value);
     }
     m_run->setEnabled(InlinePanelRules::allFilled(m_prompt, inputs));
+    if (panelLog().isDebugEnabled()) {
+        for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+            qCDebug(panelLog).noquote()
+                << "prompt for" << m_item.name << "field" << it.key() << "sha256"
+                << QCryptographicHash::hash(it.value()->text().toUtf8(), QCryptographicHash::Sha256).toHex();
+    }
 }
 
 void VariablePromptPanel::applyFocus() {
     const std::optional<QString> &name = m_controller.state().focusedVariable();
-    if (QLineEdit *field = name ? m_fields.value(*name) : nullptr; field && !field->hasFocus())
+    if (QLineEdit *field = name ? m_fields.value(*name) : nullptr; field && !field->hasFocus()) {
         field->setFocus(Qt::OtherFocusReason);
+        qCDebug(panelLog).noquote() << "prompt for" << m_item.name << "focus in" << *name;
+    }
 }
 
 bool VariablePromptPanel::eventFilter(QObject *watched, QEvent *event) {

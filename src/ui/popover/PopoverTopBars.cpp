@@ -157,6 +157,9 @@ void BreadcrumbBar::refresh() {
             addCrumb(along.at(i).name, i == along.size() - 1, QStringLiteral("popover.crumb.") + along.at(i).name);
         connect(crumb, &QAbstractButton::clicked, this, [this, i] { m_controller.store().navigateToBreadcrumb(i); });
     }
+    // Made while the bar may already be on screen: shown now, so the trail is measured with them.
+    for (QWidget *child : m_trail->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->show();
     m_trail->adjustSize();
     m_scroll->setFixedHeight(m_trail->sizeHint().height());
     // The folder shown is the end of the trail: keep it in view.
