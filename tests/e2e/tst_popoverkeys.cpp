@@ -2,11 +2,12 @@
 // popover, part of a name is typed, Down and Return pick a command, its value is typed into the prompt and
 // Return runs it in the background. Then a link whose value holds ";" is shown first: confirmed, its value
 // stands in the prompt, and nothing runs unless the user runs it.
+#include "support/RunningApp.h"
 #include "support/TestSupport.h"
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr auto serviceName = "com.zorvane.app";
 constexpr std::uint32_t keyReturn = 0xff0d;
 constexpr std::uint32_t keyDown = 0xff54;
 constexpr std::uint32_t keyEscape = 0xff1b;
@@ -115,16 +115,14 @@ private Q_SLOTS:
     void linkWithShellSyntaxIsConfirmedFirst();
 
 private:
-    QString zorvane() const { return TestSupport::binaryDir() + "/zorvane"; }
     QString home() const { return qEnvironmentVariable("HOME"); }
-    qsizetype logged(const QByteArray &text) const { return m_appLog.count(text); }
+    qsizetype logged(const QByteArray &text) const { return m_app.log().count(text); }
     const char *tail() const {
-        m_tail = m_appLog.right(2500);
+        m_tail = m_app.logTail();
         return m_tail.constData();
     }
 
-    QProcess m_app;
-    QByteArray m_appLog;
+    RunningApp m_app;
     mutable QByteArray m_tail;
 };
 
@@ -134,37 +132,27 @@ void TestPopoverKeys::initTestCase() {
     const QString storage = home() + "/fixture/commands.json";
     QVERIFY(TestSupport::writeFile(storage, commandsFile()));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("QT_LOGGING_RULES", "zorvane.shell.debug=true\nzorvane.popover.panels.debug=true");
-    m_app.setProcessEnvironment(environment);
-    m_app.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&m_app, &QProcess::readyRead, this, [this] { m_appLog += m_app.readAll(); });
-    m_app.start(zorvane(), {"--uitest-storage-path", storage});
-    QVERIFY(m_app.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName),
-                             10000);
+    QVERIFY2(m_app.start(storage, "zorvane.shell.debug=true\nzorvane.popover.panels.debug=true"), tail());
 }
 
 void TestPopoverKeys::cleanupTestCase() {
-    m_app.terminate();
-    if (!m_app.waitForFinished(5000))
-        m_app.kill();
-    m_app.waitForFinished();
+    m_app.stop();
 }
 
 void TestPopoverKeys::keyboardAloneRunsACommandWithItsValue() {
     Keyboard keyboard;
     for (const std::uint32_t symbol : {keyReturn, keyDown, keyControl, keyShift, std::uint32_t('r')})
         QVERIFY(keyboard.knows(symbol));
-    // The hot key is grabbed a moment after start-up: pressed until the popover shows.
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        [&] {
-            if (logged("popover shown") == 0)
-                keyboard.press({keyControl, keyShift, 'r'});
-            return logged("popover shown") > 0;
-        }(),
-        tail(), 15000);
+    // The hot key is grabbed a moment after start-up, and every press toggles: pressed again only when a
+    // press had time to show the popover and did not.
+    const auto shown = [this] { return logged("popover shown") > logged("popover closed"); };
+    for (int attempt = 0; attempt < 10 && !shown(); ++attempt) {
+        keyboard.press({keyControl, keyShift, 'r'});
+        const QDeadlineTimer patience(2000);
+        while (!shown() && !patience.hasExpired())
+            QTest::qWait(50);
+    }
+    QVERIFY2(shown(), tail());
 
     // "gre" leaves "Green light" and "Greet"; Down moves from the first to the second.
     keyboard.type(QStringLiteral("gre"));
@@ -184,7 +172,7 @@ void TestPopoverKeys::keyboardAloneRunsACommandWithItsValue() {
 
 void TestPopoverKeys::linkWithShellSyntaxIsConfirmedFirst() {
     QProcess opener;
-    opener.start(zorvane(), {"zorvane://run?name=Greet&who=a;b"});
+    opener.start(RunningApp::executable(), {"zorvane://run?name=Greet&who=a;b"});
     QVERIFY(opener.waitForFinished(15000));
     QTRY_VERIFY2_WITH_TIMEOUT(logged("confirmation shown for Greet") > 0, tail(), 10000);
 
