@@ -47,16 +47,14 @@ int main(int argc, char *argv[]) {
     options.makePopoverView = [](const WindowEnvironment &environment) -> QWidget * {
         return new MenuBarPopoverView(environment);
     };
-    options.makeWindowView = [](const QString &id, const WindowEnvironment &environment) -> QWidget * {
-        if (id == QLatin1String(WindowRouter::settingsWindowID))
-            return SettingsView::make(environment);
-        return WindowRouter::makePlaceholderView(id, environment);
-    };
     options.makeStatusItemIcon = [] {
         return Symbols::icon(QString::fromLatin1(Symbols::statusItemName),
                              QApplication::palette().color(QPalette::WindowText));
     };
     options.makeWindowView = [](const QString &id, const WindowEnvironment &environment) -> QWidget * {
+        // One factory for both windows: a second assignment would silently replace the first.
+        if (id == QLatin1String(WindowRouter::settingsWindowID))
+            return SettingsView::make(environment);
         if (id != QLatin1String(WindowRouter::editorWindowID))
             return WindowRouter::makePlaceholderView(id, environment);
         CommandEditorServices services;
