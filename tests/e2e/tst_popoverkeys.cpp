@@ -44,7 +44,8 @@ QByteArray commandsFile() {
                           "echo green > \"$HOME/green-out.txt\""),
         backgroundCommand("5A0C9E21-7D4B-4C3A-9B1E-2F6D8A4C7E02", "Greet",
                           "printf '%s\\n' {{who}} >> \"$HOME/greet-out.txt\""),
-        backgroundCommand("5A0C9E21-7D4B-4C3A-9B1E-2F6D8A4C7E03", "Other", "echo other > \"$HOME/other-out.txt\""),
+        backgroundCommand("5A0C9E21-7D4B-4C3A-9B1E-2F6D8A4C7E03", "Other",
+                          "echo other > \"$HOME/other-out.txt\""),
     };
     return QJsonDocument(commands).toJson();
 }
@@ -96,7 +97,9 @@ private:
     void fake(std::uint8_t type, std::uint32_t symbol) {
         xcb_test_fake_input(m_connection, type, m_codes.value(symbol), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
-    void sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+    void sync() {
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
 
     xcb_connection_t *m_connection;
     std::uint8_t m_first = 8;
@@ -179,7 +182,8 @@ void TestPopoverKeys::linkWithShellSyntaxIsConfirmedFirst() {
     // Confirmed, the link's value stands in the prompt for the user to see; still nothing has run.
     Keyboard keyboard;
     keyboard.press({keyReturn});
-    QTRY_VERIFY2_WITH_TIMEOUT(logged("prompt for Greet field who sha256 " + digest("a;b")) > 0, tail(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(logged("prompt for Greet field who sha256 " + digest("a;b")) > 0, tail(),
+                              10000);
     // Escape turns it down, and it never runs.
     keyboard.press({keyEscape});
     QTest::qWait(500);

@@ -12,10 +12,10 @@
 
 #include <QCryptographicHash>
 #include <QEvent>
-#include <QLoggingCategory>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -34,8 +34,8 @@ QString text(const char *key) {
     return L10n::string(QString::fromLatin1(key));
 }
 
-HoverButton *button(const HoverButtonStyle &style, const QString &title, UIScale scale, const char *objectName,
-                    QWidget *parent) {
+HoverButton *button(const HoverButtonStyle &style, const QString &title, UIScale scale,
+                    const char *objectName, QWidget *parent) {
     auto *result = new HoverButton(style, parent);
     result->setText(title);
     result->setFont(Theme::font(smallFontSize(scale), QFont::Medium));
@@ -44,12 +44,13 @@ HoverButton *button(const HoverButtonStyle &style, const QString &title, UIScale
 }
 
 HoverButton *plainPillButton(const char *textKey, UIScale scale, const char *objectName, QWidget *parent) {
-    return button(HoverPillButtonStyle{}, L10n::string(QString::fromLatin1(textKey)), scale, objectName, parent);
+    return button(HoverPillButtonStyle{}, L10n::string(QString::fromLatin1(textKey)), scale, objectName,
+                  parent);
 }
 
 // The symbol, the one-line message cut at its end, then the buttons on the right.
-QHBoxLayout *messageRow(QWidget *panel, const QString &symbol, Theme::NamedColor color, const QString &message,
-                        UIScale scale, int sideMargin) {
+QHBoxLayout *messageRow(QWidget *panel, const QString &symbol, Theme::NamedColor color,
+                        const QString &message, UIScale scale, int sideMargin) {
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(sideMargin, 0, sideMargin, 0);
     row->setSpacing(12);
@@ -72,17 +73,19 @@ QWidget *deletionPanel(PopoverController &controller, const CommandItem &item, Q
     panel->setFixedHeight(oneLinePanelHeight);
     QHBoxLayout *row = messageRow(panel, QStringLiteral("trash"), Theme::NamedColor::red,
                                   InlinePanelRules::deleteMessage(item), scale, 8);
-    HoverButton *cancel = plainPillButton(L10n::key("popover.delete_confirm.cancel"), scale, "popover.deleteCancelButton", panel);
+    HoverButton *cancel = plainPillButton(L10n::key("popover.delete_confirm.cancel"), scale,
+                                          "popover.deleteCancelButton", panel);
     HoverPillButtonStyle destructive{ThemeColor::named(Theme::NamedColor::red), 0.14, 0.24, 0, 12, 4, 6};
-    HoverButton *remove =
-        button(destructive, text("popover.delete_confirm.confirm"), scale, "popover.deleteConfirmButton", panel);
+    HoverButton *remove = button(destructive, text("popover.delete_confirm.confirm"), scale,
+                                 "popover.deleteConfirmButton", panel);
     remove->setForeground(ThemeColor::named(Theme::NamedColor::red));
     row->addWidget(cancel);
     row->addWidget(remove);
 
     PopoverState &state = controller.state();
     const QList<QUuid> parentPath = controller.store().navigationPath();
-    QObject::connect(cancel, &QAbstractButton::clicked, panel, [&state] { state.setPendingDeleteID(std::nullopt); });
+    QObject::connect(cancel, &QAbstractButton::clicked, panel,
+                     [&state] { state.setPendingDeleteID(std::nullopt); });
     QObject::connect(remove, &QAbstractButton::clicked, panel, [&state, item, parentPath] {
         InlinePanelRules::confirmDelete(state, item, parentPath);
     });
@@ -139,17 +142,19 @@ void PanelFrame::paintEvent(QPaintEvent *) {
 
 namespace InlinePanels {
 
-QWidget *confirmRunContent(PopoverController &controller, const CommandItem &item, const PendingConfirmRun &pending,
-                           QWidget *parent) {
+QWidget *confirmRunContent(PopoverController &controller, const CommandItem &item,
+                           const PendingConfirmRun &pending, QWidget *parent) {
     const UIScale scale = controller.store().uiScale();
     auto *content = new QWidget(parent);
     content->setObjectName(QStringLiteral("popover.confirmRunContent"));
-    QHBoxLayout *row = messageRow(content, QStringLiteral("exclamationmark.shield.fill"), Theme::NamedColor::orange,
-                                  InlinePanelRules::confirmRunTitle(item, pending.kind), scale, 0);
+    QHBoxLayout *row =
+        messageRow(content, QStringLiteral("exclamationmark.shield.fill"), Theme::NamedColor::orange,
+                   InlinePanelRules::confirmRunTitle(item, pending.kind), scale, 0);
     qCDebug(panelLog).noquote() << "confirmation shown for" << item.name;
-    HoverButton *cancel = plainPillButton(L10n::key("popover.confirm_run.cancel"), scale, "popover.confirmCancelButton", content);
-    HoverButton *confirm = button(HoverProminentButtonStyle{12, 4, 6}, text("popover.confirm_run.confirm"), scale,
-                                  "popover.confirmRunButton", content);
+    HoverButton *cancel = plainPillButton(L10n::key("popover.confirm_run.cancel"), scale,
+                                          "popover.confirmCancelButton", content);
+    HoverButton *confirm = button(HoverProminentButtonStyle{12, 4, 6}, text("popover.confirm_run.confirm"),
+                                  scale, "popover.confirmRunButton", content);
     row->addWidget(cancel);
     row->addWidget(confirm);
 
@@ -193,7 +198,8 @@ QWidget *make(PopoverController &controller, const CommandItem &item, InlinePane
 
 VariablePromptPanel::VariablePromptPanel(PopoverController &controller, const CommandItem &item,
                                          const PendingVariablePrompt &prompt, QWidget *parent)
-    : PanelFrame(parent), m_controller(controller), m_item(item), m_prompt(prompt), m_rows(new QWidget(this)) {
+    : PanelFrame(parent), m_controller(controller), m_item(item), m_prompt(prompt),
+      m_rows(new QWidget(this)) {
     setObjectName(QStringLiteral("popover.variablePanel"));
     const UIScale scale = controller.store().uiScale();
     auto *column = new QVBoxLayout(this);
@@ -212,7 +218,8 @@ VariablePromptPanel::VariablePromptPanel(PopoverController &controller, const Co
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    m_cancel = plainPillButton(L10n::key("popover.variables.cancel"), scale, "popover.variablesCancelButton", this);
+    m_cancel =
+        plainPillButton(L10n::key("popover.variables.cancel"), scale, "popover.variablesCancelButton", this);
     m_run = button(HoverProminentButtonStyle{12, 4, 6}, text("popover.variables.run"), scale,
                    "popover.variablesRunButton", this);
     buttons->addWidget(m_cancel);
@@ -220,7 +227,8 @@ VariablePromptPanel::VariablePromptPanel(PopoverController &controller, const Co
     column->addLayout(buttons);
     column->addStretch(1);
 
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_controller.runFlow().cancelVariablePrompt(); });
+    connect(m_cancel, &QAbstractButton::clicked, this,
+            [this] { m_controller.runFlow().cancelVariablePrompt(); });
     connect(m_run, &QAbstractButton::clicked, this, [this] {
         if (InlinePanelRules::allFilled(m_prompt, m_controller.state().variableInputs()))
             m_controller.runFlow().submitVariablePrompt(m_item, m_prompt);
@@ -245,7 +253,8 @@ void VariablePromptPanel::rebuild() {
     delete m_rows->layout();
     m_fields.clear();
     const UIScale scale = m_controller.store().uiScale();
-    setFixedHeight(qRound(PopoverState::panelExtraHeight(InlinePanel::variables, m_prompt.variables.size()) - 4));
+    setFixedHeight(
+        qRound(PopoverState::panelExtraHeight(InlinePanel::variables, m_prompt.variables.size()) - 4));
 
     auto *rows = new QVBoxLayout(m_rows);
     rows->setContentsMargins(0, 0, 0, 0);

@@ -35,8 +35,8 @@ namespace InlinePanels {
 QWidget *make(PopoverController &controller, const CommandItem &item, InlinePanel kind, QWidget *parent);
 
 // The run confirmation's content without its frame, for the folder panel, which frames it itself.
-QWidget *confirmRunContent(PopoverController &controller, const CommandItem &item, const PendingConfirmRun &pending,
-                           QWidget *parent);
+QWidget *confirmRunContent(PopoverController &controller, const CommandItem &item,
+                           const PendingConfirmRun &pending, QWidget *parent);
 
 } // namespace InlinePanels
 

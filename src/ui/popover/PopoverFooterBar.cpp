@@ -107,8 +107,7 @@ PopoverFooterBar::PopoverFooterBar(PopoverController &controller, QWidget *paren
     row->addWidget(m_quit);
 
     connect(m_add, &QAbstractButton::clicked, this, [this] {
-        CommandRowController(m_controller.state())
-            .addCommand(m_controller.store().navigationPath());
+        CommandRowController(m_controller.state()).addCommand(m_controller.store().navigationPath());
     });
     // Nothing to save or stop first: every change is saved as it is made, and background runs go on.
     connect(m_quit, &QAbstractButton::clicked, this,
@@ -124,16 +123,19 @@ PopoverFooterBar::PopoverFooterBar(PopoverController &controller, QWidget *paren
     connect(&store, &CommandStore::navigationPathChanged, this, &PopoverFooterBar::refresh);
     connect(&store, &CommandStore::uiScaleChanged, this, &PopoverFooterBar::refresh);
     if (LocalizationManager *localization = state.environment().localization)
-        connect(localization, &LocalizationManager::effectiveLanguageCodeChanged, this, &PopoverFooterBar::refresh);
+        connect(localization, &LocalizationManager::effectiveLanguageCodeChanged, this,
+                &PopoverFooterBar::refresh);
     refresh();
 }
 
 QList<PopoverKeyboardHints::Hint> PopoverFooterBar::keyboardHints(PopoverController &controller) {
     PopoverState &state = controller.state();
-    const bool questionOpen = state.pendingDeleteID() || state.pendingConfirmRun() || state.pendingVariablePrompt();
+    const bool questionOpen =
+        state.pendingDeleteID() || state.pendingConfirmRun() || state.pendingVariablePrompt();
     const QList<CommandItem> visible = state.visibleItems();
     const qsizetype index = PopoverSelection::indexOf(state.selectedCommandID(), visible);
-    return PopoverKeyboardHints::hints(questionOpen, index >= 0 ? std::optional(visible.at(index)) : std::nullopt,
+    return PopoverKeyboardHints::hints(questionOpen,
+                                       index >= 0 ? std::optional(visible.at(index)) : std::nullopt,
                                        !controller.store().navigationPath().isEmpty(), state.isSearchEmpty());
 }
 

@@ -62,7 +62,8 @@ bool PopoverKeyHandler::answerPendingQuestion(const QList<CommandItem> &visible)
     CommandStore &store = m_state.store();
     if (const std::optional<PendingVariablePrompt> prompt = m_state.pendingVariablePrompt();
         prompt && isOnScreen(prompt->commandID, visible)) {
-        if (const std::optional<CommandItem> item = store.item(prompt->parentPath + QList{prompt->commandID})) {
+        if (const std::optional<CommandItem> item =
+                store.item(prompt->parentPath + QList{prompt->commandID})) {
             if (InlinePanelRules::allFilled(*prompt, m_state.variableInputs()))
                 m_runFlow.submitVariablePrompt(*item, *prompt);
             return true;
@@ -70,7 +71,8 @@ bool PopoverKeyHandler::answerPendingQuestion(const QList<CommandItem> &visible)
     }
     if (const std::optional<PendingConfirmRun> pending = m_state.pendingConfirmRun();
         pending && isOnScreen(pending->commandID, visible)) {
-        if (const std::optional<CommandItem> item = store.item(pending->parentPath + QList{pending->commandID})) {
+        if (const std::optional<CommandItem> item =
+                store.item(pending->parentPath + QList{pending->commandID})) {
             m_runFlow.confirmPendingRun(*item, *pending);
             return true;
         }

@@ -13,13 +13,14 @@ namespace {
 
 bool needsConfirmation(const CommandItem &item, const QList<CommandItem> &commands) {
     return item.requiresConfirmation ||
-           std::any_of(commands.cbegin(), commands.cend(), [](const CommandItem &c) { return c.requiresConfirmation; });
+           std::any_of(commands.cbegin(), commands.cend(),
+                       [](const CommandItem &c) { return c.requiresConfirmation; });
 }
 
 } // namespace
 
-PopoverReactions::PopoverReactions(PopoverState &state, PopoverRunFlow &runFlow, PopoverKeyHandler &keyHandler,
-                                   QObject *parent)
+PopoverReactions::PopoverReactions(PopoverState &state, PopoverRunFlow &runFlow,
+                                   PopoverKeyHandler &keyHandler, QObject *parent)
     : QObject(parent), m_state(state), m_runFlow(runFlow), m_keyHandler(keyHandler) {
     PopoverKeyboardBridge &bridge = *m_state.environment().keyboardBridge;
     connect(&bridge, &PopoverKeyboardBridge::externalRunChanged, this,
@@ -36,11 +37,11 @@ PopoverReactions::PopoverReactions(PopoverState &state, PopoverRunFlow &runFlow,
 
 void PopoverReactions::handleAppear() {
     QPointer<PopoverReactions> self(this);
-    m_state.environment().keyboardBridge->setOnAction(
-        [self](const PopoverKeyboardBridge::Action &action) {
-            return self && self->m_keyHandler.handleKeyboardAction(action);
-        });
-    m_state.setSelectedCommandID(PopoverSelection::fillIfEmpty(m_state.selectedCommandID(), m_state.visibleItems()));
+    m_state.environment().keyboardBridge->setOnAction([self](const PopoverKeyboardBridge::Action &action) {
+        return self && self->m_keyHandler.handleKeyboardAction(action);
+    });
+    m_state.setSelectedCommandID(
+        PopoverSelection::fillIfEmpty(m_state.selectedCommandID(), m_state.visibleItems()));
     consumeExternalRequests();
 }
 
@@ -112,7 +113,8 @@ void PopoverReactions::variablePromptChanged() {
     QPointer<PopoverReactions> self(this);
     const std::optional<PendingVariablePrompt> prompt = m_state.pendingVariablePrompt();
     QMetaObject::invokeMethod(
-        this, [self, prompt] {
+        this,
+        [self, prompt] {
             if (self)
                 self->focusForVariablePrompt(prompt);
         },
@@ -123,8 +125,9 @@ void PopoverReactions::focusForVariablePrompt(const std::optional<PendingVariabl
     if (prompt && !prompt->variables.isEmpty()) {
         // Into the first field still to fill: values a link brought are already there.
         const QHash<QString, QString> &inputs = m_state.variableInputs();
-        const auto empty = std::find_if(prompt->variables.cbegin(), prompt->variables.cend(),
-                                        [&](const QString &name) { return inputs.value(name).trimmed().isEmpty(); });
+        const auto empty =
+            std::find_if(prompt->variables.cbegin(), prompt->variables.cend(),
+                         [&](const QString &name) { return inputs.value(name).trimmed().isEmpty(); });
         m_state.setSearchFocused(false);
         m_state.setFocusedVariable(empty != prompt->variables.cend() ? *empty : prompt->variables.first());
         return;
@@ -140,11 +143,13 @@ void PopoverReactions::popoverDidOpen() {
     m_state.setCopiedBackgroundOutput(false);
     if (!m_state.levelItems().isEmpty())
         m_state.setSearchFocused(true);
-    m_state.setSelectedCommandID(PopoverSelection::keepOrFirst(m_state.selectedCommandID(), m_state.visibleItems()));
+    m_state.setSelectedCommandID(
+        PopoverSelection::keepOrFirst(m_state.selectedCommandID(), m_state.visibleItems()));
 }
 
 void PopoverReactions::searchTextChanged() {
-    m_state.setSelectedCommandID(PopoverSelection::keepOrFirst(m_state.selectedCommandID(), m_state.visibleItems()));
+    m_state.setSelectedCommandID(
+        PopoverSelection::keepOrFirst(m_state.selectedCommandID(), m_state.visibleItems()));
 }
 
 void PopoverReactions::navigationPathChanged() {

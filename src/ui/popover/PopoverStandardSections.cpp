@@ -33,7 +33,8 @@ QWidget *makeFolderVariablePrompt(PopoverState &state, QWidget *parent) {
     const std::optional<CommandItem> folder = state.store().item(state.store().navigationPath());
     if (!folder || !state.pendingVariablePrompt())
         return new QWidget(parent);
-    return new VariablePromptPanel(PopoverController::of(state), *folder, *state.pendingVariablePrompt(), parent);
+    return new VariablePromptPanel(PopoverController::of(state), *folder, *state.pendingVariablePrompt(),
+                                   parent);
 }
 
 } // namespace

@@ -35,7 +35,8 @@ QHBoxLayout *rowOf(QWidget *widget, int spacing) {
 }
 
 // Texts and sizes are read again whenever the language or the scale changes.
-void followLanguageAndScale(PopoverController &controller, QWidget *widget, const std::function<void()> &refresh) {
+void followLanguageAndScale(PopoverController &controller, QWidget *widget,
+                            const std::function<void()> &refresh) {
     QObject::connect(&controller.store(), &CommandStore::uiScaleChanged, widget, refresh);
     if (LocalizationManager *localization = controller.state().environment().localization)
         QObject::connect(localization, &LocalizationManager::effectiveLanguageCodeChanged, widget, refresh);
@@ -86,8 +87,8 @@ void PopoverHeaderBar::refresh() {
 
 BreadcrumbBar::BreadcrumbBar(PopoverController &controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_backSlot(new QWidget(this)),
-      m_back(new HoverButton(HoverIconButtonStyle::standard(26), m_backSlot)), m_scroll(new QScrollArea(this)),
-      m_trail(new QWidget), m_row(rowOf(this, 6)) {
+      m_back(new HoverButton(HoverIconButtonStyle::standard(26), m_backSlot)),
+      m_scroll(new QScrollArea(this)), m_trail(new QWidget), m_row(rowOf(this, 6)) {
     setObjectName(QStringLiteral("popover.breadcrumbs"));
     auto *slot = rowOf(m_backSlot, 0);
     slot->addWidget(m_back, 0, Qt::AlignCenter);
@@ -142,7 +143,8 @@ void BreadcrumbBar::refresh() {
         trail->addWidget(crumb);
         return crumb;
     };
-    HoverButton *root = addCrumb(text("popover.breadcrumbs.root"), false, QStringLiteral("popover.breadcrumbRoot"));
+    HoverButton *root =
+        addCrumb(text("popover.breadcrumbs.root"), false, QStringLiteral("popover.breadcrumbRoot"));
     connect(root, &QAbstractButton::clicked, this, [this] {
         CommandStore &store = m_controller.store();
         store.setNavigationPath({});
@@ -150,12 +152,13 @@ void BreadcrumbBar::refresh() {
     });
     const QList<CommandItem> along = store.itemsAlong(store.navigationPath());
     for (qsizetype i = 0; i < along.size(); ++i) {
-        auto *separator = new SymbolView(QStringLiteral("chevron.right"), crumbSeparatorSize, ThemeColor::tertiary(),
-                                         m_trail);
+        auto *separator = new SymbolView(QStringLiteral("chevron.right"), crumbSeparatorSize,
+                                         ThemeColor::tertiary(), m_trail);
         trail->addWidget(separator);
-        HoverButton *crumb =
-            addCrumb(along.at(i).name, i == along.size() - 1, QStringLiteral("popover.crumb.") + along.at(i).name);
-        connect(crumb, &QAbstractButton::clicked, this, [this, i] { m_controller.store().navigateToBreadcrumb(i); });
+        HoverButton *crumb = addCrumb(along.at(i).name, i == along.size() - 1,
+                                      QStringLiteral("popover.crumb.") + along.at(i).name);
+        connect(crumb, &QAbstractButton::clicked, this,
+                [this, i] { m_controller.store().navigateToBreadcrumb(i); });
     }
     // Made while the bar may already be on screen: shown now, so the trail is measured with them.
     for (QWidget *child : m_trail->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
@@ -211,10 +214,10 @@ SearchBar::SearchBar(PopoverController &controller, QWidget *parent)
     row->addWidget(m_clear);
 
     PopoverState &state = controller.state();
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString &value) {
-        m_controller.state().setSearchText(value);
-    });
-    connect(m_clear, &QAbstractButton::clicked, this, [this] { m_controller.state().setSearchText(QString()); });
+    connect(m_field, &QLineEdit::textEdited, this,
+            [this](const QString &value) { m_controller.state().setSearchText(value); });
+    connect(m_clear, &QAbstractButton::clicked, this,
+            [this] { m_controller.state().setSearchText(QString()); });
     connect(&state, &PopoverState::searchTextChanged, this, &SearchBar::followText);
     connect(&state, &PopoverState::searchFocusedChanged, this, &SearchBar::applyFocus);
     // Each opening asks for the focus again, even when the state already says the field has it.

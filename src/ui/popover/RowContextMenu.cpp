@@ -15,8 +15,8 @@ namespace RowContextMenu {
 
 using Action = RowContextMenuEntries::Action;
 
-void perform(Action action, const CommandItem &item, const QList<QUuid> &parentPath, PopoverController &controller,
-             CommandRowController &rows) {
+void perform(Action action, const CommandItem &item, const QList<QUuid> &parentPath,
+             PopoverController &controller, CommandRowController &rows) {
     PopoverState &state = controller.state();
     CommandStore &store = controller.store();
     switch (action) {
@@ -54,7 +54,8 @@ void perform(Action action, const CommandItem &item, const QList<QUuid> &parentP
     }
 }
 
-QMenu *build(const CommandItem &item, PopoverController &controller, CommandRowController &rows, QWidget *parent) {
+QMenu *build(const CommandItem &item, PopoverController &controller, CommandRowController &rows,
+             QWidget *parent) {
     CommandStore &store = controller.store();
     const QList<QUuid> parentPath = store.navigationPath();
     const RowContextMenuEntries::Context context{!parentPath.isEmpty(), controller.state().isSearchEmpty(),
@@ -108,11 +109,12 @@ void install(CommandListSection &section, PopoverController &controller) {
     });
     section.setDropTargetHandler([&controller](const CommandItem &item, bool isTargeted) {
         PopoverState &state = controller.state();
-        state.setDropTargetCommandID(
-            RowDrop::dropTargetAfter(isTargeted, item.id, state.dropTargetCommandID(), state.isSearchEmpty()));
+        state.setDropTargetCommandID(RowDrop::dropTargetAfter(
+            isTargeted, item.id, state.dropTargetCommandID(), state.isSearchEmpty()));
     });
-    section.model().setDropHandler(
-        [&controller](const QStringList &texts, const CommandItem &onto) { return drop(texts, onto, controller); });
+    section.model().setDropHandler([&controller](const QStringList &texts, const CommandItem &onto) {
+        return drop(texts, onto, controller);
+    });
     section.setPanelFactory([&controller](const CommandItem &item, InlinePanel kind, QWidget *parent) {
         return InlinePanels::make(controller, item, kind, parent);
     });

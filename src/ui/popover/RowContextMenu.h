@@ -21,7 +21,8 @@ void perform(RowContextMenuEntries::Action action, const CommandItem &item, cons
              PopoverController &controller, CommandRowController &rows);
 
 // The menu for the row as things stand; each entry is named by its text key. The caller shows it.
-QMenu *build(const CommandItem &item, PopoverController &controller, CommandRowController &rows, QWidget *parent);
+QMenu *build(const CommandItem &item, PopoverController &controller, CommandRowController &rows,
+             QWidget *parent);
 
 // A drop of `texts` onto the row of `item`: true when it is taken.
 bool drop(const QStringList &texts, const CommandItem &item, PopoverController &controller);

@@ -13,9 +13,10 @@ QList<Entry> entries(const CommandItem &item, const Context &context) {
     if (subcommands >= 2)
         list.append({Action::runAll, L10n::key("popover.context.run_all_subcommands"), "play.square.stack"});
     if (subcommands >= 1)
-        list.append(
-            {Action::openSubcommands, L10n::key("popover.context.open_subcommands"), "arrow.triangle.branch"});
-    list.append({Action::addSubcommand, L10n::key("popover.context.add_subcommand"), "plus.square.on.square"});
+        list.append({Action::openSubcommands, L10n::key("popover.context.open_subcommands"),
+                     "arrow.triangle.branch"});
+    list.append(
+        {Action::addSubcommand, L10n::key("popover.context.add_subcommand"), "plus.square.on.square"});
     list.append({Action::moveUp, L10n::key("popover.context.move_up"), "arrow.up",
                  context.searchEmpty && context.canMoveUp, true});
     list.append({Action::moveDown, L10n::key("popover.context.move_down"), "arrow.down",

@@ -19,7 +19,8 @@ struct Decision {
         refuse,
         // Taken, and nothing changes: a row dropped onto itself.
         acceptUnchanged,
-        // Taken: `dragged` takes the target row's place (a command of another level leaves the tree as it is).
+        // Taken: `dragged` takes the target row's place (a command of another level leaves the tree as it
+        // is).
         move,
     };
     Kind kind = Kind::refuse;

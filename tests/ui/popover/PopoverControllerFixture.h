@@ -1,9 +1,9 @@
 #pragma once
 
+#include "RecordingRunTarget.h"
 #include "app/PopoverKeyboardBridge.h"
 #include "core/store/StoreFixture.h"
 #include "ui/popover/PopoverController.h"
-#include "RecordingRunTarget.h"
 
 #include <QCoreApplication>
 

@@ -56,8 +56,9 @@ int main(int argc, char *argv[]) {
         item("Build", "make -j8"),
         guarded(item("Deploy to production", "kubectl apply -f deploy/production.yaml")),
         item("Projects", "cd ~/src",
-             {item("Serve", "npm run dev -- --port {{port:3000}}"), guarded(item("Migrate", "rails db:migrate")),
-              item("Greet", "echo {{greeting}} {{name}}"), item("Lint everything in the repository", "lint")})};
+             {item("Serve", "npm run dev -- --port {{port:3000}}"),
+              guarded(item("Migrate", "rails db:migrate")), item("Greet", "echo {{greeting}} {{name}}"),
+              item("Lint everything in the repository", "lint")})};
     const QString file = dir.filePath(QStringLiteral("commands.json"));
     StoreFixture::writeTree(file, tree);
     auto store = StoreFixture::makeStore(file, defaults);

@@ -19,8 +19,9 @@ CommandItem guarded(CommandItem item) {
 
 QList<CommandItem> tree() {
     return {item("Build", "make"),
-            item("Dev", "cd dev", {item("Serve", "serve"), guarded(item("Test", "test")),
-                                   item("Tools", "tools", {item("Lint", "lint")})}),
+            item("Dev", "cd dev",
+                 {item("Serve", "serve"), guarded(item("Test", "test")),
+                  item("Tools", "tools", {item("Lint", "lint")})}),
             item("Solo", "solo", {item("Only", "only")})};
 }
 
@@ -71,7 +72,8 @@ void TestPopoverBars::breadcrumbsFollowThePath() {
     m_popover.store().enter(m_popover.idOf("Dev/Tools"), true);
     QCOMPARE(texts(bar.crumbs()), (QStringList{"All Commands", "Dev", "Tools"}));
     // Ids past the first that no longer resolves show no crumb.
-    m_popover.store().setNavigationPath({m_popover.idOf("Dev"), QUuid::createUuid(), m_popover.idOf("Dev/Tools")});
+    m_popover.store().setNavigationPath(
+        {m_popover.idOf("Dev"), QUuid::createUuid(), m_popover.idOf("Dev/Tools")});
     QCOMPARE(texts(bar.crumbs()), (QStringList{"All Commands", "Dev"}));
     // A renamed folder is renamed in the trail.
     CommandItem dev = m_popover.find("Dev").item;
@@ -194,7 +196,8 @@ void TestPopoverBars::footerHintsFitTheWidth() {
     hints.setHints({{"Ctrl+Return", "Run Chain"}, {"Return", "Run"}}, 11.5);
     hints.show();
     const int all = hints.sizeHint().width();
-    const int first = hints.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).first()->sizeHint().width();
+    const int first =
+        hints.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).first()->sizeHint().width();
     hints.resize(all, 20);
     QCOMPARE(hints.shownCount(), 2);
     hints.resize(all - 1, 20);

@@ -22,7 +22,8 @@ CommandItem guarded(CommandItem item) {
 }
 
 QList<CommandItem> tree() {
-    return {item("Build", "make"), guarded(item("Deploy", "deploy")), item("Greet", "echo {{greeting}} {{name}}"),
+    return {item("Build", "make"), guarded(item("Deploy", "deploy")),
+            item("Greet", "echo {{greeting}} {{name}}"),
             item("Dev", "cd dev", {item("Serve", "serve"), item("Test", "test"), item("Lint", "lint")}),
             item("Clean", "make clean")};
 }
@@ -117,11 +118,26 @@ void TestPopoverPanels::deletingMovesTheSelection_data() {
     QTest::addColumn<QString>("deleted");
     QTest::addColumn<QString>("selectedAfter");
 
-    QTest::newRow("selected middle row: the next one") << "" << "Greet" << "Greet" << "Dev";
-    QTest::newRow("selected last row: the one before") << "" << "Clean" << "Clean" << "Dev";
-    QTest::newRow("another row: the selection stays") << "" << "Build" << "Greet" << "Build";
-    QTest::newRow("among filtered rows only") << "make" << "Clean" << "Clean" << "Build";
-    QTest::newRow("a hidden selection takes the fallback") << "make" << "Greet" << "Build" << "Clean";
+    QTest::newRow("selected middle row: the next one") << ""
+                                                       << "Greet"
+                                                       << "Greet"
+                                                       << "Dev";
+    QTest::newRow("selected last row: the one before") << ""
+                                                       << "Clean"
+                                                       << "Clean"
+                                                       << "Dev";
+    QTest::newRow("another row: the selection stays") << ""
+                                                      << "Build"
+                                                      << "Greet"
+                                                      << "Build";
+    QTest::newRow("among filtered rows only") << "make"
+                                              << "Clean"
+                                              << "Clean"
+                                              << "Build";
+    QTest::newRow("a hidden selection takes the fallback") << "make"
+                                                           << "Greet"
+                                                           << "Build"
+                                                           << "Clean";
 }
 
 void TestPopoverPanels::deletingMovesTheSelection() {
@@ -233,7 +249,8 @@ void TestPopoverPanels::contextMenuEntriesAct() {
 
     // While searching the move entries stay, disabled.
     m_popover.state().setSearchText(QStringLiteral("e"));
-    std::unique_ptr<QMenu> menu(RowContextMenu::build(m_popover.find("Dev/Test").item, controller, rows, nullptr));
+    std::unique_ptr<QMenu> menu(
+        RowContextMenu::build(m_popover.find("Dev/Test").item, controller, rows, nullptr));
     QVERIFY(!menu->findChild<QAction *>(QStringLiteral("popover.context.move_up"))->isEnabled());
     QVERIFY(!menu->findChild<QAction *>(QStringLiteral("popover.context.move_down"))->isEnabled());
 }
@@ -246,14 +263,26 @@ void TestPopoverPanels::dropsGoThroughTheModel_data() {
     QTest::addColumn<QStringList>("order");
 
     const QStringList unchanged{"Build", "Deploy", "Greet", "Dev", "Clean"};
-    QTest::newRow("third onto first") << "" << "Greet" << "Build" << true
-                                      << QStringList{"Greet", "Build", "Deploy", "Dev", "Clean"};
-    QTest::newRow("first onto third") << "" << "Build" << "Greet" << true
-                                      << QStringList{"Deploy", "Greet", "Build", "Dev", "Clean"};
-    QTest::newRow("onto itself") << "" << "Greet" << "Greet" << true << unchanged;
-    QTest::newRow("while searching") << "e" << "Greet" << "Build" << false << unchanged;
-    QTest::newRow("not an id") << "" << "text" << "Build" << false << unchanged;
-    QTest::newRow("a command of another level") << "" << "Dev/Lint" << "Build" << true << unchanged;
+    QTest::newRow("third onto first")
+        << ""
+        << "Greet"
+        << "Build" << true << QStringList{"Greet", "Build", "Deploy", "Dev", "Clean"};
+    QTest::newRow("first onto third")
+        << ""
+        << "Build"
+        << "Greet" << true << QStringList{"Deploy", "Greet", "Build", "Dev", "Clean"};
+    QTest::newRow("onto itself") << ""
+                                 << "Greet"
+                                 << "Greet" << true << unchanged;
+    QTest::newRow("while searching") << "e"
+                                     << "Greet"
+                                     << "Build" << false << unchanged;
+    QTest::newRow("not an id") << ""
+                               << "text"
+                               << "Build" << false << unchanged;
+    QTest::newRow("a command of another level") << ""
+                                                << "Dev/Lint"
+                                                << "Build" << true << unchanged;
 }
 
 void TestPopoverPanels::dropsGoThroughTheModel() {
@@ -265,7 +294,8 @@ void TestPopoverPanels::dropsGoThroughTheModel() {
     m_popover.state().setSearchText(search);
     CommandListModel &model = m_section->model();
     QMimeData data;
-    data.setText(dragged == QLatin1String("text") ? QStringLiteral("hello") : uuidText(m_popover.idOf(dragged)));
+    data.setText(dragged == QLatin1String("text") ? QStringLiteral("hello")
+                                                  : uuidText(m_popover.idOf(dragged)));
     const int row = model.rowOf(m_popover.idOf(onto));
     QVERIFY(row >= 0);
     QCOMPARE(model.dropMimeData(&data, Qt::MoveAction, -1, 0, model.index(row)), accepted);

@@ -14,7 +14,8 @@ CommandItem guarded(CommandItem item) {
 }
 
 QList<CommandItem> tree() {
-    return {item("Build", "make"), guarded(item("Deploy", "deploy {{target}}")), item("Greet", "echo hi {{name:you}}"),
+    return {item("Build", "make"), guarded(item("Deploy", "deploy {{target}}")),
+            item("Greet", "echo hi {{name:you}}"),
             item("Dev", "cd dev", {item("Serve", "serve"), item("Lint", "lint {{path}}")})};
 }
 
@@ -41,8 +42,8 @@ private Q_SLOTS:
     void tappingTheLastCrumbChangesNothing();
 
 private:
-    ExternalRun handOver(const QString &path, CommandRunKind kind = CommandRunKind::single, Values values = {},
-                         bool requireConfirmation = false) const {
+    ExternalRun handOver(const QString &path, CommandRunKind kind = CommandRunKind::single,
+                         Values values = {}, bool requireConfirmation = false) const {
         const LocatedCommand found = m_popover.find(path);
         ExternalRun run;
         run.itemID = found.item.id;
@@ -68,10 +69,11 @@ void TestPopoverReactions::externalRun_data() {
     QTest::addColumn<Values>("inputs");
     QTest::addColumn<QStringList>("runs");
 
-    QTest::newRow("nothing to ask runs at once") << "Build" << Values{} << false << "" << Values{}
-                                                 << QStringList{"single Build"};
+    QTest::newRow("nothing to ask runs at once")
+        << "Build" << Values{} << false << "" << Values{} << QStringList{"single Build"};
     QTest::newRow("every value given runs at once with them")
-        << "Greet" << Values{{"name", "Ann"}} << false << "" << Values{} << QStringList{"single Greet {name=Ann}"};
+        << "Greet" << Values{{"name", "Ann"}} << false << "" << Values{}
+        << QStringList{"single Greet {name=Ann}"};
     QTest::newRow("without values the prompt opens with the default")
         << "Greet" << Values{} << false << "prompt Greet" << Values{{"name", "you"}} << QStringList{};
     QTest::newRow("a forced confirmation comes first, values kept")
@@ -80,8 +82,8 @@ void TestPopoverReactions::externalRun_data() {
     QTest::newRow("the command's own confirmation is asked by the request")
         << "Deploy" << Values{{"target", "prod"}} << false << "confirm Deploy" << Values{{"target", "prod"}}
         << QStringList{};
-    QTest::newRow("a command deleted meanwhile shows nothing") << "Gone" << Values{} << false << "" << Values{}
-                                                               << QStringList{};
+    QTest::newRow("a command deleted meanwhile shows nothing")
+        << "Gone" << Values{} << false << "" << Values{} << QStringList{};
 }
 
 void TestPopoverReactions::externalRun() {
@@ -118,7 +120,8 @@ void TestPopoverReactions::externalRun() {
 void TestPopoverReactions::confirmedLinkRunShowsItsValuesInThePrompt() {
     // A link run whose every value is known, with direct link runs off: confirmed first, then its values
     // stand in the prompt for the user to see before anything runs.
-    m_popover.bridge.setExternalRun(handOver("Deploy", CommandRunKind::single, {{"target", "prod; rm -rf ~"}}, true));
+    m_popover.bridge.setExternalRun(
+        handOver("Deploy", CommandRunKind::single, {{"target", "prod; rm -rf ~"}}, true));
     QCOMPARE(m_popover.pending(), QStringLiteral("confirm Deploy"));
     QVERIFY(m_popover.bridge.sendAction(PopoverKeyboardBridge::Action::confirm()));
     QCOMPARE(m_popover.pending(), QStringLiteral("prompt Deploy"));
@@ -255,7 +258,8 @@ void TestPopoverReactions::focusFollowsThePrompt() {
 
     // Values brought by a link are already there: the focus goes to the first field still empty.
     state.setVariableInputs({{"env", "prod"}, {"port", " "}});
-    state.setPendingVariablePrompt(PendingVariablePrompt{greet.item.id, {}, CommandRunKind::single, {"env", "port"}});
+    state.setPendingVariablePrompt(
+        PendingVariablePrompt{greet.item.id, {}, CommandRunKind::single, {"env", "port"}});
     QTRY_COMPARE(state.focusedVariable(), std::optional<QString>(QStringLiteral("port")));
 
     // A level without commands has no search field to return to.

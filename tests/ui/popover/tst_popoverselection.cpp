@@ -63,15 +63,46 @@ void TestPopoverSelection::rules_data() {
     QTest::addColumn<QString>("down");
 
     const QStringList abc{"A", "B", "C"};
-    QTest::newRow("middle row") << abc << "B" << "B" << "B" << "A" << "C";
-    QTest::newRow("first row wraps up to the last") << abc << "A" << "A" << "A" << "C" << "B";
-    QTest::newRow("last row wraps down to the first") << abc << "C" << "C" << "C" << "B" << "A";
-    QTest::newRow("nothing selected") << abc << "" << "A" << "A" << "C" << "A";
-    QTest::newRow("hidden selection") << abc << "?" << "A" << "<hidden>" << "C" << "A";
-    QTest::newRow("one row") << QStringList{"A"} << "A" << "A" << "A" << "A" << "A";
-    QTest::newRow("empty list") << QStringList{} << "" << "" << "" << "" << "";
-    QTest::newRow("empty list keeps a hidden selection only when filling")
-        << QStringList{} << "?" << "" << "<hidden>" << "" << "";
+    QTest::newRow("middle row") << abc << "B"
+                                << "B"
+                                << "B"
+                                << "A"
+                                << "C";
+    QTest::newRow("first row wraps up to the last") << abc << "A"
+                                                    << "A"
+                                                    << "A"
+                                                    << "C"
+                                                    << "B";
+    QTest::newRow("last row wraps down to the first") << abc << "C"
+                                                      << "C"
+                                                      << "C"
+                                                      << "B"
+                                                      << "A";
+    QTest::newRow("nothing selected") << abc << ""
+                                      << "A"
+                                      << "A"
+                                      << "C"
+                                      << "A";
+    QTest::newRow("hidden selection") << abc << "?"
+                                      << "A"
+                                      << "<hidden>"
+                                      << "C"
+                                      << "A";
+    QTest::newRow("one row") << QStringList{"A"} << "A"
+                             << "A"
+                             << "A"
+                             << "A"
+                             << "A";
+    QTest::newRow("empty list") << QStringList{} << ""
+                                << ""
+                                << ""
+                                << ""
+                                << "";
+    QTest::newRow("empty list keeps a hidden selection only when filling") << QStringList{} << "?"
+                                                                           << ""
+                                                                           << "<hidden>"
+                                                                           << ""
+                                                                           << "";
 }
 
 void TestPopoverSelection::rules() {
@@ -135,7 +166,8 @@ void TestPopoverSelection::hints_data() {
     QTest::newRow("top-level folder") << false << true << true << false << true << QStringList{open, run};
     QTest::newRow("folder while searching") << false << true << true << false << false << QStringList{run};
     QTest::newRow("inside a folder") << false << true << false << true << true << QStringList{chain, run};
-    QTest::newRow("folder inside a folder") << false << true << true << true << false << QStringList{chain, run};
+    QTest::newRow("folder inside a folder")
+        << false << true << true << true << false << QStringList{chain, run};
     QTest::newRow("question open") << true << true << true << false << true << QStringList{};
     QTest::newRow("no visible selection") << false << false << false << false << true << QStringList{};
 }
@@ -147,8 +179,8 @@ void TestPopoverSelection::hints() {
     QFETCH(bool, insideFolder);
     QFETCH(bool, searchEmpty);
     QFETCH(QStringList, keys);
-    const CommandItem selected = folder ? item(QStringLiteral("F"), {}, {item(QStringLiteral("c"))})
-                                        : item(QStringLiteral("C"));
+    const CommandItem selected =
+        folder ? item(QStringLiteral("F"), {}, {item(QStringLiteral("c"))}) : item(QStringLiteral("C"));
     const QList<PopoverKeyboardHints::Hint> list = PopoverKeyboardHints::hints(
         questionOpen, selectionVisible ? std::optional(selected) : std::nullopt, insideFolder, searchEmpty);
     QStringList shown;

@@ -34,7 +34,8 @@ void TestRowContextMenu::entries_data() {
                   down = "popover.context.move_down", edit = "popover.context.edit",
                   del = "popover.context.delete";
     QTest::newRow("top level, no sub-commands") << 0 << false << QStringList{run, add, up, down, edit, del};
-    QTest::newRow("top level, one sub-command") << 1 << false << QStringList{run, open, add, up, down, edit, del};
+    QTest::newRow("top level, one sub-command")
+        << 1 << false << QStringList{run, open, add, up, down, edit, del};
     QTest::newRow("top level, two sub-commands")
         << 2 << false << QStringList{run, all, open, add, up, down, edit, del};
     QTest::newRow("inside a folder") << 0 << true << QStringList{run, chain, add, up, down, edit, del};
@@ -84,8 +85,8 @@ void TestRowContextMenu::moveEntriesFollowSearchAndPosition() {
     QFETCH(bool, canMoveDown);
     QFETCH(bool, upEnabled);
     QFETCH(bool, downEnabled);
-    const auto list =
-        RowContextMenuEntries::entries(item(QStringLiteral("x")), {false, searchEmpty, canMoveUp, canMoveDown});
+    const auto list = RowContextMenuEntries::entries(item(QStringLiteral("x")),
+                                                     {false, searchEmpty, canMoveUp, canMoveDown});
     for (const auto &entry : list) {
         if (entry.action == Action::moveUp)
             QCOMPARE(entry.enabled, upEnabled);
