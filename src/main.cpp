@@ -2,6 +2,7 @@
 #include "app/AppCommandLine.h"
 #include "app/AppDelegate.h"
 #include "app/AppStartup.h"
+#include "core/storage/StorageFormat.h"
 #include "platform/linux/DisplayProbe.h"
 #include "ui/common/Symbols.h"
 #include "ui/editor/CommandEditorView.h"
@@ -25,6 +26,10 @@ int main(int argc, char *argv[]) {
         QCoreApplication client(argc, argv);
         return AppCommandLine::runWithoutDisplay(QCoreApplication::arguments());
     }
+
+    // The storage file is read on another thread while the display connection, fonts and styles are set
+    // up; the store takes the result unless the file changed meanwhile.
+    StorageFormat::prefetchFile(AppDelegate::startupStorageFileURL(arguments));
 
     QApplication app(argc, argv);
     AppStartup::configureApplication();

@@ -50,6 +50,12 @@ QWidget *makeEmptyPopoverView(const WindowEnvironment &) {
 
 } // namespace
 
+QString AppDelegate::startupStorageFileURL(const QStringList &arguments) {
+    if (const auto path = testStoragePath(arguments))
+        return *path;
+    return StorageService::resolvedFileURL(FileUserDefaults());
+}
+
 AppDelegate::AppDelegate(Options options, QObject *parent)
     : QObject(parent), m_options(std::move(options)),
       m_arguments(m_options.arguments.value_or(QCoreApplication::arguments())),

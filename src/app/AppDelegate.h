@@ -76,6 +76,9 @@ public:
     static constexpr auto openPopoverArgument = "--uitest-open-popover";
     // Interface tests: the next argument is the storage file to use instead of the user's.
     static constexpr auto storagePathArgument = "--uitest-storage-path";
+    // The storage file a normal start with these arguments will load (without the earlier version's file
+    // being brought over, which only ever fills a missing default file).
+    static QString startupStorageFileURL(const QStringList &arguments);
     // Set by the interface-test runner; keeps the welcome out of the tests.
     static constexpr auto testConfigurationVariable = "XCTestConfigurationFilePath";
     static constexpr auto didShowWelcomeKey = "zorvane.state.didShowWelcome";

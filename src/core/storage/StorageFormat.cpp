@@ -2,13 +2,17 @@
 
 #include "core/model/CommandItemDecoding.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
 #include <simdjson.h>
 
+#include <future>
 #include <malloc.h>
+#include <optional>
 
 namespace {
 
@@ -122,7 +126,66 @@ std::expected<QByteArray, StorageError> readBytes(const QString &path) {
     return bytes;
 }
 
+namespace {
+
+using Items = std::expected<QList<CommandItem>, StorageError>;
+
+struct FileStamp {
+    qint64 size = -1;
+    QDateTime modified;
+    bool operator==(const FileStamp &) const = default;
+};
+
+std::optional<FileStamp> stampOf(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    return FileStamp{info.size(), info.lastModified()};
+}
+
+struct Prefetch {
+    QString path;
+    FileStamp stamp;
+    std::future<Items> items;
+};
+
+std::optional<Prefetch> &pendingPrefetch() {
+    static std::optional<Prefetch> pending;
+    return pending;
+}
+
+Items readFileNow(const QString &path);
+
+std::optional<Items> takePrefetched(const QString &path) {
+    std::optional<Prefetch> &pending = pendingPrefetch();
+    if (!pending || pending->path != path)
+        return std::nullopt;
+    Prefetch prefetch = std::move(*pending);
+    pending.reset();
+    Items items = prefetch.items.get();
+    if (stampOf(path) != prefetch.stamp)
+        return std::nullopt;
+    return items;
+}
+
+} // namespace
+
+void prefetchFile(const QString &path) {
+    const std::optional<FileStamp> stamp = stampOf(path);
+    if (!stamp)
+        return;
+    pendingPrefetch() = Prefetch{path, *stamp, std::async(std::launch::async, readFileNow, path)};
+}
+
 std::expected<QList<CommandItem>, StorageError> readFile(const QString &path) {
+    if (auto prefetched = takePrefetched(path))
+        return std::move(*prefetched);
+    return readFileNow(path);
+}
+
+namespace {
+
+Items readFileNow(const QString &path) {
     auto items = [&]() -> std::expected<QList<CommandItem>, StorageError> {
         const auto bytes = readBytes(path);
         if (!bytes)
@@ -136,5 +199,7 @@ std::expected<QList<CommandItem>, StorageError> readFile(const QString &path) {
     malloc_trim(0);
     return items;
 }
+
+} // namespace
 
 } // namespace StorageFormat

@@ -24,4 +24,9 @@ std::expected<QByteArray, StorageError> readBytes(const QString &path);
 // Reads the whole file; zero bytes give an empty tree.
 std::expected<QList<CommandItem>, StorageError> readFile(const QString &path);
 
+// Starts readFile(path) on another thread, so that start-up can do other work meanwhile. The next
+// readFile() of the same path on this thread takes that result, unless the file's size or modification
+// time has changed since; a missing file is not read ahead.
+void prefetchFile(const QString &path);
+
 } // namespace StorageFormat

@@ -173,6 +173,7 @@ private Q_SLOTS:
     void readsAsTheReferenceReader_data();
     void readsAsTheReferenceReader();
     void readsFilesOfAnySize();
+    void aFileReadAheadIsTakenUnlessItChanged();
 };
 
 void TestStorageFormat::writesTheReferenceBytes_data() {
@@ -280,6 +281,36 @@ void TestStorageFormat::readsFilesOfAnySize() {
         const QByteArray tight(text.constData(), text.size());
         QCOMPARE(StorageFormat::decode(tight).value_or(QList<CommandItem>{}), QList<CommandItem>{item});
     }
+}
+
+void TestStorageFormat::aFileReadAheadIsTakenUnlessItChanged() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("commands.json"));
+    const QString other = dir.filePath(QStringLiteral("other.json"));
+    const QList<CommandItem> first = CommandItem::sampleCommands(TargetTerminal::kitty);
+    const QList<CommandItem> second = deepChain(3);
+    const auto write = [](const QString &file, const QList<CommandItem> &items) {
+        QFile out(file);
+        return out.open(QIODevice::WriteOnly) && out.write(StorageFormat::encode(items)) > 0;
+    };
+    QVERIFY(write(path, first));
+    QVERIFY(write(other, second));
+
+    // Reading another file leaves the read-ahead waiting for its own.
+    StorageFormat::prefetchFile(path);
+    QCOMPARE(StorageFormat::readFile(other).value_or(QList<CommandItem>{}), second);
+    QCOMPARE(StorageFormat::readFile(path).value_or(QList<CommandItem>{}), first);
+
+    // Changed after the read began: read again.
+    StorageFormat::prefetchFile(path);
+    QVERIFY(write(path, second));
+    QCOMPARE(StorageFormat::readFile(path).value_or(QList<CommandItem>{}), second);
+
+    // A missing file is not read ahead; one made afterwards is read when asked for.
+    const QString missing = dir.filePath(QStringLiteral("later.json"));
+    StorageFormat::prefetchFile(missing);
+    QVERIFY(write(missing, first));
+    QCOMPARE(StorageFormat::readFile(missing).value_or(QList<CommandItem>{}), first);
 }
 
 QTEST_GUILESS_MAIN(TestStorageFormat)
