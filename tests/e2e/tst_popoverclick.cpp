@@ -21,22 +21,11 @@ namespace {
 
 constexpr std::uint8_t leftButton = 1;
 
-QJsonObject backgroundCommand(const char *id, const char *name, const QString &command) {
-    return {{"id", id},
-            {"name", name},
-            {"command", command},
-            {"targetTerminal", "background"},
-            {"executionMode", "newTab"},
-            {"keepCurrentDirectory", false},
-            {"requiresConfirmation", false},
-            {"subcommands", QJsonArray()}};
-}
-
 QByteArray commandsFile() {
     const QJsonArray commands{
-        backgroundCommand("0B7D4C1E-2A39-4F7B-8C55-6E1F0A9D3C01", "Greet",
+        TestSupport::backgroundCommandJson("0B7D4C1E-2A39-4F7B-8C55-6E1F0A9D3C01", "Greet",
                           "echo clicked > \"$HOME/greet-out.txt\"; echo hello-from-the-row"),
-        backgroundCommand("0B7D4C1E-2A39-4F7B-8C55-6E1F0A9D3C02", "Other",
+        TestSupport::backgroundCommandJson("0B7D4C1E-2A39-4F7B-8C55-6E1F0A9D3C02", "Other",
                           "echo other > \"$HOME/other-out.txt\""),
     };
     return QJsonDocument(commands).toJson();

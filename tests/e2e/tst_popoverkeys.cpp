@@ -27,24 +27,13 @@ constexpr std::uint32_t keyEscape = 0xff1b;
 constexpr std::uint32_t keyControl = 0xffe3;
 constexpr std::uint32_t keyShift = 0xffe1;
 
-QJsonObject backgroundCommand(const char *id, const char *name, const QString &command) {
-    return {{"id", id},
-            {"name", name},
-            {"command", command},
-            {"targetTerminal", "background"},
-            {"executionMode", "newTab"},
-            {"keepCurrentDirectory", false},
-            {"requiresConfirmation", false},
-            {"subcommands", QJsonArray()}};
-}
-
 QByteArray commandsFile() {
     const QJsonArray commands{
-        backgroundCommand("5A0C9E21-7D4B-4C3A-9B1E-2F6D8A4C7E01", "Green light",
+        TestSupport::backgroundCommandJson("5A0C9E21-7D4B-4C3A-9B1E-2F6D8A4C7E01", "Green light",
                           "echo green > \"$HOME/green-out.txt\""),
-        backgroundCommand("5A0C9E21-7D4B-4C3A-9B1E-2F6D8A4C7E02", "Greet",
+        TestSupport::backgroundCommandJson("5A0C9E21-7D4B-4C3A-9B1E-2F6D8A4C7E02", "Greet",
                           "printf '%s\\n' {{who}} >> \"$HOME/greet-out.txt\""),
-        backgroundCommand("5A0C9E21-7D4B-4C3A-9B1E-2F6D8A4C7E03", "Other",
+        TestSupport::backgroundCommandJson("5A0C9E21-7D4B-4C3A-9B1E-2F6D8A4C7E03", "Other",
                           "echo other > \"$HOME/other-out.txt\""),
     };
     return QJsonDocument(commands).toJson();

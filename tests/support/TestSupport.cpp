@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 
 namespace TestSupport {
 
@@ -53,6 +54,17 @@ ScopedEnv::~ScopedEnv() {
         qputenv(m_name.constData(), m_old);
     else
         qunsetenv(m_name.constData());
+}
+
+QJsonObject backgroundCommandJson(const char *id, const char *name, const QString &command) {
+    return {{"id", id},
+            {"name", name},
+            {"command", command},
+            {"targetTerminal", "background"},
+            {"executionMode", "newTab"},
+            {"keepCurrentDirectory", false},
+            {"requiresConfirmation", false},
+            {"subcommands", QJsonArray()}};
 }
 
 } // namespace TestSupport

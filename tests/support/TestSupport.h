@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,9 @@ QByteArray readFile(const QString &path);
 QStringList readLines(const QString &path);
 // Writes an executable shell script.
 bool writeExecutable(const QString &path, const QByteArray &content);
+
+// A background command as the storage file writes it, for fixtures of the running application.
+QJsonObject backgroundCommandJson(const char *id, const char *name, const QString &command);
 
 // Sets an environment variable for the scope's lifetime and restores the old value afterwards.
 class ScopedEnv {
