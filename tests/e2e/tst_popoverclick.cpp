@@ -3,23 +3,15 @@
 // output shows in the popover.
 #include "support/RunningApp.h"
 #include "support/TestSupport.h"
+#include "support/XTestInput.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-
-#include <cstdlib>
-
 namespace {
-
-constexpr std::uint8_t leftButton = 1;
 
 QByteArray commandsFile() {
     const QJsonArray commands{
@@ -31,36 +23,7 @@ QByteArray commandsFile() {
     return QJsonDocument(commands).toJson();
 }
 
-// The pointer as another X client drives it.
-class Pointer {
-public:
-    Pointer() : m_connection(xcb_connect(nullptr, nullptr)) {
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    }
-    ~Pointer() { xcb_disconnect(m_connection); }
-    Pointer(const Pointer &) = delete;
-    Pointer &operator=(const Pointer &) = delete;
-
-    void moveTo(QPoint point) {
-        xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root,
-                            std::int16_t(point.x()), std::int16_t(point.y()), 0);
-        sync();
-    }
-    void click() {
-        xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, leftButton, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, leftButton, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                            0);
-        sync();
-    }
-
-private:
-    void sync() {
-        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-    }
-
-    xcb_connection_t *m_connection;
-    xcb_window_t m_root = 0;
-};
+using XTest::Pointer;
 
 } // namespace
 
@@ -75,7 +38,7 @@ private Q_SLOTS:
 private:
     QString home() const { return qEnvironmentVariable("HOME"); }
     // The last place the application logged for the row of `name`; empty until it drew one.
-    QRect rowOnScreen(const QString &name) const;
+    QRect rowOnScreen(const QString &name) const { return m_app.lastPlace("row " + name); }
 
     RunningApp m_app;
 };
@@ -95,22 +58,8 @@ void TestPopoverClick::cleanupTestCase() {
     m_app.stop();
 }
 
-QRect TestPopoverClick::rowOnScreen(const QString &name) const {
-    static const QRegularExpression line(R"(row (.+) at (-?\d+) (-?\d+) (\d+) (\d+))");
-    QRect found;
-    for (const QString &entry : QString::fromUtf8(m_app.log()).split('\n')) {
-        const QRegularExpressionMatch match = line.match(entry);
-        if (match.hasMatch() && match.captured(1) == name)
-            found = QRect(match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt(),
-                          match.captured(5).toInt());
-    }
-    return found;
-}
-
 void TestPopoverClick::clickedRowRunsAndShowsItsOutput() {
-    QProcess opener;
-    opener.start(RunningApp::executable(), {"zorvane://open"});
-    QVERIFY(opener.waitForFinished(15000));
+    QVERIFY(RunningApp::openLink("zorvane://open"));
     QTRY_VERIFY2_WITH_TIMEOUT(m_app.log().contains("popover shown"), m_app.logTail().constData(), 10000);
     QTRY_VERIFY2_WITH_TIMEOUT(!rowOnScreen("Greet").isEmpty(), m_app.logTail().constData(), 10000);
 

@@ -4,6 +4,7 @@
 // stands in the prompt, and nothing runs unless the user runs it.
 #include "support/RunningApp.h"
 #include "support/TestSupport.h"
+#include "support/XTestInput.h"
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
@@ -11,13 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
-
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-
-#include <cstdlib>
 
 namespace {
 
@@ -43,57 +38,7 @@ QByteArray digest(const QByteArray &text) {
     return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
 }
 
-// The keyboard as another X client drives it.
-class Keyboard {
-public:
-    Keyboard() : m_connection(xcb_connect(nullptr, nullptr)) {
-        const xcb_setup_t *setup = xcb_get_setup(m_connection);
-        m_first = setup->min_keycode;
-        const int count = setup->max_keycode - setup->min_keycode + 1;
-        auto *reply = xcb_get_keyboard_mapping_reply(
-            m_connection, xcb_get_keyboard_mapping(m_connection, m_first, std::uint8_t(count)), nullptr);
-        if (!reply)
-            return;
-        const xcb_keysym_t *symbols = xcb_get_keyboard_mapping_keysyms(reply);
-        for (int code = 0; code < count; ++code)
-            for (int column = 0; column < reply->keysyms_per_keycode; ++column)
-                if (const xcb_keysym_t symbol = symbols[code * reply->keysyms_per_keycode + column];
-                    symbol && !m_codes.contains(symbol))
-                    m_codes.insert(symbol, std::uint8_t(m_first + code));
-        std::free(reply);
-    }
-    ~Keyboard() { xcb_disconnect(m_connection); }
-    Keyboard(const Keyboard &) = delete;
-    Keyboard &operator=(const Keyboard &) = delete;
-
-    bool knows(std::uint32_t symbol) const { return m_codes.contains(symbol); }
-
-    // Presses the keys in order, then releases them in reverse: one chord.
-    void press(const QList<std::uint32_t> &symbols) {
-        for (const std::uint32_t symbol : symbols)
-            fake(XCB_KEY_PRESS, symbol);
-        for (auto it = symbols.crbegin(); it != symbols.crend(); ++it)
-            fake(XCB_KEY_RELEASE, *it);
-        sync();
-    }
-    // Lower-case letters and digits, one key each.
-    void type(const QString &text) {
-        for (const QChar c : text)
-            press({std::uint32_t(c.unicode())});
-    }
-
-private:
-    void fake(std::uint8_t type, std::uint32_t symbol) {
-        xcb_test_fake_input(m_connection, type, m_codes.value(symbol), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    }
-    void sync() {
-        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
-    }
-
-    xcb_connection_t *m_connection;
-    std::uint8_t m_first = 8;
-    QHash<std::uint32_t, std::uint8_t> m_codes;
-};
+using XTest::Keyboard;
 
 } // namespace
 
@@ -163,9 +108,7 @@ void TestPopoverKeys::keyboardAloneRunsACommandWithItsValue() {
 }
 
 void TestPopoverKeys::linkWithShellSyntaxIsConfirmedFirst() {
-    QProcess opener;
-    opener.start(RunningApp::executable(), {"zorvane://run?name=Greet&who=a;b"});
-    QVERIFY(opener.waitForFinished(15000));
+    QVERIFY(RunningApp::openLink("zorvane://run?name=Greet&who=a;b"));
     QTRY_VERIFY2_WITH_TIMEOUT(logged("confirmation shown for Greet") > 0, tail(), 10000);
 
     // Confirmed, the link's value stands in the prompt for the user to see; still nothing has run.

@@ -1,11 +1,38 @@
-// The settings window in the real zorvane on a virtual display: opened from the popover with the
-// application's settings keys, and launch at login switched on with a click (xdotool, through XTest), which
-// writes the autostart entry.
+// The settings window in the real zorvane on a virtual display, opened from the popover with the
+// application's settings keys and worked with the pointer, both through XTest: launch at login switched on
+// writes the autostart entry, and another language picked from the language list re-titles the window and
+// changes the popover's texts.
+#include "core/l10n/L10n.h"
+#include "support/RunningApp.h"
 #include "support/TestSupport.h"
+#include "support/XTestInput.h"
 
 #include <QDBusConnection>
 #include <QProcess>
 #include <QtTest>
+
+namespace {
+
+constexpr std::uint32_t keyControl = 0xffe3;
+constexpr std::uint32_t keyComma = 0x002c;
+
+// The text of `key` in the language table of `code` that ships with the application.
+QString tableText(const QString &code, const char *key) {
+    return L10n::bundle(code, TestSupport::sourceDir() + "/resources/l10n")
+        ->text(QString::fromLatin1(key))
+        .value_or(QString());
+}
+
+// Whether a window titled exactly `title` is on screen, as the X server has it.
+bool windowShown(const QString &title) {
+    QProcess search;
+    search.start("xdotool",
+                 {"search", "--onlyvisible", "--name", '^' + QRegularExpression::escape(title) + '$'});
+    return search.waitForFinished(15000) && search.exitStatus() == QProcess::NormalExit &&
+           search.exitCode() == 0;
+}
+
+} // namespace
 
 class TestSettingsEndToEnd : public QObject {
     Q_OBJECT
@@ -14,22 +41,29 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void launchAtLoginSwitchedOnWithAClick();
+    void languagePickedWithThePointerChangesTheTexts();
 
 private:
-    static bool xdotool(const QStringList &arguments);
-    QString settingsFile() const { return qEnvironmentVariable("XDG_CONFIG_HOME") + "/zorvane/zorvane.conf"; }
+    // Opens the popover with a link, then the settings window from it with the settings keys.
+    void openSettingsFromThePopover();
+    // Where the open settings window logged the control of `objectName`; empty while it is not shown whole.
+    QRect controlOnScreen(const QString &objectName) const {
+        return m_app.lastPlace("settings control " + objectName);
+    }
+    QString popoverText(const QString &name, const QString &text) const {
+        return "popover text " + name + " \"" + text + '"';
+    }
+    bool logged(const QString &text) const { return m_app.log().contains(text.toUtf8()); }
+    qsizetype count(const QByteArray &text) const { return m_app.log().count(text); }
+    bool popoverShown() const { return count("popover shown") > count("popover closed"); }
+    const char *tail() const {
+        m_tail = m_app.logTail();
+        return m_tail.constData();
+    }
 
-    QProcess m_app;
-    QByteArray m_appLog;
+    RunningApp m_app;
+    mutable QByteArray m_tail;
 };
-
-bool TestSettingsEndToEnd::xdotool(const QStringList &arguments) {
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start("xdotool", arguments);
-    return process.waitForFinished(15000) && process.exitStatus() == QProcess::NormalExit &&
-           process.exitCode() == 0;
-}
 
 void TestSettingsEndToEnd::initTestCase() {
     QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "runs under xvfb-run");
@@ -37,37 +71,83 @@ void TestSettingsEndToEnd::initTestCase() {
     const QString storage = qEnvironmentVariable("HOME") + "/fixture/commands.json";
     QVERIFY(TestSupport::writeFile(storage, "[]"));
     // English to begin with, whatever the machine's language.
-    QVERIFY(TestSupport::writeFile(settingsFile(), "[General]\nzorvane.settings.appLanguage=en\n"));
-
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("QT_LOGGING_RULES", "zorvane.shell.debug=true");
-    m_app.setProcessEnvironment(environment);
-    m_app.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&m_app, &QProcess::readyRead, this, [this] { m_appLog += m_app.readAll(); });
-    m_app.start(TestSupport::binaryDir() + "/zorvane",
-                {"--uitest-storage-path", storage, "--uitest-open-popover"});
-    QVERIFY(m_app.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(m_appLog.contains("popover shown"), 15000);
+    QVERIFY(TestSupport::writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/zorvane/zorvane.conf",
+                                   "[General]\nzorvane.settings.appLanguage=en\n"));
+    QVERIFY2(m_app.start(storage, "zorvane.shell.debug=true\nzorvane.settings.places.debug=true\n"
+                                  "zorvane.popover.texts.debug=true"),
+             tail());
 }
 
 void TestSettingsEndToEnd::cleanupTestCase() {
-    m_app.terminate();
-    if (!m_app.waitForFinished(5000))
-        m_app.kill();
-    m_app.waitForFinished();
+    m_app.stop();
+}
+
+void TestSettingsEndToEnd::openSettingsFromThePopover() {
+    QVERIFY(RunningApp::openLink("zorvane://open"));
+    QTRY_VERIFY2_WITH_TIMEOUT(popoverShown(), tail(), 15000);
+    // The keys go to the window with the X input focus, which the popover takes a moment after it shows:
+    // pressed again only when a press had time to reach it and did not. The settings window closes it.
+    XTest::Keyboard keyboard;
+    QVERIFY(keyboard.knows(keyControl) && keyboard.knows(keyComma));
+    for (int attempt = 0; attempt < 10 && popoverShown(); ++attempt) {
+        keyboard.press({keyControl, keyComma});
+        if (QTest::qWaitFor([this] { return !popoverShown(); }, 2000))
+            break;
+    }
+    QVERIFY2(!popoverShown(), tail());
 }
 
 void TestSettingsEndToEnd::launchAtLoginSwitchedOnWithAClick() {
-    // The application's settings keys, pressed while the popover has the keyboard.
-    QVERIFY(xdotool({"key", "ctrl+comma"}));
-    // Without a window manager the test hands the new window the X input focus itself, and clicks the first
-    // switch, launch at login, which writes the autostart entry.
-    QVERIFY2(xdotool({"search", "--sync", "--onlyvisible", "--name", "^Zorvane Settings$", "windowfocus",
-                      "--sync", "mousemove", "--window", "%1", "40", "60", "click", "1"}),
-             m_appLog.right(2000).constData());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart/zorvane.desktop"), 10000);
+    openSettingsFromThePopover();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(windowShown(tableText("en", "window.settings")), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!controlOnScreen("settings.launchAtLoginToggle").isEmpty(), tail(), 15000);
+
+    // On its box: the switch takes clicks on its box and its text, not on the empty rest of its row.
+    const QRect toggle = controlOnScreen("settings.launchAtLoginToggle");
+    XTest::Pointer pointer;
+    pointer.clickAt({toggle.left() + toggle.height() / 2, toggle.center().y()});
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart/zorvane.desktop"), tail(), 15000);
+}
+
+void TestSettingsEndToEnd::languagePickedWithThePointerChangesTheTexts() {
+    // The popover in English first, with its empty list.
+    const QString emptyEnglish = popoverText("empty", tableText("en", "popover.empty.title"));
+    const QString addEnglish = popoverText("add", tableText("en", "popover.add_command"));
+    QVERIFY(emptyEnglish != popoverText("empty", QString()));
+    openSettingsFromThePopover();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(logged(emptyEnglish) && logged(addEnglish), tail());
+    QTRY_VERIFY_WITH_TIMEOUT(windowShown(tableText("en", "window.settings")), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!controlOnScreen("settings.languagePicker").isEmpty(), tail(), 15000);
+
+    // A click on the picker opens its list, a window that takes the pointer and the keyboard whatever
+    // window has the focus; a click on a row picks it. Tried again only when the list did not open or the
+    // pick did not take: a release too soon after the opening click is not a pick.
+    const QString russianTitle = tableText("ru", "window.settings");
+    const QString row = "settings picker settings.languagePicker row " + nativeName(AppLanguage::ru);
+    XTest::Pointer pointer;
+    for (int attempt = 0; attempt < 5 && !windowShown(russianTitle); ++attempt) {
+        const qsizetype listsShown = count(row.toUtf8());
+        pointer.clickAt(controlOnScreen("settings.languagePicker").center());
+        if (!QTest::qWaitFor([&] { return count(row.toUtf8()) > listsShown; }, 5000))
+            continue;
+        pointer.clickAt(m_app.lastPlace(row).center());
+        if (QTest::qWaitFor([&] { return windowShown(russianTitle); }, 5000))
+            break;
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(windowShown(russianTitle), tail(), 15000);
+
+    // The popover opened again speaks the new language.
+    QVERIFY(RunningApp::openLink("zorvane://open"));
+    QTRY_VERIFY2_WITH_TIMEOUT(popoverShown(), tail(), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(logged(popoverText("empty", tableText("ru", "popover.empty.title"))), tail(),
+                              10000);
+    QVERIFY2(logged(popoverText("add", tableText("ru", "popover.add_command"))), tail());
+    QVERIFY2(logged(popoverText("quit", tableText("ru", "popover.quit"))), tail());
 }
 
 QTEST_GUILESS_MAIN(TestSettingsEndToEnd)

@@ -7,6 +7,8 @@
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
 #include <QTest>
 
 // The real zorvane started on a virtual display and a private session bus, on a storage file of the test's
@@ -55,7 +57,28 @@ public:
         m_process.waitForFinished();
     }
 
+    // Hands `link` to the running application the way the desktop does: a second start that passes it on.
+    static bool openLink(const QString &link) {
+        QProcess opener;
+        opener.start(executable(), {link});
+        return opener.waitForFinished(15000) && opener.exitStatus() == QProcess::NormalExit;
+    }
+
     const QByteArray &log() const { return m_log; }
+    // The last place on screen the application logged for `what`, in its lines "<category>: <what> at x y
+    // width height"; empty until it logged one.
+    QRect lastPlace(const QString &what) const {
+        static const QRegularExpression line(
+            QStringLiteral(R"(^(?:[\w.]+: )?(.+) at (-?\d+) (-?\d+) (\d+) (\d+)$)"));
+        QRect found;
+        for (const QString &entry : QString::fromUtf8(m_log).split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch match = line.match(entry);
+            if (match.hasMatch() && match.captured(1) == what)
+                found = QRect(match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt(),
+                              match.captured(5).toInt());
+        }
+        return found;
+    }
     // The end of the log, for a failure message.
     QByteArray logTail() const { return m_log.right(2000); }
 

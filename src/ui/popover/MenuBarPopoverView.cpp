@@ -10,12 +10,38 @@
 #include "ui/popover/PopoverBannerViews.h"
 #include "ui/popover/UIScaleMetrics.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
+
+// The interface's own texts as the popover shows them, at debug level, so a test driving the running
+// application can see a change of language. Only fixed interface texts: never a command, a value or output.
+Q_LOGGING_CATEGORY(textsLog, "zorvane.popover.texts", QtInfoMsg)
+
+void logVisibleTexts(const QWidget &popover) {
+    if (!textsLog().isDebugEnabled())
+        return;
+    const auto log = [&popover](const QWidget *control, const QString &name, const QString &text) {
+        if (control && control->isVisibleTo(&popover))
+            qCDebug(textsLog).noquote() << "popover text" << name << '"' + text + '"';
+    };
+    const auto *search = popover.findChild<QLineEdit *>(QStringLiteral("popover.searchField"));
+    log(search, QStringLiteral("search"), search ? search->placeholderText() : QString());
+    const auto *add = popover.findChild<QAbstractButton *>(QStringLiteral("popover.addButton"));
+    log(add, QStringLiteral("add"), add ? add->text() : QString());
+    const auto *quit = popover.findChild<QWidget *>(QStringLiteral("popover.quitButton"));
+    log(quit, QStringLiteral("quit"), quit ? hintText(quit) : QString());
+    const auto *empty = popover.findChild<QWidget *>(QStringLiteral("popover.emptyState"));
+    const auto *emptyTitle = empty ? empty->findChild<QLabel *>(QStringLiteral("title")) : nullptr;
+    log(emptyTitle, QStringLiteral("empty"), emptyTitle ? emptyTitle->text() : QString());
+}
 
 // A one-pixel line across the popover between its parts.
 class Divider : public QWidget {
@@ -115,6 +141,7 @@ MenuBarPopoverView::~MenuBarPopoverView() = default;
 void MenuBarPopoverView::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     PopoverController::of(*m_state).reactions().handleAppear();
+    logVisibleTexts(*this);
 }
 
 void MenuBarPopoverView::changeEvent(QEvent *event) {

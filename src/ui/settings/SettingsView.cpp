@@ -10,11 +10,29 @@
 #include "ui/settings/StorageSection.h"
 #include "ui/settings/UpdatesSection.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QLoggingCategory>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+namespace {
+
+// Where the window's controls and an open picker's rows are on screen, at debug level, so a test driving
+// the running application can point at them. Names and interface texts only.
+Q_LOGGING_CATEGORY(placesLog, "zorvane.settings.places", QtInfoMsg)
+
+void logPlace(const QString &what, const QWidget *widget, const QRect &rect) {
+    const QRect global(widget->mapToGlobal(rect.topLeft()), rect.size());
+    qCDebug(placesLog).noquote() << what << "at" << global.x() << global.y() << global.width()
+                                 << global.height();
+}
+
+} // namespace
 
 SettingsView::SettingsView(SettingsController::Services services, QWidget *parent)
     : QWidget(parent), m_controller(new SettingsController(std::move(services), this)),
@@ -52,6 +70,16 @@ SettingsView::SettingsView(SettingsController::Services services, QWidget *paren
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepInView(now); });
     connect(m_controller, &SettingsController::languageChanged, this, &SettingsView::retranslate);
     retranslate();
+
+    if (placesLog().isDebugEnabled()) {
+        connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                &SettingsView::logPlacesLater);
+        connect(m_controller, &SettingsController::languageChanged, this, &SettingsView::logPlacesLater);
+        // A picker's list is a window of its own, shown anew each time the picker opens.
+        for (QWidget *control : chain)
+            if (auto *picker = qobject_cast<QComboBox *>(control))
+                picker->view()->window()->installEventFilter(this);
+    }
 }
 
 SettingsView::~SettingsView() = default;
@@ -72,6 +100,53 @@ QList<QWidget *> SettingsView::focusChain() const {
     for (const SettingsSection *section : m_sections)
         chain += section->focusChain();
     return chain;
+}
+
+void SettingsView::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    logPlacesLater();
+}
+
+bool SettingsView::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Show)
+        if (auto *picker = qobject_cast<QComboBox *>(static_cast<QWidget *>(watched)->parentWidget()))
+            // The picker places and scrolls its list after showing it.
+            QMetaObject::invokeMethod(
+                this, [this, picker = QPointer(picker)] { logPickerRows(picker); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsView::logPlacesLater() {
+    if (placesLog().isDebugEnabled())
+        QMetaObject::invokeMethod(this, &SettingsView::logPlaces, Qt::QueuedConnection);
+}
+
+void SettingsView::logPlaces() const {
+    if (!isVisible())
+        return;
+    // Only what the page shows whole: a control scrolled out of view cannot be pointed at.
+    const QWidget *viewport = m_scrollArea->viewport();
+    const QRect shown(viewport->mapToGlobal(QPoint()), viewport->size());
+    for (const QWidget *control : focusChain()) {
+        const QRect place(control->mapToGlobal(QPoint()), control->size());
+        if (control->isVisible() && shown.contains(place))
+            logPlace("settings control " + control->objectName(), control, control->rect());
+    }
+}
+
+void SettingsView::logPickerRows(const QComboBox *picker) const {
+    if (!picker || !picker->view()->isVisible())
+        return;
+    const QAbstractItemView *list = picker->view();
+    const QRect shown = list->viewport()->rect();
+    for (int row = 0; row < picker->count(); ++row) {
+        // A row may reach under the list's frame; what shows of it is where it can be pointed at.
+        const QRect place =
+            list->visualRect(picker->model()->index(row, picker->modelColumn())).intersected(shown);
+        if (!picker->itemText(row).isEmpty() && place.height() > 2)
+            logPlace("settings picker " + picker->objectName() + " row " + picker->itemText(row),
+                     list->viewport(), place);
+    }
 }
 
 void SettingsView::retranslate() {

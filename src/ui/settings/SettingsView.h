@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+class QComboBox;
 class QScrollArea;
 class SettingsSection;
 struct WindowEnvironment;
@@ -32,8 +33,15 @@ public:
 
     QSize sizeHint() const override { return {frameWidth, frameHeight}; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void retranslate();
+    void logPlacesLater();
+    void logPlaces() const;
+    void logPickerRows(const QComboBox *picker) const;
     void keepInView(QWidget *focused);
 
     SettingsController *m_controller;
