@@ -53,9 +53,7 @@ struct QtJson {
     static bool isString(const QJsonValue &value) { return value.isString(); }
     static QString text(const QJsonValue &value) { return value.toString(); }
     static QString raw(const QJsonValue &value) { return value.toString(); }
-    static std::optional<QUuid> uuid(const QJsonValue &value) {
-        return uuidFromText(value.toString());
-    }
+    static std::optional<QUuid> uuid(const QJsonValue &value) { return uuidFromText(value.toString()); }
     static bool isBool(const QJsonValue &value) { return value.isBool(); }
     static bool boolean(const QJsonValue &value) { return value.toBool(); }
     static bool isArray(const QJsonValue &value) { return value.isArray(); }
@@ -91,7 +89,19 @@ size_t mixOptional(size_t hash, const std::optional<CommandColorTag> &value, siz
 std::optional<QUuid> CommandItemDecoding::uuidFromText(std::string_view utf8) {
     if (!isCanonicalUuid(utf8))
         return std::nullopt;
-    return QUuid::fromString(QLatin1StringView(utf8.data(), qsizetype(utf8.size())));
+    // Read here rather than by QUuid, which would check the form again: a large file holds many ids.
+    const auto digit = [](char c) -> unsigned {
+        return c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
+    };
+    std::array<uchar, 16> bytes{};
+    std::size_t at = 0;
+    for (uchar &byte : bytes) {
+        if (utf8[at] == '-')
+            ++at;
+        byte = uchar(digit(utf8[at]) << 4 | digit(utf8[at + 1]));
+        at += 2;
+    }
+    return QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 const CommandItem &CommandItemDecoding::blankItem() {

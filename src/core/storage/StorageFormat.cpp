@@ -1,6 +1,7 @@
 #include "core/storage/StorageFormat.h"
 
 #include "core/model/CommandItemDecoding.h"
+#include "core/storage/StorageQuickReader.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <simdjson.h>
 
 #include <future>
-#include <malloc.h>
 #include <optional>
 
 namespace {
@@ -88,6 +88,8 @@ std::expected<QList<CommandItem>, StorageError> decodeWithQt(const QByteArray &b
 namespace StorageFormat {
 
 std::expected<QList<CommandItem>, StorageError> decode(const QByteArray &bytes) {
+    if (auto items = StorageQuickReader::items(bytes))
+        return std::move(*items);
     std::expected<QList<CommandItem>, StorageError> result;
     {
         // The parser's buffers are as large as the file: they live only for this decoding.
@@ -186,18 +188,12 @@ std::expected<QList<CommandItem>, StorageError> readFile(const QString &path) {
 namespace {
 
 Items readFileNow(const QString &path) {
-    auto items = [&]() -> std::expected<QList<CommandItem>, StorageError> {
-        const auto bytes = readBytes(path);
-        if (!bytes)
-            return std::unexpected(bytes.error());
-        if (bytes->isEmpty())
-            return QList<CommandItem>{};
-        return decode(*bytes);
-    }();
-    // The bytes and the parser's buffers are freed by now, but the heap they grew would stay with the
-    // process for good: a large tree would leave several times its size behind.
-    malloc_trim(0);
-    return items;
+    const auto bytes = readBytes(path);
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    if (bytes->isEmpty())
+        return QList<CommandItem>{};
+    return decode(*bytes);
 }
 
 } // namespace

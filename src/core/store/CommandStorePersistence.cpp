@@ -2,6 +2,7 @@
 #include "core/storage/StorageFormat.h"
 #include "core/storage/StorageService.h"
 #include "core/store/CommandStore.h"
+#include "platform/Heap.h"
 #include "platform/UserDefaults.h"
 
 #include <QFileInfo>
@@ -11,8 +12,10 @@ void CommandStore::loadCommands() {
     m_lastKnownStorageModificationDate = m_storageService->modificationDate();
 
     std::expected<QList<CommandItem>, StorageError> loaded = QList<CommandItem>{};
-    if (QFileInfo::exists(m_storageService->fileURL()))
+    if (QFileInfo::exists(m_storageService->fileURL())) {
         loaded = StorageFormat::readFile(m_storageService->fileURL());
+        Heap::releaseFreedMemoryLater();
+    }
 
     if (!loaded) {
         m_storageFileUnreadable = true;
@@ -40,6 +43,7 @@ void CommandStore::saveCommands() {
     }
 
     const auto written = StorageService::write(m_commands, m_storageService->fileURL());
+    Heap::releaseFreedMemoryLater();
     if (!written) {
         setStorageErrorMessage(L10n::format("error.storage_save", written.error().description));
         return;
@@ -68,6 +72,7 @@ std::expected<void, StorageError> CommandStore::moveStorage(const QString &fileU
 
     if (QFileInfo::exists(service->fileURL())) {
         const auto loaded = StorageFormat::readFile(service->fileURL());
+        Heap::releaseFreedMemoryLater();
         if (!loaded)
             return std::unexpected(loaded.error());
         setCommands(*loaded);

@@ -248,19 +248,40 @@ void TestStorageFormat::readsAsTheReferenceReader_data() {
     QTest::newRow("byte-order mark") << "\xef\xbb\xbf[" + head + "}]";
     QTest::newRow("number too large") << "[" + head + R"(, "x": 1e999}])";
     QTest::newRow("integer beyond 64 bits") << "[" + head + R"(, "x": 123456789012345678901234567890}])";
+    QTest::newRow("broken values under unknown keys")
+        << "[" + head + R"(, "x": tru}, )" + head + R"(, "x": [1,]}, )" + head + R"(, "x": {"a" 1}}])";
+    QTest::newRow("a number with a leading zero under an unknown key") << "[" + head + R"(, "x": 01}])";
+    QTest::newRow("a broken flag") << "[" + head + R"(, "keepCurrentDirectory": tru}])";
+    QTest::newRow("a missing comma") << QByteArray(
+        R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"a" "command":"b"}])");
+    QTest::newRow("the last of a key given twice is null")
+        << "[" + head +
+               R"(, "iconName": "a", "iconName": null, "keepCurrentDirectory": true, "keepCurrentDirectory": null, "targetTerminal": "tmux", "targetTerminal": null, "executionMode": "newWindow", "executionMode": null, "colorTag": "red", "colorTag": null, "subcommands": [)" +
+               head + R"(}], "subcommands": null}])";
+    QTest::newRow("a wrong id replaced by a right one")
+        << QByteArray(R"([{"id": 5, "id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"a","command":"b"}])");
+    QTest::newRow("a right id replaced by a wrong one") << "[" + head + R"(, "id": "6F9619FF"}])";
+    QTest::newRow("a second array after the first") << QByteArray("[],[]");
+    QTest::newRow("a closing bracket too many") << QByteArray("[]]");
     QTest::newRow("nested as deep as allowed") << "[" + nested(1023) + "]";
     QTest::newRow("nested one level too deep") << "[" + nested(1024) + "]";
 }
 
 void TestStorageFormat::readsAsTheReferenceReader() {
     QFETCH(QByteArray, text);
-    const auto read = StorageFormat::decode(text);
     const auto expected = referenceReading(text);
-    QCOMPARE(read.has_value(), expected.has_value());
-    if (expected)
-        QCOMPARE(*read, *expected);
-    else
-        QCOMPARE(read.error().description, expected.error());
+    // Bytes read from a file have room behind them and take the quick way; others are copied first.
+    QByteArray roomy;
+    roomy.reserve(text.size() + 256);
+    roomy.append(text);
+    for (const QByteArray &bytes : {text, roomy}) {
+        const auto read = StorageFormat::decode(bytes);
+        QCOMPARE(read.has_value(), expected.has_value());
+        if (expected)
+            QCOMPARE(*read, *expected);
+        else
+            QCOMPARE(read.error().description, expected.error());
+    }
 }
 
 void TestStorageFormat::readsFilesOfAnySize() {
