@@ -4,12 +4,45 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The file's bytes are written straight from the items: going through Qt's generic JSON objects made every
 // save of a large tree freeze the interface. The output is byte for byte what QJsonDocument's indented
 // form gives with every "/" escaped, which earlier versions wrote, so files do not change by being resaved.
 namespace {
+
+// The raw values of an enumeration as bytes, by the value's number: made once rather than as a new text for
+// every item written.
+template <typename Enum> std::string_view rawText(Enum value, const QList<Enum> &cases) {
+    static const std::vector<std::string> texts = [&] {
+        std::vector<std::string> result;
+        for (const Enum each : cases) {
+            const auto index = std::size_t(each);
+            if (result.size() <= index)
+                result.resize(index + 1);
+            result[index] = rawValue(each).toStdString();
+        }
+        return result;
+    }();
+    return texts.at(std::size_t(value));
+}
+
+std::string_view rawText(TargetTerminal value) {
+    return rawText(value, TargetTerminals::allCases());
+}
+std::string_view rawText(ExecutionMode value) {
+    return rawText(value, ExecutionModes::allCases());
+}
+std::string_view rawText(CommandColorTag value) {
+    return rawText(value, CommandColorTags::allCases());
+}
 
 // Writes into a buffer through a cursor: QByteArray's append checks capacity and sharing at every call,
 // which for a large tree cost more than the writing itself.
@@ -17,15 +50,36 @@ class Encoder {
 public:
     static QByteArray document(const QList<CommandItem> &items) {
         // About what an item takes, so that a large tree is seldom copied while it grows.
-        Encoder encoder(countItems(items) * 512 + 16);
+        Encoder encoder(countItems(items) * 512 + 16, nullptr);
         encoder.items(items, 0);
         encoder.put("\n");
         encoder.m_out.truncate(encoder.m_size);
         return std::move(encoder.m_out);
     }
 
+    static bool document(const QList<CommandItem> &items, const StorageFormat::ChunkWriter &write) {
+        Encoder encoder(chunkSize + 4096, &write);
+        encoder.items(items, 0);
+        encoder.put("\n");
+        encoder.flush();
+        return !encoder.m_failed;
+    }
+
 private:
-    explicit Encoder(qsizetype expectedSize) : m_out(expectedSize, Qt::Uninitialized) {}
+    // Large enough that writing costs few calls, small enough that the disk starts on the file early.
+    static constexpr qsizetype chunkSize = 512 * 1024;
+
+    Encoder(qsizetype expectedSize, const StorageFormat::ChunkWriter *write)
+        : m_out(expectedSize, Qt::Uninitialized), m_write(write) {}
+
+    // Hands what is written so far to the writer, if there is one; the buffer starts again.
+    void flush() {
+        if (!m_write || m_failed)
+            return;
+        if (m_size > 0 && !(*m_write)(QByteArrayView(m_out.constData(), m_size)))
+            m_failed = true;
+        m_size = 0;
+    }
 
     static qsizetype countItems(const QList<CommandItem> &items) {
         qsizetype total = items.size();
@@ -36,11 +90,13 @@ private:
 
     void items(const QList<CommandItem> &items, int level) {
         put("[\n");
-        for (qsizetype i = 0; i < items.size(); ++i) {
+        for (qsizetype i = 0; i < items.size() && !m_failed; ++i) {
             if (i > 0)
                 put(",\n");
             indent(level + 1);
             item(items.at(i), level + 1);
+            if (m_size >= chunkSize)
+                flush();
         }
         if (!items.isEmpty())
             put("\n");
@@ -69,15 +125,19 @@ private:
             key(name);
             string(value);
         };
+        const auto word = [&](std::string_view name, std::string_view value) {
+            key(name);
+            quotedWord(value);
+        };
         const auto flag = [&](std::string_view name, bool value) {
             key(name);
             put(value ? "true" : "false");
         };
 
         if (item.colorTag)
-            text("colorTag", rawValue(*item.colorTag));
+            word("colorTag", rawText(*item.colorTag));
         text("command", item.command);
-        text("executionMode", rawValue(item.executionMode));
+        word("executionMode", rawText(item.executionMode));
         if (item.iconName)
             text("iconName", *item.iconName);
         key("id");
@@ -87,7 +147,7 @@ private:
         flag("requiresConfirmation", item.requiresConfirmation);
         key("subcommands");
         items(item.subcommands, level + 1);
-        text("targetTerminal", rawValue(item.targetTerminal));
+        word("targetTerminal", rawText(item.targetTerminal));
         if (item.tmuxTarget)
             text("tmuxTarget", *item.tmuxTarget);
         if (item.workingDirectory)
@@ -95,6 +155,15 @@ private:
         put("\n");
         indent(level);
         put("}");
+    }
+
+    // A raw value: letters only, so nothing in it is escaped.
+    void quotedWord(std::string_view value) {
+        char *at = room(qsizetype(value.size()) + 2);
+        *at++ = '"';
+        at = std::copy(value.begin(), value.end(), at);
+        *at = '"';
+        m_size += qsizetype(value.size()) + 2;
     }
 
     // Space for `count` more bytes at the cursor; the caller advances m_size by what it wrote.
@@ -151,6 +220,12 @@ private:
         const char16_t *unit = reinterpret_cast<const char16_t *>(text.constData());
         const char16_t *const end = unit + text.size();
         while (unit != end) {
+            if (end - unit >= plainBlock && isPlainBlock(unit)) {
+                storePlainBlock(unit, at);
+                unit += plainBlock;
+                at += plainBlock;
+                continue;
+            }
             const char16_t c = *unit++;
             if (c < 0x80) {
                 if (c >= 0x20 && c != u'"' && c != u'\\' && c != u'/') {
@@ -208,6 +283,41 @@ private:
         m_size += at - start;
     }
 
+    // Most text is printable ASCII without a quote, backslash or slash: eight such units are written at
+    // once, one byte each.
+    static constexpr qsizetype plainBlock = 8;
+
+#if defined(__SSE2__)
+    static bool isPlainBlock(const char16_t *unit) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(unit));
+        const __m128i ascii =
+            _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(short(0xff80))), _mm_setzero_si128());
+        // Signed comparison is right here: every unit it decides on is below 0x80.
+        const __m128i escaped = _mm_or_si128(_mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)),
+                                                          _mm_cmpeq_epi16(units, _mm_set1_epi16('"'))),
+                                             _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('\\')),
+                                                          _mm_cmpeq_epi16(units, _mm_set1_epi16('/'))));
+        return _mm_movemask_epi8(_mm_andnot_si128(escaped, ascii)) == 0xffff;
+    }
+    static void storePlainBlock(const char16_t *unit, char *at) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(unit));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(at), _mm_packus_epi16(units, units));
+    }
+#else
+    static bool isPlainBlock(const char16_t *unit) {
+        for (qsizetype i = 0; i < plainBlock; ++i) {
+            const char16_t c = unit[i];
+            if (c < 0x20 || c >= 0x80 || c == u'"' || c == u'\\' || c == u'/')
+                return false;
+        }
+        return true;
+    }
+    static void storePlainBlock(const char16_t *unit, char *at) {
+        for (qsizetype i = 0; i < plainBlock; ++i)
+            at[i] = char(unit[i]);
+    }
+#endif
+
     // The "u" and four lower-case hex digits that follow a backslash.
     static char *escaped(char *at, char16_t c) {
         *at++ = 'u';
@@ -220,10 +330,16 @@ private:
 
     QByteArray m_out;
     qsizetype m_size = 0;
+    const StorageFormat::ChunkWriter *m_write = nullptr;
+    bool m_failed = false;
 };
 
 } // namespace
 
 QByteArray StorageFormat::encode(const QList<CommandItem> &items) {
     return Encoder::document(items);
+}
+
+bool StorageFormat::encode(const QList<CommandItem> &items, const ChunkWriter &write) {
+    return Encoder::document(items, write);
 }

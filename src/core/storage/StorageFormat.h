@@ -7,12 +7,20 @@
 #include <QList>
 
 #include <expected>
+#include <functional>
 
 // The storage file's text: a JSON array of command items. Export and import use the same form.
 namespace StorageFormat {
 
 // Pretty-printed, keys sorted, every "/" inside a string written as "\/".
 QByteArray encode(const QList<CommandItem> &items);
+
+// Takes the next piece of an encoding; false stops it.
+using ChunkWriter = std::function<bool(QByteArrayView chunk)>;
+
+// The same bytes, handed to `write` in pieces as they are made, so that a large tree's file can be on its
+// way to the disk while the rest is encoded. False when `write` stopped it.
+bool encode(const QList<CommandItem> &items, const ChunkWriter &write);
 
 // Any valid JSON array of items; one item that does not decode rejects the whole text. Zero bytes are the
 // caller's business (they stand for an empty tree in the storage file but are not JSON).

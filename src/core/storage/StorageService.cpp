@@ -11,8 +11,13 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -29,10 +34,16 @@ QString absoluteFilePath(const QString &path) {
     return QFileInfo(path).isAbsolute() ? path : QFileInfo(path).absoluteFilePath();
 }
 
+void releaseLater(int descriptor) {
+    QThreadPool::globalInstance()->start([descriptor] { ::close(descriptor); });
+}
+
 // The tree holds the user's commands, often with tokens in them: whatever the umask, the folder or the
 // mode of a file it came from, only the user may read it. A reader sees the old content or the new one,
 // never half a file, and a failed write leaves the old file as it was.
-std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path, const QByteArray &bytes) {
+// `fill` writes the content into the open file and answers whether all of it went in.
+std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path,
+                                                     const std::function<bool(QSaveFile &)> &fill) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return std::unexpected(StorageError{file.errorString()});
@@ -40,14 +51,42 @@ std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path, const 
         file.cancelWriting();
         return std::unexpected(StorageError{QStringLiteral("Cannot make %1 private.").arg(path)});
     }
-    if (file.write(bytes) != bytes.size()) {
+    if (!fill(file)) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return std::unexpected(StorageError{reason});
     }
-    if (!file.commit())
+    // The file being replaced stays open until the new one is in its place: the last close of a file
+    // releases its blocks on the disk, which for a large file took as long again as writing the new
+    // one, and that is left to a thread of its own rather than to the save.
+    const int replaced =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const bool committed = file.commit();
+    if (replaced >= 0)
+        releaseLater(replaced);
+    if (!committed)
         return std::unexpected(StorageError{file.errorString()});
     return {};
+}
+
+std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path, const QByteArray &bytes) {
+    return writeOwnerOnlyFile(path, [&](QSaveFile &file) { return file.write(bytes) == bytes.size(); });
+}
+
+// Each piece is handed to the disk at once, so that the sync at the end of the save finds little left to
+// wait for: the encoding of the rest and the disk's work overlap.
+bool writeEncoded(QSaveFile &file, const QList<CommandItem> &items) {
+    qint64 offset = 0;
+    return StorageFormat::encode(items, [&](QByteArrayView chunk) {
+        if (file.write(chunk.data(), chunk.size()) != chunk.size() || !file.flush())
+            return false;
+#if defined(__linux__)
+        // Only a hint: where it is refused, the sync at the end does all the work.
+        (void)::sync_file_range(file.handle(), offset, chunk.size(), SYNC_FILE_RANGE_WRITE);
+#endif
+        offset += chunk.size();
+        return true;
+    });
 }
 
 } // namespace
@@ -136,5 +175,5 @@ std::expected<void, StorageError> StorageService::write(const QList<CommandItem>
     if (!makeOwnerOnlyPath(folder))
         return std::unexpected(StorageError{QStringLiteral("Cannot create the folder %1.").arg(folder)});
 
-    return writeOwnerOnlyFile(fileURL, StorageFormat::encode(items));
+    return writeOwnerOnlyFile(fileURL, [&](QSaveFile &file) { return writeEncoded(file, items); });
 }

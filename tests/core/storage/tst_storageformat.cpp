@@ -170,6 +170,7 @@ class TestStorageFormat : public QObject {
 private Q_SLOTS:
     void writesTheReferenceBytes_data();
     void writesTheReferenceBytes();
+    void aWriterThatFailsStopsTheEncoding();
     void readsAsTheReferenceReader_data();
     void readsAsTheReferenceReader();
     void readsFilesOfAnySize();
@@ -190,6 +191,11 @@ void TestStorageFormat::writesTheReferenceBytes_data() {
         TextMaker maker(seed);
         QTest::addRow("generated tree %u", seed) << randomTree(maker, 1 + int(seed % 6));
     }
+    // Written to a file in several pieces.
+    QList<CommandItem> large;
+    for (int i = 0; i < 60; ++i)
+        large.append(deepChain(40));
+    QTest::newRow("a tree of 2,400 folders") << large;
 }
 
 void TestStorageFormat::writesTheReferenceBytes() {
@@ -197,9 +203,28 @@ void TestStorageFormat::writesTheReferenceBytes() {
     const QByteArray written = StorageFormat::encode(items);
     QCOMPARE(written, referenceEncoding(items));
 
+    QByteArray pieces;
+    int count = 0;
+    QVERIFY(StorageFormat::encode(items, [&](QByteArrayView piece) {
+        pieces.append(piece);
+        ++count;
+        return true;
+    }));
+    QCOMPARE(pieces, written);
+    QVERIFY(count >= 1 + written.size() / (1024 * 1024));
+
     const auto read = StorageFormat::decode(written);
     QVERIFY2(read.has_value(), read ? "" : qPrintable(read.error().description));
     QCOMPARE(*read, items);
+}
+
+void TestStorageFormat::aWriterThatFailsStopsTheEncoding() {
+    QList<CommandItem> large;
+    for (int i = 0; i < 60; ++i)
+        large.append(deepChain(40));
+    int calls = 0;
+    QVERIFY(!StorageFormat::encode(large, [&](QByteArrayView) { return ++calls < 2; }));
+    QCOMPARE(calls, 2);
 }
 
 void TestStorageFormat::readsAsTheReferenceReader_data() {
