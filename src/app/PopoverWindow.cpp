@@ -1,5 +1,6 @@
 #include "app/PopoverWindow.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QPainter>
@@ -93,6 +94,9 @@ void PopoverWindow::prepareFirstShow() {
     ensurePolished();
     fitToContent();
     create();
+    // The image the window is drawn into: made now, not when the user first asks for the window.
+    if (QBackingStore *store = backingStore(); store && store->size() != size())
+        store->resize(size());
     QPixmap frame(size() * devicePixelRatio());
     frame.setDevicePixelRatio(devicePixelRatio());
     render(&frame);
