@@ -2,7 +2,12 @@
 #
 # Makes one QtTest executable, registers it with CTest and runs it headless with its own private HOME and
 # XDG folders, so that no test can read or write the real user's files. LAUNCHER wraps the run, for example
-# `dbus-run-session --` for a private session bus or `xvfb-run -a` for an X display.
+# `dbus-run-session --` for a private session bus or `${ZORVANE_XVFB}` for an X display of the test's own.
+
+# A virtual X display, the test started only once the display answers. Without -noreset the server resets
+# whenever its last client leaves, and refuses the next one for that moment.
+set(ZORVANE_XVFB xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
+    sh ${PROJECT_SOURCE_DIR}/tests/support/display-ready.sh)
 function(zorvane_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LAUNCHER;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
