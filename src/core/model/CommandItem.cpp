@@ -24,20 +24,12 @@ bool isHexDigit(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-char16_t unitAt(QStringView text, std::size_t i) {
-    return text[qsizetype(i)].unicode();
-}
-
-char16_t unitAt(std::string_view text, std::size_t i) {
-    return char16_t(static_cast<unsigned char>(text[i]));
-}
-
-template <typename Text> bool isCanonicalUuid(const Text &text) {
+bool isCanonicalUuid(QStringView text) {
     if (text.size() != 36)
         return false;
-    for (std::size_t i = 0; i < 36; ++i) {
+    for (qsizetype i = 0; i < 36; ++i) {
         const bool dashPosition = i == 8 || i == 13 || i == 18 || i == 23;
-        const char16_t c = unitAt(text, i);
+        const char16_t c = text[i].unicode();
         if (dashPosition ? c != u'-' : !isHexDigit(c))
             return false;
     }
@@ -87,20 +79,33 @@ size_t mixOptional(size_t hash, const std::optional<CommandColorTag> &value, siz
 } // namespace
 
 std::optional<QUuid> CommandItemDecoding::uuidFromText(std::string_view utf8) {
-    if (!isCanonicalUuid(utf8))
+    // One pass without branches per digit, checking and reading at once: a large file holds many ids.
+    static constexpr auto digits = [] {
+        std::array<qint8, 256> table{};
+        table.fill(-1);
+        for (int c = '0'; c <= '9'; ++c)
+            table[std::size_t(c)] = qint8(c - '0');
+        for (int c = 'a'; c <= 'f'; ++c) {
+            table[std::size_t(c)] = qint8(c - 'a' + 10);
+            table[std::size_t(c - 'a' + 'A')] = qint8(c - 'a' + 10);
+        }
+        return table;
+    }();
+    // Where each byte's two digits start in the 8-4-4-4-12 form.
+    static constexpr std::array<std::size_t, 16> starts{0,  2,  4,  6,  9,  11, 14, 16,
+                                                        19, 21, 24, 26, 28, 30, 32, 34};
+    if (utf8.size() != 36 || utf8[8] != '-' || utf8[13] != '-' || utf8[18] != '-' || utf8[23] != '-')
         return std::nullopt;
-    // Read here rather than by QUuid, which would check the form again: a large file holds many ids.
-    const auto digit = [](char c) -> unsigned {
-        return c <= '9' ? unsigned(c - '0') : unsigned((c | 0x20) - 'a' + 10);
-    };
     std::array<uchar, 16> bytes{};
-    std::size_t at = 0;
-    for (uchar &byte : bytes) {
-        if (utf8[at] == '-')
-            ++at;
-        byte = uchar(digit(utf8[at]) << 4 | digit(utf8[at + 1]));
-        at += 2;
+    int invalid = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const int high = digits[static_cast<unsigned char>(utf8[starts[i]])];
+        const int low = digits[static_cast<unsigned char>(utf8[starts[i] + 1])];
+        invalid |= high | low;
+        bytes[i] = uchar(high << 4 | low);
     }
+    if (invalid < 0)
+        return std::nullopt;
     return QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 

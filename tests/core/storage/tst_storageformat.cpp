@@ -252,6 +252,10 @@ void TestStorageFormat::readsAsTheReferenceReader_data() {
                head + "}]}]";
     QTest::newRow("id in braces") << QByteArray(
         R"([{"id":"{6F9619FF-8B86-D011-B42D-00C04FC964FF}","name":"a","command":"b"}])");
+    QTest::newRow("id with a letter that is no digit") << QByteArray(
+        R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FG","name":"a","command":"b"}])");
+    QTest::newRow("id with a dash out of place") << QByteArray(
+        R"([{"id":"6F9619FF8-B86-D011-B42D-00C04FC964F","name":"a","command":"b"}])");
     QTest::newRow("id of 36 bytes that are not 36 characters") << QByteArray(
         "[{\"id\":\"6F9619FF-8B86-D011-B42D-00C04FC964\xc3\xa9\",\"name\":\"a\",\"command\":\"b\"}]");
     QTest::newRow("wrong type deep in the tree") << "[" + head + R"(, "subcommands": [)" + head + "}, " +
