@@ -7,6 +7,7 @@
 #include "core/l10n/L10n.h"
 #include "core/l10n/LocalizationManager.h"
 #include "core/store/StoreFixture.h"
+#include "support/DarkPalette.h"
 #include "ui/popover/MenuBarPopoverView.h"
 #include "ui/popover/PopoverController.h"
 
@@ -40,14 +41,7 @@ int main(int argc, char *argv[]) {
         return 2;
     }
     if (args.size() > 3 && args.at(3) == QLatin1String("dark")) {
-        QPalette dark;
-        dark.setColor(QPalette::Window, QColor(38, 38, 40));
-        dark.setColor(QPalette::WindowText, QColor(235, 235, 240));
-        dark.setColor(QPalette::Base, QColor(30, 30, 32));
-        dark.setColor(QPalette::Text, QColor(235, 235, 240));
-        dark.setColor(QPalette::Highlight, QColor(10, 132, 255));
-        dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 155));
-        QApplication::setPalette(dark);
+        useDarkPalette();
     }
     QTemporaryDir dir;
     InMemoryUserDefaults defaults;
