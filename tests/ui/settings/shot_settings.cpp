@@ -1,6 +1,7 @@
 // Saves pictures of the settings window, each section and the whole page, in English and in Russian, to
-// look at them as a user would. Built, not run by CTest: `shot_settings <folder>` under a display.
+// look at them as a user would. Built, not run by CTest: `shot_settings <folder> [dark]` under a display.
 #include "SettingsFixture.h"
+#include "support/DarkPalette.h"
 
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/SettingsView.h"
@@ -14,6 +15,8 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
+    if (argc > 2 && qstrcmp(argv[2], "dark") == 0)
+        useDarkPalette();
 
     Environment env;
     env.desk.hotKeyTaken = true;
