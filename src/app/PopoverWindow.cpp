@@ -88,18 +88,17 @@ void PopoverWindow::placeUnder(const QRect &anchor) {
 }
 
 void PopoverWindow::prepareFirstShow() {
-    // Styles, layout and the native window, then one frame drawn off screen, which loads the fonts and
-    // fills the glyph and icon caches that the first frame on screen would otherwise fill while the user
-    // waits.
+    // Styles, layout and the native window, then one frame of the content drawn off screen, which loads
+    // the fonts and fills the glyph and icon caches that the first frame on screen would otherwise fill
+    // while the user waits. The content, not this window: drawing the hidden window itself off screen left
+    // it unable to show rows placed later (typing a search left gaps in the list).
     ensurePolished();
     fitToContent();
     create();
     // The image the window is drawn into: made now, not when the user first asks for the window.
     if (QBackingStore *store = backingStore(); store && store->size() != size())
         store->resize(size());
-    QPixmap frame(size() * devicePixelRatio());
-    frame.setDevicePixelRatio(devicePixelRatio());
-    render(&frame);
+    (void)m_content->grab();
 }
 
 void PopoverWindow::performClose() {
