@@ -15,6 +15,7 @@ private Q_SLOTS:
     void onlyRowsNearTheViewportExist();
     void rowsAndScrollSurviveAnEdit();
     void sixRowsStayPlainSevenScroll();
+    void everyRowInViewShowsWhileTyping();
     void emptyStates_data();
     void emptyStates();
     void searchWithoutHitsShowsItsOwnFace();
@@ -274,3 +275,28 @@ void TestCommandList::addButtonRespectsTheDepthLimit() {
 
 QTEST_MAIN(TestCommandList)
 #include "tst_commandlist.moc"
+
+void TestCommandList::everyRowInViewShowsWhileTyping() {
+    QList<CommandItem> projects;
+    for (int i = 1; i <= 500; ++i)
+        projects.append(item(QStringLiteral("Project %1").arg(i)));
+    open(projects, 500);
+    CommandListView *list = m_section->listView();
+    const QString typed = QStringLiteral("project 12");
+    for (qsizetype length = 1; length <= typed.size(); ++length) {
+        state().setSearchText(typed.left(length));
+        QApplication::processEvents();
+        const int top = list->verticalScrollBar()->value();
+        const int shown = list->viewport()->height();
+        const QList<CommandItem> visible = state().visibleItems();
+        for (qsizetype index = 0; index < visible.size(); ++index) {
+            const auto [entryTop, entryBottom] = list->entrySpan(index);
+            if (entryBottom <= top || entryTop >= top + shown)
+                continue;
+            const CommandRow *row = list->rowFor(visible.at(index).id);
+            const QString what = typed.left(length) + QStringLiteral(": ") + visible.at(index).name;
+            QVERIFY2(row && row->isVisible(), qPrintable(what));
+            QVERIFY2(row->geometry().top() == entryTop - top, qPrintable(what));
+        }
+    }
+}
