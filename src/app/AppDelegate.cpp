@@ -16,6 +16,7 @@
 #include "core/runner/TerminalRunner.h"
 #include "core/storage/StorageService.h"
 #include "core/store/CommandStore.h"
+#include "platform/Heap.h"
 #include "platform/HotKeyBackend.h"
 #include "platform/LoginItemService.h"
 #include "platform/OutsideClickMonitor.h"
@@ -27,8 +28,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
-
-#include <malloc.h>
 
 Q_LOGGING_CATEGORY(shellLog, "zorvane.shell", QtInfoMsg)
 
@@ -257,7 +256,7 @@ void AppDelegate::preparePopover() {
     m_popover->prepareFirstShow();
     // Start-up is over: what loading, parsing and building grew the heap by and freed again goes back to
     // the system instead of staying with the process for as long as it runs.
-    malloc_trim(0);
+    Heap::releaseFreedMemory();
 }
 
 void AppDelegate::applyWelcomeRule(qsizetype replayedRequests) {

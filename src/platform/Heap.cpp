@@ -12,13 +12,24 @@ namespace {
 // Long enough that a burst of edits, each saved, trims once after the last.
 constexpr int quietMilliseconds = 2000;
 
+QPointer<QTimer> &pendingRelease() {
+    static QPointer<QTimer> timer;
+    return timer;
+}
+
 } // namespace
+
+void Heap::releaseFreedMemory() {
+    if (QTimer *timer = pendingRelease())
+        timer->stop();
+    malloc_trim(0);
+}
 
 void Heap::releaseFreedMemoryLater() {
     QCoreApplication *const application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread())
         return;
-    static QPointer<QTimer> timer;
+    QPointer<QTimer> &timer = pendingRelease();
     if (!timer) {
         timer = new QTimer(application);
         timer->setSingleShot(true);

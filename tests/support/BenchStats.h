@@ -3,6 +3,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cstdio>
 
 // The summary a benchmark prints for its timings.
 struct BenchStats {
@@ -24,5 +25,13 @@ struct BenchStats {
         };
         return {values.first(), percentile(0.5), percentile(0.9), values.last(),
                 total / double(values.size())};
+    }
+
+    // One line of timings in milliseconds, the name padded to `width` so that lines stand in columns.
+    static void print(const char *what, const QList<double> &milliseconds, int width = 28) {
+        const BenchStats stats = of(milliseconds);
+        std::printf("%-*s median %7.3f ms  p90 %7.3f ms  min %7.3f ms  max %7.3f ms  (%lld samples)\n", width,
+                    what, stats.median, stats.p90, stats.min, stats.max,
+                    static_cast<long long>(milliseconds.size()));
     }
 };

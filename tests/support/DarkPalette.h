@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QPalette>
+#include <QString>
 
 // A dark desktop's colours, for the screenshot tools that show the windows as a user of a dark theme sees
 // them: the palette the application would get from such a desktop.
@@ -17,4 +18,11 @@ inline void useDarkPalette() {
     dark.setColor(QPalette::Highlight, QColor(10, 132, 255));
     dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 155));
     QApplication::setPalette(dark);
+}
+
+// The screenshot tools' optional last argument: "dark" draws in the dark palette, anything else (or none) in
+// the desktop's own.
+inline void usePaletteNamed(const QString &argument) {
+    if (argument == QLatin1String("dark"))
+        useDarkPalette();
 }

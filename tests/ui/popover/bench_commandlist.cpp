@@ -19,12 +19,6 @@ namespace {
 
 constexpr int commandCount = 10000;
 
-void report(const char *what, const QList<double> &milliseconds) {
-    const BenchStats stats = BenchStats::of(milliseconds);
-    std::printf("%-24s median %7.3f ms  p90 %7.3f ms  min %7.3f ms  max %7.3f ms  (%lld samples)\n", what,
-                stats.median, stats.p90, stats.min, stats.max, static_cast<long long>(milliseconds.size()));
-}
-
 // The change, then the list painted at once.
 double timed(QWidget &painted, const std::function<void()> &change) {
     QElapsedTimer timer;
@@ -63,14 +57,14 @@ int main(int argc, char **argv) {
         popover.store().goBack();
         QApplication::processEvents();
     }
-    report("open the folder", opening);
+    BenchStats::print("open the folder", opening, 24);
 
     popover.store().enter(big, true);
     QScrollBar *bar = section.listView()->verticalScrollBar();
     QList<double> scrolling;
     for (int round = 0; round < rounds; ++round)
         scrolling.append(timed(section, [&] { bar->setValue(bar->value() + bar->pageStep()); }));
-    report("scroll one page", scrolling);
+    BenchStats::print("scroll one page", scrolling, 24);
 
     const QString typed = QStringLiteral("Command 42");
     QList<double> typing;
@@ -79,6 +73,6 @@ int main(int argc, char **argv) {
             typing.append(timed(section, [&] { popover.state->setSearchText(typed.left(length)); }));
         popover.state->setSearchText(QString());
     }
-    report("filter by a keystroke", typing);
+    BenchStats::print("filter by a keystroke", typing, 24);
     return 0;
 }

@@ -17,12 +17,6 @@ namespace {
 
 constexpr int commandCount = 10000;
 
-void report(const char *what, const QList<double> &milliseconds) {
-    const BenchStats stats = BenchStats::of(milliseconds);
-    std::printf("%-28s median %7.3f ms  p90 %7.3f ms  min %7.3f ms  max %7.3f ms  (%lld samples)\n", what,
-                stats.median, stats.p90, stats.min, stats.max, static_cast<long long>(milliseconds.size()));
-}
-
 double timed(const std::function<void()> &step) {
     QElapsedTimer timer;
     timer.start();
@@ -84,7 +78,7 @@ int main(int argc, char **argv) {
         }
     }
     std::printf("%d commands at the top level, %d rounds\n", commandCount, rounds);
-    report("reopen to painted", reopen);
-    report("search change to painted", search);
+    BenchStats::print("reopen to painted", reopen);
+    BenchStats::print("search change to painted", search);
     return 0;
 }

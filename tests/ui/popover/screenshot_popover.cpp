@@ -21,9 +21,7 @@ int main(int argc, char *argv[]) {
         fprintf(stderr, "usage: screenshot_popover <scale> <language> <out.png> [dark]\n");
         return 2;
     }
-    if (args.size() > 4 && args.at(4) == QLatin1String("dark")) {
-        useDarkPalette();
-    }
+    usePaletteNamed(args.value(4));
     QTemporaryDir dir;
     InMemoryUserDefaults defaults;
     LocalizationManager localization(defaults, L10n::defaultHostRoot());

@@ -40,9 +40,7 @@ int main(int argc, char *argv[]) {
         fprintf(stderr, "usage: shot_popoverpanels <scale> <out-prefix> [dark]\n");
         return 2;
     }
-    if (args.size() > 3 && args.at(3) == QLatin1String("dark")) {
-        useDarkPalette();
-    }
+    usePaletteNamed(args.value(3));
     QTemporaryDir dir;
     InMemoryUserDefaults defaults;
     LocalizationManager localization(defaults, L10n::defaultHostRoot());

@@ -15,8 +15,7 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
-    if (argc > 2 && qstrcmp(argv[2], "dark") == 0)
-        useDarkPalette();
+    usePaletteNamed(QApplication::arguments().value(2));
 
     Environment env;
     env.desk.hotKeyTaken = true;
