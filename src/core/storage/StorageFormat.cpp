@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QThread>
 
 #include <simdjson.h>
 
@@ -173,6 +174,10 @@ std::optional<Items> takePrefetched(const QString &path) {
 } // namespace
 
 void prefetchFile(const QString &path) {
+    // Qt takes the first thread that uses its objects for the application's main thread. The reading
+    // thread opens the file before the application object exists; had it come first, the application
+    // would be made on a thread Qt does not take for the main one, and its windows could stay undrawn.
+    (void)QThread::currentThread();
     const std::optional<FileStamp> stamp = stampOf(path);
     if (!stamp)
         return;
