@@ -8,6 +8,7 @@
 #include "core/store/CommandStore.h"
 #include "platform/HotKeyBackend.h"
 #include "platform/LoginItemService.h"
+#include "ui/common/AccessibleRole.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -126,6 +127,9 @@ QWidget *WindowRouter::makeWindow(const QString &id) {
     auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint |
                                                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window->setObjectName(id + QStringLiteral("Window"));
+    // A bare widget would read to a screen reader as an anonymous filler; this one is a window named by its
+    // title.
+    AccessibleRole::setWindow(window.get());
     const WindowEnvironment environment = makeEnvironment(window.get());
     window->setLocale(environment.locale);
 

@@ -12,6 +12,7 @@
 #include "platform/UserDefaults.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void openMakesOneWindowAndReusesIt_data();
     void openMakesOneWindowAndReusesIt();
     void windowIsCentredOnlyWhenItWasHidden();
+    void screenReadersSeeANamedWindow_data();
+    void screenReadersSeeANamedWindow();
     void openingNothingStillClosesThePopover_data();
     void openingNothingStillClosesThePopover();
     void viewReceivesItsEnvironment_data();
@@ -186,6 +189,31 @@ void TestWindowRouter::openMakesOneWindowAndReusesIt() {
     QCOMPARE(content->locale().language(), QLocale::German);
     QCOMPARE(m_router->windowIdentifiers(), QStringList{id});
     QCOMPARE(m_events, (QStringList{"close", "close"}));
+}
+
+void TestWindowRouter::screenReadersSeeANamedWindow_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("german");
+    QTest::newRow("editor") << "editor" << "Editor EN" << "Editor DE";
+    QTest::newRow("settings") << "settings" << "Settings EN" << "Settings DE";
+}
+
+void TestWindowRouter::screenReadersSeeANamedWindow() {
+    QFETCH(QString, id);
+    QFETCH(QString, english);
+    QFETCH(QString, german);
+    m_router->subscribeToLanguageChanges();
+    m_router->openWindow(id);
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(m_router->window(id));
+    QVERIFY(shown);
+    // Not the anonymous filler a bare widget reads as.
+    QCOMPARE(shown->role(), QAccessible::Window);
+    QCOMPARE(shown->text(QAccessible::Name), english);
+    QVERIFY(shown->childCount() > 0);
+
+    m_localization->setSelectedLanguage(AppLanguage::de);
+    QTRY_COMPARE(shown->text(QAccessible::Name), german);
 }
 
 void TestWindowRouter::windowIsCentredOnlyWhenItWasHidden() {

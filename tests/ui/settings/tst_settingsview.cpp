@@ -8,6 +8,7 @@
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/SettingsView.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -195,7 +196,8 @@ void TestSettingsView::languageChoiceRedrawsTheWindowAndItsTitle() {
              russian("settings.shell_profile.toggle"));
     QVERIFY(!find<QWidget>(*window, "settings.systemLanguage")->isVisibleTo(window));
     QTRY_COMPARE(window->windowTitle(), russian("window.settings"));
-    QCOMPARE(window->accessibleName(), russian("window.settings"));
+    // A screen reader reads the window by its title.
+    QCOMPARE(QAccessible::queryAccessibleInterface(window)->text(QAccessible::Name), russian("window.settings"));
     env.localization->setSelectedLanguage(AppLanguage::en);
 }
 
