@@ -2,29 +2,41 @@
 
 #include "app/FolderChooser.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
-std::optional<QString> run(QFileDialog &dialog) {
+void offerJson(QFileDialog &dialog, const QString &folder) {
+    // A folder not made yet (the default place before the first save) opens the home folder instead.
+    dialog.setDirectory(QFileInfo(folder).isDir() ? folder : QDir::homePath());
     dialog.setNameFilter(QStringLiteral("JSON (*.json)"));
     dialog.setDefaultSuffix(QStringLiteral("json"));
-    return runForOnePath(dialog);
 }
 
 } // namespace
 
-std::optional<QString> DialogFileChooser::chooseFileToSave(const QString &proposedName) {
+std::optional<QString> DialogFileChooser::chooseFileToSave(const QString &folder, const QString &proposedName,
+                                                           ExistingFile existing) {
     QFileDialog dialog;
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    offerJson(dialog, folder);
+    // A question about replacing would promise what does not happen when the file is taken as it is.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, existing == ExistingFile::use);
     dialog.selectFile(proposedName);
     return run(dialog);
 }
 
-std::optional<QString> DialogFileChooser::chooseFileToOpen() {
+std::optional<QString> DialogFileChooser::chooseFileToOpen(const QString &folder) {
     QFileDialog dialog;
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    offerJson(dialog, folder);
     return run(dialog);
+}
+
+std::optional<QString> DialogFileChooser::run(QFileDialog &dialog) {
+    return runForOnePath(dialog);
 }

@@ -4,22 +4,38 @@
 
 #include <optional>
 
+class QFileDialog;
+
 // Asks the user for a JSON file to write or to read. An interface so that tests answer in advance instead
 // of waiting on a modal dialog.
 class FileChooser {
 public:
+    // What choosing a file that exists already means.
+    enum class ExistingFile {
+        // It will be overwritten: the dialog asks first.
+        replace,
+        // It is taken as it is (it becomes the storage file): nothing to ask.
+        use,
+    };
+
     virtual ~FileChooser() = default;
 
-    // A file to write, new or existing; the dialog proposes `proposedName` and may create folders. Absent
-    // when the user cancels.
-    virtual std::optional<QString> chooseFileToSave(const QString &proposedName) = 0;
-    // One existing file to read; absent when the user cancels.
-    virtual std::optional<QString> chooseFileToOpen() = 0;
+    // A file to write, new or existing; the dialog opens in `folder`, proposes `proposedName` and may
+    // create folders. Absent when the user cancels.
+    virtual std::optional<QString> chooseFileToSave(const QString &folder, const QString &proposedName,
+                                                    ExistingFile existing) = 0;
+    // One existing file to read, starting in `folder`; absent when the user cancels.
+    virtual std::optional<QString> chooseFileToOpen(const QString &folder) = 0;
 };
 
 // The desktop's own file dialogs, run modally, offering JSON files only.
-class DialogFileChooser final : public FileChooser {
+class DialogFileChooser : public FileChooser {
 public:
-    std::optional<QString> chooseFileToSave(const QString &proposedName) override;
-    std::optional<QString> chooseFileToOpen() override;
+    std::optional<QString> chooseFileToSave(const QString &folder, const QString &proposedName,
+                                            ExistingFile existing) override;
+    std::optional<QString> chooseFileToOpen(const QString &folder) override;
+
+protected:
+    // Runs the prepared dialog; tests look at it here instead.
+    virtual std::optional<QString> run(QFileDialog &dialog);
 };

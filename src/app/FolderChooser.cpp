@@ -1,11 +1,17 @@
 #include "app/FolderChooser.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 std::optional<QString> DialogFolderChooser::chooseFolder() {
-    QFileDialog dialog;
+    // Where a user keeps projects, not the folder the application happened to start from.
+    QFileDialog dialog(nullptr, QString(), QDir::homePath());
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
+    return run(dialog);
+}
+
+std::optional<QString> DialogFolderChooser::run(QFileDialog &dialog) {
     return runForOnePath(dialog);
 }
 

@@ -16,10 +16,14 @@ public:
     virtual std::optional<QString> chooseFolder() = 0;
 };
 
-// The desktop's own folder dialog, run modally.
-class DialogFolderChooser final : public FolderChooser {
+// The desktop's own folder dialog, run modally, opening in the home folder.
+class DialogFolderChooser : public FolderChooser {
 public:
     std::optional<QString> chooseFolder() override;
+
+protected:
+    // Runs the prepared dialog; tests look at it here instead.
+    virtual std::optional<QString> run(QFileDialog &dialog);
 };
 
 // Runs a prepared dialog modally; the one path the user chose, absent when cancelled.

@@ -71,8 +71,10 @@ void SettingsController::revealStorageFile() {
 
 void SettingsController::changeStorageLocation() {
     beginTransfer();
-    const std::optional<QString> chosen =
-        m_services.fileChooser->chooseFileToSave(QString::fromLatin1(storageFileName));
+    // Where the file is now; an existing file chosen there becomes the tree, so nothing asks to replace it.
+    const std::optional<QString> chosen = m_services.fileChooser->chooseFileToSave(
+        QFileInfo(storageFilePath()).absolutePath(), QString::fromLatin1(storageFileName),
+        FileChooser::ExistingFile::use);
     if (!chosen)
         return;
     if (const auto moved = m_services.store->setCustomStorageLocation(*chosen); !moved)
@@ -94,8 +96,8 @@ void SettingsController::resetStorageLocation() {
 
 void SettingsController::exportCommands() {
     beginTransfer();
-    const std::optional<QString> chosen =
-        m_services.fileChooser->chooseFileToSave(QString::fromLatin1(exportFileName));
+    const std::optional<QString> chosen = m_services.fileChooser->chooseFileToSave(
+        QDir::homePath(), QString::fromLatin1(exportFileName), FileChooser::ExistingFile::replace);
     if (!chosen)
         return;
     CommandStore &store = *m_services.store;
@@ -113,7 +115,7 @@ void SettingsController::exportCommands() {
 
 void SettingsController::importCommands() {
     beginTransfer();
-    const std::optional<QString> chosen = m_services.fileChooser->chooseFileToOpen();
+    const std::optional<QString> chosen = m_services.fileChooser->chooseFileToOpen(QDir::homePath());
     if (!chosen)
         return;
     const auto imported = m_services.store->importCommands(*chosen);

@@ -32,6 +32,9 @@ struct Desk {
     QList<std::optional<QString>> openAnswers;
     QList<std::optional<QString>> folderAnswers;
     QStringList proposedNames;
+    // Where each file dialog opened, and for each save dialog what an existing file would mean.
+    QStringList dialogFolders;
+    QList<FileChooser::ExistingFile> existingFiles;
     QStringList revealed;
     QStringList openedFolders;
     int automationPanes = 0;
@@ -47,11 +50,17 @@ inline std::optional<QString> take(QList<std::optional<QString>> &answers) {
 class FakeFileChooser final : public FileChooser {
 public:
     explicit FakeFileChooser(Desk &desk) : m_desk(desk) {}
-    std::optional<QString> chooseFileToSave(const QString &proposedName) override {
+    std::optional<QString> chooseFileToSave(const QString &folder, const QString &proposedName,
+                                            ExistingFile existing) override {
+        m_desk.dialogFolders.append(folder);
         m_desk.proposedNames.append(proposedName);
+        m_desk.existingFiles.append(existing);
         return take(m_desk.saveAnswers);
     }
-    std::optional<QString> chooseFileToOpen() override { return take(m_desk.openAnswers); }
+    std::optional<QString> chooseFileToOpen(const QString &folder) override {
+        m_desk.dialogFolders.append(folder);
+        return take(m_desk.openAnswers);
+    }
 
 private:
     Desk &m_desk;

@@ -14,6 +14,7 @@ using StoreFixture::names;
 using StoreFixture::readTree;
 using Action = std::function<void(SettingsController &)>;
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(std::optional<FileChooser::ExistingFile>)
 
 class TestSettingsTransfer : public QObject {
     Q_OBJECT
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void cancelledPanelClearsTheLine_data();
     void cancelledPanelClearsTheLine();
     void revealShowsTheFileOrItsFolder();
+    void dialogsOpenWhereTheUserLooks_data();
+    void dialogsOpenWhereTheUserLooks();
 };
 
 void TestSettingsTransfer::movingTheStorageAndBack() {
@@ -276,6 +279,34 @@ void TestSettingsTransfer::revealShowsTheFileOrItsFolder() {
     env.controller->revealStorageFile();
     QCOMPARE(env.desk.openedFolders, QStringList{env.dir.filePath("store")});
     QCOMPARE(env.controller->transferStatusMessage(), line);
+}
+
+void TestSettingsTransfer::dialogsOpenWhereTheUserLooks_data() {
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<bool>("inStorageFolder");
+    // For a save dialog: what choosing an existing file means.
+    QTest::addColumn<std::optional<FileChooser::ExistingFile>>("existing");
+    using Existing = std::optional<FileChooser::ExistingFile>;
+    // An existing file there becomes the tree: no question about replacing it.
+    QTest::newRow("change location") << Action([](SettingsController &c) { c.changeStorageLocation(); })
+                                     << true << Existing(FileChooser::ExistingFile::use);
+    QTest::newRow("export") << Action([](SettingsController &c) { c.exportCommands(); }) << false
+                            << Existing(FileChooser::ExistingFile::replace);
+    QTest::newRow("import") << Action([](SettingsController &c) { c.importCommands(); }) << false
+                            << Existing();
+}
+
+void TestSettingsTransfer::dialogsOpenWhereTheUserLooks() {
+    QFETCH(Action, action);
+    QFETCH(bool, inStorageFolder);
+    QFETCH(std::optional<FileChooser::ExistingFile>, existing);
+    Environment env;
+    QVERIFY(env.open());
+    action(*env.controller);
+    QCOMPARE(env.desk.dialogFolders,
+             QStringList{inStorageFolder ? env.dir.filePath("store") : QDir::homePath()});
+    QCOMPARE(env.desk.existingFiles,
+             existing ? QList<FileChooser::ExistingFile>{*existing} : QList<FileChooser::ExistingFile>{});
 }
 
 QTEST_GUILESS_MAIN(TestSettingsTransfer)
