@@ -222,7 +222,8 @@ QString CommandEditorModel::modeLabel(ExecutionMode mode) const {
 }
 
 QString CommandEditorModel::directoryPlaceholder() const {
-    if (m_executionMode == ExecutionMode::activeWindow && m_keepCurrentDirectory)
+    // What the preview runs: the current session's directory only where the flag will be stored.
+    if (storesKeepCurrentDirectory())
         return L10n::string(QStringLiteral("editor.field.directory.current_session"));
     const std::optional<QString> inherited = m_store.inheritedWorkingDirectory(m_store.editingParentPath());
     QString shown;

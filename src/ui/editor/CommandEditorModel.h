@@ -124,6 +124,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Whether save stores the keep-directory flag: only where its switch is shown and the stored mode is
+    // the active window.
+    bool storesKeepCurrentDirectory() const;
     // The form's values as save stores them, on a copy of `base`.
     CommandItem formItem(CommandItem base) const;
     std::optional<CommandItem> parentItem() const;

@@ -8,6 +8,13 @@ bool CommandEditorModel::canSave() const {
     return !m_name.trimmed().isEmpty() && !m_command.trimmed().isEmpty();
 }
 
+bool CommandEditorModel::storesKeepCurrentDirectory() const {
+    // Stored only where the switch is shown: a hidden flag, on a background command for one, would make
+    // every run ignore the directory without the user being able to see why.
+    return m_keepCurrentDirectory && showsKeepDirectory() &&
+           normalizedExecutionMode(m_targetTerminal, m_executionMode) == ExecutionMode::activeWindow;
+}
+
 CommandItem CommandEditorModel::formItem(CommandItem base) const {
     base.name = m_name.trimmed();
     base.command = m_command.trimmed();
@@ -15,10 +22,7 @@ CommandItem CommandEditorModel::formItem(CommandItem base) const {
     base.workingDirectory = directory.isEmpty() ? std::nullopt : std::optional<QString>(directory);
     base.targetTerminal = m_targetTerminal;
     base.executionMode = normalizedExecutionMode(m_targetTerminal, m_executionMode);
-    // Stored only where the switch is shown: a hidden flag, on a background command for one, would make
-    // every run ignore the directory without the user being able to see why.
-    base.keepCurrentDirectory = m_keepCurrentDirectory && m_targetTerminal != TargetTerminal::background &&
-                                base.executionMode == ExecutionMode::activeWindow && !base.workingDirectory;
+    base.keepCurrentDirectory = storesKeepCurrentDirectory();
     base.requiresConfirmation = m_requiresConfirmation;
     base.iconName = m_selectedIconName;
     base.colorTag = m_selectedColorTag;

@@ -149,8 +149,11 @@ void TestCommandEditorModel::loadsANewCommand() {
     QCOMPARE(model().showsKeepDirectory(), keep && terminal != TargetTerminal::background);
     QCOMPARE(model().showsModePicker(), supportedExecutionModes(terminal).size() >= 2);
     QCOMPARE(model().offeredModes(), supportedExecutionModes(terminal));
-    if (keep)
-        QCOMPARE(model().directoryPlaceholder(), L10n::string("editor.field.directory.current_session"));
+    // "Keeps the current directory" only where the flag will be stored: a terminal without the active
+    // window, and a background run, go to the inherited directory, as the preview shows.
+    const bool keepsSession = keep && supportedExecutionModes(terminal).contains(ExecutionMode::activeWindow);
+    QCOMPARE(model().directoryPlaceholder() == L10n::string("editor.field.directory.current_session"),
+             keepsSession);
 }
 
 void TestCommandEditorModel::loadsAnEditedCommandAsStored() {
@@ -289,26 +292,37 @@ void TestCommandEditorModel::conditionsOfTheFields() {
 void TestCommandEditorModel::directoryPlaceholder_data() {
     QTest::addColumn<bool>("underFolderWithDirectory");
     QTest::addColumn<EmptyDirectoryBehavior>("behavior");
+    // Picked after the session began.
+    QTest::addColumn<TargetTerminal>("terminal");
     QTest::addColumn<ExecutionMode>("mode");
     QTest::addColumn<bool>("keep");
     QTest::addColumn<QString>("expected");
 
     const QString currentSession = L10n::key("editor.field.directory.current_session");
+    const TargetTerminal terminalApp = TargetTerminal::terminalApp;
     QTest::newRow("root without inherited directory")
-        << false << EmptyDirectoryBehavior::root << ExecutionMode::newTab << false << "/";
+        << false << EmptyDirectoryBehavior::root << terminalApp << ExecutionMode::newTab << false << "/";
     QTest::newRow("home without inherited directory")
-        << false << EmptyDirectoryBehavior::home << ExecutionMode::newTab << false << "~";
-    QTest::newRow("inherited directory abbreviated")
-        << true << EmptyDirectoryBehavior::root << ExecutionMode::newWindow << false << "~/projects/web";
-    QTest::newRow("keep in the active window")
-        << true << EmptyDirectoryBehavior::home << ExecutionMode::activeWindow << true << currentSession;
-    QTest::newRow("keep off in the active window")
-        << false << EmptyDirectoryBehavior::home << ExecutionMode::activeWindow << false << "~";
+        << false << EmptyDirectoryBehavior::home << terminalApp << ExecutionMode::newTab << false << "~";
+    QTest::newRow("inherited directory abbreviated") << true << EmptyDirectoryBehavior::root << terminalApp
+                                                     << ExecutionMode::newWindow << false << "~/projects/web";
+    QTest::newRow("keep in the active window") << true << EmptyDirectoryBehavior::home << terminalApp
+                                               << ExecutionMode::activeWindow << true << currentSession;
+    QTest::newRow("keep off in the active window") << false << EmptyDirectoryBehavior::home << terminalApp
+                                                   << ExecutionMode::activeWindow << false << "~";
+    // The keep flag is never stored for these: they run in the inherited directory, as the preview shows.
+    QTest::newRow("background sub-command in a folder with a directory")
+        << true << EmptyDirectoryBehavior::home << TargetTerminal::background << ExecutionMode::activeWindow
+        << true << "~/projects/web";
+    QTest::newRow("Ghostty sub-command opens a window in the inherited directory")
+        << true << EmptyDirectoryBehavior::home << TargetTerminal::ghostty << ExecutionMode::activeWindow
+        << true << "~/projects/web";
 }
 
 void TestCommandEditorModel::directoryPlaceholder() {
     QFETCH(bool, underFolderWithDirectory);
     QFETCH(EmptyDirectoryBehavior, behavior);
+    QFETCH(TargetTerminal, terminal);
     QFETCH(ExecutionMode, mode);
     QFETCH(bool, keep);
     QFETCH(QString, expected);
@@ -316,11 +330,17 @@ void TestCommandEditorModel::directoryPlaceholder() {
     store().setEmptyDirectoryBehavior(behavior);
     store().beginAddingCommand(underFolderWithDirectory ? folderOf(TargetTerminal::terminalApp)
                                                         : QList<QUuid>{});
+    model().terminalDidChange(terminal);
     model().setExecutionMode(mode);
     model().setKeepCurrentDirectory(keep);
+    model().setCommand("ls");
+    const bool keepsSession = expected == L10n::key("editor.field.directory.current_session");
     QCOMPARE(model().directoryPlaceholder(),
-             expected.startsWith("editor.") ? L10n::string(expected)
-                                            : L10n::format("editor.field.directory.placeholder", expected));
+             keepsSession ? L10n::string(expected)
+                          : L10n::format("editor.field.directory.placeholder", expected));
+    // The placeholder and the preview tell the same: a change of directory runs first unless the session's
+    // own directory is kept.
+    QCOMPARE(model().previewCommand().startsWith("cd "), !keepsSession);
 }
 
 void TestCommandEditorModel::helperText_data() {
