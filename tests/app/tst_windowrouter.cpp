@@ -195,8 +195,12 @@ void TestWindowRouter::screenReadersSeeANamedWindow_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("german");
-    QTest::newRow("editor") << "editor" << "Editor EN" << "Editor DE";
-    QTest::newRow("settings") << "settings" << "Settings EN" << "Settings DE";
+    QTest::newRow("editor") << "editor"
+                            << "Editor EN"
+                            << "Editor DE";
+    QTest::newRow("settings") << "settings"
+                              << "Settings EN"
+                              << "Settings DE";
 }
 
 void TestWindowRouter::screenReadersSeeANamedWindow() {

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void launchAtLoginSwitchedOnWithAClick();
+    void wheelOverThePickersScrollsThePage();
     void languagePickedWithThePointerChangesTheTexts();
 
 private:
@@ -110,6 +111,40 @@ void TestSettingsEndToEnd::launchAtLoginSwitchedOnWithAClick() {
     pointer.clickAt({toggle.left() + toggle.height() / 2, toggle.center().y()});
     QTRY_VERIFY2_WITH_TIMEOUT(
         QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/autostart/zorvane.desktop"), tail(), 15000);
+}
+
+void TestSettingsEndToEnd::wheelOverThePickersScrollsThePage() {
+    const QString title = tableText("en", "window.settings");
+    if (!windowShown(title))
+        openSettingsFromThePopover();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(windowShown(title), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!controlOnScreen("settings.hotKeyPicker").isEmpty(), tail(), 15000);
+    const QString settingsFile = qEnvironmentVariable("XDG_CONFIG_HOME") + "/zorvane/zorvane.conf";
+    const QByteArray settingsBefore = TestSupport::readFile(settingsFile);
+    const QRect languageBefore = controlOnScreen("settings.languagePicker");
+    QVERIFY2(!languageBefore.isEmpty(), tail());
+
+    // Scrolling the page down with the pointer resting on the hot-key picker, then on the language picker
+    // where the page brought it: neither changes, the page moves.
+    XTest::Pointer pointer;
+    pointer.moveTo(controlOnScreen("settings.hotKeyPicker").center());
+    pointer.turnWheel(2);
+    QTRY_VERIFY2_WITH_TIMEOUT(controlOnScreen("settings.languagePicker").top() < languageBefore.top(), tail(),
+                              15000);
+    pointer.moveTo(controlOnScreen("settings.languagePicker").center());
+    // Every move of the page logs the places anew: the turns have been taken in once they are logged.
+    const qsizetype placesLogged = count("settings control ");
+    pointer.turnWheel(3);
+    QTRY_VERIFY2_WITH_TIMEOUT(count("settings control ") > placesLogged, tail(), 15000);
+    QVERIFY2(windowShown(title), tail());
+    QCOMPARE(TestSupport::readFile(settingsFile), settingsBefore);
+
+    // Back to the top for the tests that follow.
+    pointer.turnWheel(-20);
+    QTRY_VERIFY2_WITH_TIMEOUT(controlOnScreen("settings.languagePicker") == languageBefore, tail(), 15000);
+    QCOMPARE(TestSupport::readFile(settingsFile), settingsBefore);
 }
 
 void TestSettingsEndToEnd::languagePickedWithThePointerChangesTheTexts() {

@@ -23,6 +23,9 @@ inline void sync(xcb_connection_t *connection) {
 class Pointer {
 public:
     static constexpr std::uint8_t leftButton = 1;
+    // X reports a wheel notch as a click of these buttons.
+    static constexpr std::uint8_t wheelUpButton = 4;
+    static constexpr std::uint8_t wheelDownButton = 5;
 
     Pointer() : m_connection(xcb_connect(nullptr, nullptr)) {
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
@@ -40,6 +43,17 @@ public:
         xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, leftButton, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, leftButton, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
                             0);
+        sync(m_connection);
+    }
+    // Turns the wheel by `clicks` notches where the pointer is: away from the user (the page moves up
+    // under it, showing what lies below) for a positive number.
+    void turnWheel(int clicks) {
+        const std::uint8_t button = clicks > 0 ? wheelDownButton : wheelUpButton;
+        for (int i = 0; i < std::abs(clicks); ++i) {
+            xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
+                                0);
+        }
         sync(m_connection);
     }
     // Onto `point`, arriving with a small last move as a hand does, then a click there.

@@ -3,6 +3,8 @@
 #include "core/l10n/L10n.h"
 #include "core/l10n/LocalizationManager.h"
 #include "ui/common/HoverButtonStyle.h"
+#include "ui/common/WheelGuard.h"
+#include "ui/common/WrappedText.h"
 #include "ui/editor/EditorFields.h"
 #include "ui/editor/EditorLook.h"
 #include "ui/editor/EditorPickers.h"
@@ -10,9 +12,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -24,9 +28,11 @@ using namespace EditorLook;
 
 namespace {
 
-// The desktop's folder dialog: folders only, one at a time, new folders allowed.
+// The desktop's folder dialog: folders only, one at a time, new folders allowed; without a directory typed
+// it opens in the home folder.
 std::optional<QString> chooseFolderWithDialog(QWidget *parent, const QString &startDirectory) {
-    QFileDialog dialog(parent, L10n::string(QStringLiteral("editor.open_panel.message")), startDirectory);
+    QFileDialog dialog(parent, L10n::string(QStringLiteral("editor.open_panel.message")),
+                       startDirectory.isEmpty() ? QDir::homePath() : startDirectory);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, L10n::string(QStringLiteral("editor.open_panel.prompt")));
@@ -82,7 +88,8 @@ CommandEditorView::CommandEditorView(CommandStore &store, LocalizationManager *l
     m_buttons = new EditorButtonBar(m_model, this);
     root->addWidget(m_buttons);
 
-    // The command field keeps Return for its line breaks; these work from every field.
+    // The command field keeps Return for its line breaks; these work from every field. Return itself is
+    // handled where it arrives unused (keyPressEvent).
     auto *saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
     auto *saveOnEnter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
     auto *cancelShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -91,6 +98,7 @@ CommandEditorView::CommandEditorView(CommandStore &store, LocalizationManager *l
     connect(cancelShortcut, &QShortcut::activated, &m_model, &CommandEditorModel::cancel);
 
     setTabOrder();
+    WheelGuard::protect(this);
     connect(&m_model, &CommandEditorModel::changed, this, &CommandEditorView::refresh);
     if (localization)
         connect(localization, &LocalizationManager::effectiveLanguageCodeChanged, this,
@@ -167,9 +175,25 @@ void CommandEditorView::showEvent(QShowEvent *event) {
     if (!event->spontaneous())
         m_model.loadState();
     QWidget::showEvent(event);
-    window()->setAccessibleName(L10n::string(QStringLiteral("window.editor")));
     if (!event->spontaneous())
         m_name->field()->setFocus(Qt::OtherFocusReason);
+}
+
+void CommandEditorView::keyPressEvent(QKeyEvent *event) {
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (!isReturn || modifiers != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Return reaches the window from every control that has no use for it (the command field keeps it).
+    // A focused push button is pressed, as in any dialog; everywhere else Return is the window's default
+    // action.
+    QWidget *focused = focusWidget();
+    if (qobject_cast<QPushButton *>(focused) || qobject_cast<HoverButton *>(focused))
+        static_cast<QAbstractButton *>(focused)->click();
+    else
+        m_model.save();
 }
 
 void CommandEditorView::changeEvent(QEvent *event) {

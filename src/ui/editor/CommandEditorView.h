@@ -19,9 +19,9 @@ class LocalizationManager;
 class QCheckBox;
 class QLabel;
 
-// The content of the "editor" window: draws the editor model and forwards what the user does. Ctrl+Return
-// saves and Escape cancels from anywhere in the window. The form reloads from the store's editor session
-// each time the window is shown and at every new session.
+// The content of the "editor" window: draws the editor model and forwards what the user does. Return saves
+// from anywhere but the command field, Ctrl+Return from there too, and Escape cancels. The form reloads from
+// the store's editor session each time the window is shown and at every new session.
 class CommandEditorView : public QWidget {
     Q_OBJECT
 
@@ -39,6 +39,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildForm(QWidget *form);

@@ -1,6 +1,7 @@
 #include "ui/editor/EditorFields.h"
 
 #include "core/l10n/L10n.h"
+#include "ui/common/FlowLayout.h"
 #include "ui/common/HoverButtonStyle.h"
 #include "ui/editor/CommandEditorModel.h"
 #include "ui/editor/EditorLook.h"
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -26,18 +28,42 @@ QLabel *captionLine(QWidget *parent, Level level) {
     return label;
 }
 
-// One "{{name}}" on a faint rounded field; the name is shown exactly as written.
+// One "{{name}}" on a faint rounded field; the name is shown exactly as written, cut with an ellipsis when
+// the row has no room for all of it.
 class VariableChip : public QLabel {
 public:
-    VariableChip(const QString &name, QWidget *parent) : QLabel(parent) {
+    VariableChip(const QString &name, QWidget *parent)
+        : QLabel(parent), m_full(QStringLiteral("{{") + name + QStringLiteral("}}")) {
         setTextFormat(Qt::PlainText);
-        setText(QStringLiteral("{{") + name + QStringLiteral("}}"));
+        setText(m_full);
+        setAccessibleName(m_full);
         setFont(monospaced(11));
         setLevel(this, Level::secondary);
         setContentsMargins(4, 2, 4, 2);
     }
 
+    QSize sizeHint() const override {
+        const QMargins margins = contentsMargins();
+        return {fontMetrics().horizontalAdvance(m_full) + margins.left() + margins.right() + 1,
+                QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override {
+        const QString least = QStringLiteral("{{\u2026}}");
+        const QMargins margins = contentsMargins();
+        return {std::min(sizeHint().width(),
+                         fontMetrics().horizontalAdvance(least) + margins.left() + margins.right() + 1),
+                QLabel::sizeHint().height()};
+    }
+
 protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QLabel::resizeEvent(event);
+        const QMargins margins = contentsMargins();
+        const QString shown =
+            fontMetrics().elidedText(m_full, Qt::ElideMiddle, width() - margins.left() - margins.right());
+        if (shown != text())
+            setText(shown);
+    }
     void paintEvent(QPaintEvent *event) override {
         {
             QPainter painter(this);
@@ -48,6 +74,9 @@ protected:
         }
         QLabel::paintEvent(event);
     }
+
+private:
+    QString m_full;
 };
 
 } // namespace
@@ -70,8 +99,6 @@ EditorTextFieldGroup::EditorTextFieldGroup(CommandEditorModel &model, Spec spec,
     layout->addWidget(m_field);
     connect(m_field, &QLineEdit::textEdited, &model,
             [this, &model](const QString &text) { m_spec.edit(model, text); });
-    // Return in a one-line field is the window's default action.
-    connect(m_field, &QLineEdit::returnPressed, &model, &CommandEditorModel::save);
 }
 
 void EditorTextFieldGroup::refresh(const CommandEditorModel &model) {
@@ -93,7 +120,7 @@ CommandTextEdit::CommandTextEdit(QWidget *parent) : QPlainTextEdit(parent) {
 
 EditorCommandGroup::EditorCommandGroup(CommandEditorModel &model, QWidget *parent)
     : QWidget(parent), m_editor(new CommandTextEdit(this)), m_hint(captionLine(this, Level::secondary)),
-      m_detectedRow(new QWidget(this)), m_chipLayout(new QHBoxLayout(m_detectedRow)),
+      m_detectedRow(new QWidget(this)), m_chipLayout(new FlowLayout(m_detectedRow, 6, 4)),
       m_detected(captionLine(m_detectedRow, Level::secondary)),
       m_escapeHint(captionLine(this, Level::tertiary)) {
     auto *layout = fieldGroupLayout(this);
@@ -102,11 +129,8 @@ EditorCommandGroup::EditorCommandGroup(CommandEditorModel &model, QWidget *paren
     layout->addWidget(m_editor);
     m_hint->setObjectName(QStringLiteral("editor.variablesHint"));
     layout->addWidget(m_hint);
-    m_chipLayout->setContentsMargins(0, 0, 0, 0);
-    m_chipLayout->setSpacing(6);
     m_detected->setWordWrap(false);
     m_chipLayout->addWidget(m_detected);
-    m_chipLayout->addStretch(1);
     layout->addWidget(m_detectedRow);
     m_escapeHint->setObjectName(QStringLiteral("editor.variablesEscapeHint"));
     layout->addWidget(m_escapeHint);
@@ -135,14 +159,14 @@ void EditorCommandGroup::showVariables(const QStringList &names) {
     if (names == m_shownNames)
         return;
     m_shownNames = names;
-    // The chips sit between the "Variables:" text and the closing stretch.
-    while (m_chipLayout->count() > 2) {
+    // The chips follow the "Variables:" text, on as many rows as they need.
+    while (m_chipLayout->count() > 1) {
         QLayoutItem *item = m_chipLayout->takeAt(1);
         delete item->widget();
         delete item;
     }
-    for (qsizetype i = 0; i < names.size(); ++i)
-        m_chipLayout->insertWidget(int(i) + 1, new VariableChip(names.at(i), m_detectedRow));
+    for (const QString &name : names)
+        m_chipLayout->addWidget(new VariableChip(name, m_detectedRow));
 }
 
 EditorDirectoryGroup::EditorDirectoryGroup(CommandEditorModel &model, QWidget *parent)
@@ -166,7 +190,6 @@ EditorDirectoryGroup::EditorDirectoryGroup(CommandEditorModel &model, QWidget *p
     layout->addLayout(row);
 
     connect(m_field, &QLineEdit::textEdited, &model, &CommandEditorModel::setWorkingDirectory);
-    connect(m_field, &QLineEdit::returnPressed, &model, &CommandEditorModel::save);
     connect(m_clear, &HoverButton::clicked, &model, &CommandEditorModel::clearDirectory);
     connect(m_choose, &QPushButton::clicked, &model, &CommandEditorModel::chooseDirectory);
 }

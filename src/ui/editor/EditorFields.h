@@ -8,7 +8,7 @@
 #include <functional>
 
 class CommandEditorModel;
-class QHBoxLayout;
+class FlowLayout;
 class QPushButton;
 class HoverButton;
 
@@ -64,7 +64,7 @@ private:
     CommandTextEdit *m_editor;
     QLabel *m_hint;
     QWidget *m_detectedRow;
-    QHBoxLayout *m_chipLayout;
+    FlowLayout *m_chipLayout;
     QLabel *m_detected;
     QLabel *m_escapeHint;
     QStringList m_shownNames;

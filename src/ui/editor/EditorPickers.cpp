@@ -2,6 +2,7 @@
 
 #include "core/l10n/L10n.h"
 #include "core/model/TerminalCatalogue.h"
+#include "ui/common/AccessibleRole.h"
 #include "ui/common/Symbols.h"
 #include "ui/editor/CommandEditorModel.h"
 #include "ui/editor/EditorLook.h"
@@ -11,8 +12,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
 
 using namespace EditorLook;
@@ -44,6 +47,39 @@ QString colorName(const std::optional<CommandColorTag> &tag) {
     return {};
 }
 
+// One segment of the mode picker: a radio button, so that the keyboard (arrows move the choice) and screen
+// readers (one choice of the group) treat the segments as one choice, drawn as a button that stays down
+// while it is the chosen one.
+class ModeSegment : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+    QSize sizeHint() const override {
+        QStyleOptionButton option = buttonOption();
+        const QSize content = fontMetrics().size(Qt::TextShowMnemonic, text());
+        return style()->sizeFromContents(QStyle::CT_PushButton, &option, content, this);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QStylePainter painter(this);
+        painter.drawControl(QStyle::CE_PushButton, buttonOption());
+    }
+    // The whole segment takes the click, not only a radio button's mark and text.
+    bool hitButton(const QPoint &position) const override { return rect().contains(position); }
+
+private:
+    QStyleOptionButton buttonOption() const {
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.text = text();
+        option.state |= isChecked() ? QStyle::State_On : QStyle::State_Off;
+        option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
+        return option;
+    }
+};
+
 } // namespace
 
 EditorTerminalModeRow::EditorTerminalModeRow(CommandEditorModel &model, QWidget *parent)
@@ -71,6 +107,8 @@ EditorTerminalModeRow::EditorTerminalModeRow(CommandEditorModel &model, QWidget 
     m_segmentLayout->setContentsMargins(0, 0, 0, 0);
     m_segmentLayout->setSpacing(0);
     m_segments->setObjectName(QStringLiteral("editor.modePicker"));
+    // Read as the group the segments choose in, named by the label.
+    AccessibleRole::set(m_segments, QAccessible::Grouping);
     modeLayout->addWidget(m_modeLabel);
     modeLayout->addWidget(m_segments, 0, Qt::AlignLeft);
     modeLayout->addStretch(1);
@@ -114,9 +152,8 @@ void EditorTerminalModeRow::rebuildModes(const CommandEditorModel &model) {
             delete button;
         }
         for (ExecutionMode mode : offered) {
-            auto *button = new QPushButton(m_segments);
+            auto *button = new ModeSegment(m_segments);
             button->setObjectName(QStringLiteral("editor.mode.") + rawValue(mode));
-            button->setCheckable(true);
             button->setFont(textFont(Text::caption));
             m_segmentLayout->addWidget(button);
             m_modeGroup->addButton(button, int(ExecutionModes::allCases().indexOf(mode)));

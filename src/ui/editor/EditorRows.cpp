@@ -3,6 +3,7 @@
 #include "core/l10n/L10n.h"
 #include "ui/common/HoverButtonStyle.h"
 #include "ui/common/Symbols.h"
+#include "ui/common/WrappedText.h"
 #include "ui/editor/CommandEditorModel.h"
 #include "ui/editor/EditorLook.h"
 
@@ -57,7 +58,7 @@ protected:
 EditorHeader::EditorHeader(QWidget *parent)
     : QWidget(parent), m_title(plainLabel(this)), m_parentRow(new QWidget(this)),
       m_parentIcon(captionSymbol("arrow.triangle.branch", m_parentRow)),
-      m_parentLabel(plainLabel(m_parentRow)) {
+      m_parentLabel(new WrappedText(2, ThemeColor::secondary(), m_parentRow)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -68,8 +69,7 @@ EditorHeader::EditorHeader(QWidget *parent)
     auto *parentLayout = rowLayout(m_parentRow, 4);
     m_parentLabel->setObjectName(QStringLiteral("editor.parentLabel"));
     m_parentLabel->setFont(textFont(Text::caption));
-    setLevel(m_parentLabel, Level::secondary);
-    parentLayout->addWidget(m_parentIcon);
+    parentLayout->addWidget(m_parentIcon, 0, Qt::AlignTop);
     parentLayout->addWidget(m_parentLabel, 1);
     layout->addWidget(m_parentRow);
 }
@@ -139,7 +139,7 @@ void EditorSubcommandRow::refresh(const CommandEditorModel &model) {
 }
 
 EditorPreviewBlock::EditorPreviewBlock(QWidget *parent)
-    : QWidget(parent), m_title(plainLabel(this)), m_line(plainLabel(this)) {
+    : QWidget(parent), m_title(plainLabel(this)), m_line(new WrappedText(2, ThemeColor::secondary(), this)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -152,13 +152,8 @@ EditorPreviewBlock::EditorPreviewBlock(QWidget *parent)
     boxLayout->setContentsMargins(8, 8, 8, 8);
     m_line->setObjectName(QStringLiteral("editor.previewText"));
     m_line->setFont(monospaced(11));
-    setLevel(m_line, Level::secondary);
-    m_line->setWordWrap(true);
-    m_line->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_line->setFocusPolicy(Qt::ClickFocus);
-    // At most two lines; the rest stays selectable by scrolling the selection.
-    m_line->setMaximumHeight(2 * QFontMetrics(m_line->font()).lineSpacing() + 2);
-    m_line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // At most two lines, breaking anywhere in a long word; a copy takes the whole line as it runs.
+    m_line->setSelectable(true);
     boxLayout->addWidget(m_line);
     layout->addWidget(box);
 }
@@ -168,8 +163,7 @@ void EditorPreviewBlock::refresh(const CommandEditorModel &model) {
     setVisible(!line.isEmpty());
     m_title->setText(L10n::string(QStringLiteral("editor.preview.title")));
     m_line->setText(line);
-    m_line->setAccessibleName(m_title->text());
-    m_line->setToolTip(line);
+    m_line->setAccessibleDescription(m_title->text());
 }
 
 EditorButtonBar::EditorButtonBar(CommandEditorModel &model, QWidget *parent)
@@ -178,7 +172,7 @@ EditorButtonBar::EditorButtonBar(CommandEditorModel &model, QWidget *parent)
     auto *layout = rowLayout(this, 8);
     m_cancel->setObjectName(QStringLiteral("editor.cancelButton"));
     m_save->setObjectName(QStringLiteral("editor.saveButton"));
-    // The window's default action: Return in a one-line field and Ctrl+Return anywhere press it.
+    // The window's default action: Return anywhere but in the command field, and Ctrl+Return, press it.
     m_save->setFont(m_cancel->font());
     m_save->setMinimumHeight(m_cancel->sizeHint().height());
     layout->addWidget(m_cancel);

@@ -7,6 +7,7 @@ class CommandEditorModel;
 class HoverButton;
 class QPushButton;
 class SymbolView;
+class WrappedText;
 
 // The small pieces of the editor that only show the model and forward one action each. Every piece is
 // refreshed from the model as a whole; texts are looked up anew at each refresh, so a change of language
@@ -24,7 +25,7 @@ private:
     QLabel *m_title;
     QWidget *m_parentRow;
     SymbolView *m_parentIcon;
-    QLabel *m_parentLabel;
+    WrappedText *m_parentLabel;
 };
 
 // The missing-terminal warning, or the Accessibility warning with its button.
@@ -64,11 +65,11 @@ class EditorPreviewBlock : public QWidget {
 public:
     explicit EditorPreviewBlock(QWidget *parent = nullptr);
     void refresh(const CommandEditorModel &model);
-    QLabel *line() const { return m_line; }
+    WrappedText *line() const { return m_line; }
 
 private:
     QLabel *m_title;
-    QLabel *m_line;
+    WrappedText *m_line;
 };
 
 // Cancel at the left, Save at the right.

@@ -1,5 +1,6 @@
 #include "ui/settings/HistorySection.h"
 
+#include "ui/common/WrappedText.h"
 #include "ui/settings/SettingsController.h"
 
 #include <QFontMetrics>
@@ -40,7 +41,8 @@ QWidget *HistorySection::makeRow(const BackgroundRunRecord &record) {
 
     auto *top = new QHBoxLayout;
     top->setSpacing(8);
-    auto *name = new ToneLabel(ThemeColor::primary(), row);
+    // Names and output are cut, never widened past the window: one line of the name, two of the output.
+    auto *name = new WrappedText(1, ThemeColor::primary(), row);
     name->setObjectName(QStringLiteral("settings.history.name"));
     QFont nameFont = Theme::font(Theme::TextStyle::caption);
     nameFont.setWeight(QFont::DemiBold);
@@ -56,15 +58,11 @@ QWidget *HistorySection::makeRow(const BackgroundRunRecord &record) {
     layout->addLayout(top);
 
     if (!record.output.isEmpty()) {
-        auto *output = new ToneLabel(ThemeColor::secondary(), row);
+        auto *output = new WrappedText(2, ThemeColor::secondary(), row);
         output->setObjectName(QStringLiteral("settings.history.output"));
         output->setFont(Theme::font(10.5, QFont::Normal, true));
-        output->setWordWrap(true);
-        output->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        output->setSelectable(true);
         output->setText(record.output);
-        // At most two lines of the output.
-        output->setMaximumHeight(QFontMetrics(output->font()).lineSpacing() * 2);
-        output->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         layout->addWidget(output);
     }
     return row;

@@ -1,6 +1,7 @@
 #include "ui/settings/SettingsSection.h"
 
 #include "ui/common/Symbols.h"
+#include "ui/common/WrappedText.h"
 #include "ui/settings/SettingsController.h"
 
 #include <QComboBox>
@@ -100,6 +101,13 @@ ToneLabel *SettingsSection::addCaption(const QString &objectName, const ThemeCol
     caption->setWordWrap(true);
     m_form->addRow(caption);
     return caption;
+}
+
+WrappedText *SettingsSection::addWrappedText(const QString &objectName, const ThemeColor &tone) {
+    auto *text = new WrappedText(0, tone, this);
+    text->setObjectName(objectName);
+    m_form->addRow(text);
+    return text;
 }
 
 ToneLabel *SettingsSection::addValueRow(QLabel *label, const QString &objectName, const ThemeColor &tone) {

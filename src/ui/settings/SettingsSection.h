@@ -11,6 +11,7 @@ class QFormLayout;
 class QPushButton;
 class QVBoxLayout;
 class SettingsController;
+class WrappedText;
 
 // A plain-text label in one of the interface's colours, resolved again whenever the palette changes.
 class ToneLabel : public QLabel {
@@ -59,6 +60,8 @@ protected:
 
     // A caption across the card: wrapping plain text in the caption style.
     ToneLabel *addCaption(const QString &objectName, const ThemeColor &tone);
+    // Text across the card that breaks anywhere when it must (paths, file names, messages quoting them).
+    WrappedText *addWrappedText(const QString &objectName, const ThemeColor &tone);
     // A labelled row whose value is a text; the label is tied to it.
     ToneLabel *addValueRow(QLabel *label, const QString &objectName, const ThemeColor &tone);
     // A row of buttons, centred across the card.

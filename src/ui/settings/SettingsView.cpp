@@ -2,6 +2,7 @@
 
 #include "app/UpdateManager.h"
 #include "app/WindowRouter.h"
+#include "ui/common/WheelGuard.h"
 #include "ui/settings/ExecutionSection.h"
 #include "ui/settings/GeneralSection.h"
 #include "ui/settings/HistorySection.h"
@@ -67,6 +68,7 @@ SettingsView::SettingsView(SettingsController::Services services, QWidget *paren
     const QList<QWidget *> chain = focusChain();
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
+    WheelGuard::protect(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepInView(now); });
     connect(m_controller, &SettingsController::languageChanged, this, &SettingsView::retranslate);
     retranslate();
@@ -153,9 +155,6 @@ void SettingsView::retranslate() {
     const QString title = m_controller->string("window.settings");
     setAccessibleName(title);
     m_scrollArea->setAccessibleName(title);
-    // The router's window is a bare widget; it is named and given a role here, where the title is known.
-    if (QWidget *frame = window(); frame != this)
-        frame->setAccessibleName(title);
 }
 
 void SettingsView::keepInView(QWidget *focused) {

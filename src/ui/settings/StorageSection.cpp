@@ -1,5 +1,6 @@
 #include "ui/settings/StorageSection.h"
 
+#include "ui/common/WrappedText.h"
 #include "ui/settings/SettingsController.h"
 
 #include <QFormLayout>
@@ -26,18 +27,17 @@ StorageSection::StorageSection(SettingsController &controller, QWidget *parent)
                                 QStringLiteral("square.and.arrow.down"), this)),
       m_importProject(makeSymbolButton(QStringLiteral("settings.importProjectButton"),
                                        QStringLiteral("shippingbox"), this)) {
-    m_path = addCaption(QStringLiteral("settings.storagePath"), ThemeColor::secondary());
+    m_path = addWrappedText(QStringLiteral("settings.storagePath"), ThemeColor::secondary());
     m_path->setFont(Theme::font(11, QFont::Normal, true));
-    m_path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A long path breaks anywhere rather than widening the window.
-    m_path->setWordWrap(true);
+    m_path->setSelectable(true);
     // Three buttons with long texts do not fit one row in every language; the reset comes and goes
     // on a row of its own.
     addButtonRow({m_reveal, m_changeLocation});
     m_resetRow = addButtonRow({m_resetLocation});
     addButtonRow({m_export, m_import, m_importProject});
     m_transferLine =
-        addCaption(QStringLiteral("settings.transferLine"), ThemeColor::named(Theme::NamedColor::green));
+        addWrappedText(QStringLiteral("settings.transferLine"), ThemeColor::named(Theme::NamedColor::green));
+    m_transferLine->setFont(Theme::font(Theme::TextStyle::caption));
 
     connect(m_reveal, &QPushButton::clicked, &controller, &SettingsController::revealStorageFile);
     connect(m_changeLocation, &QPushButton::clicked, &controller, &SettingsController::changeStorageLocation);
@@ -55,7 +55,8 @@ QList<QWidget *> StorageSection::focusChain() const {
 }
 
 void StorageSection::retranslate() {
-    m_path->setAccessibleName(controller().string("settings.section.storage"));
+    // The path is what a screen reader reads; the section only describes it.
+    m_path->setAccessibleDescription(controller().string("settings.section.storage"));
     setButtonText(m_reveal, controller().string("settings.storage.reveal_button"));
     setButtonText(m_changeLocation, controller().string("settings.storage.change_location"));
     setButtonText(m_resetLocation, controller().string("settings.storage.reset_location"));
@@ -75,11 +76,10 @@ void StorageSection::refreshTransferLine() {
     const auto &error = controller().transferErrorMessage();
     if (status) {
         m_transferLine->setText(*status);
-        m_transferLine->setTone(ThemeColor::named(Theme::NamedColor::green));
+        m_transferLine->setColor(ThemeColor::named(Theme::NamedColor::green));
     } else if (error) {
         m_transferLine->setText(*error);
-        m_transferLine->setTone(ThemeColor::named(Theme::NamedColor::orange));
+        m_transferLine->setColor(ThemeColor::named(Theme::NamedColor::orange));
     }
-    m_transferLine->setAccessibleName(m_transferLine->text());
     setRowShown(m_transferLine, status || error);
 }

@@ -3,6 +3,7 @@
 #include "ui/settings/SettingsSection.h"
 
 class QPushButton;
+class WrappedText;
 
 // Where the commands are kept, moving that file, export and import, and the one line that reports the
 // outcome of the last of these actions.
@@ -21,7 +22,7 @@ protected:
 private:
     void refreshTransferLine();
 
-    ToneLabel *m_path;
+    WrappedText *m_path;
     QPushButton *m_reveal;
     QPushButton *m_changeLocation;
     QPushButton *m_resetLocation;
@@ -29,5 +30,5 @@ private:
     QPushButton *m_export;
     QPushButton *m_import;
     QPushButton *m_importProject;
-    ToneLabel *m_transferLine;
+    WrappedText *m_transferLine;
 };

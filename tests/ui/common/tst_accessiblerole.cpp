@@ -47,7 +47,8 @@ void TestAccessibleRole::aBareWindowReadsAsANamedWindow() {
     QCOMPARE(shown->role(), QAccessible::Window);
     QCOMPARE(shown->text(QAccessible::Name), ownName.isEmpty() ? QStringLiteral("Edit Command") : ownName);
     window.setWindowTitle(QStringLiteral("Изменить команду"));
-    QCOMPARE(shown->text(QAccessible::Name), ownName.isEmpty() ? QStringLiteral("Изменить команду") : ownName);
+    QCOMPARE(shown->text(QAccessible::Name),
+             ownName.isEmpty() ? QStringLiteral("Изменить команду") : ownName);
 
     QCOMPARE(shown->childCount(), 1);
     QAccessibleInterface *child = shown->child(0);

@@ -1,5 +1,6 @@
-// Draws the editor window into a PNG for looking at by hand: a new command, or an edited tmux command.
-// Built, not run by CTest: shot_commandeditor <en|ru|...> <new|tmux> <file.png> [bottom]
+// Draws the editor window into a PNG for looking at by hand: a new command, an edited tmux command, or a
+// new sub-command with very long texts (an 8,000-character command, a long folder name and path).
+// Built, not run by CTest: shot_commandeditor <en|ru|...> <new|tmux|long> <file.png> [bottom]
 #include "core/l10n/AppLanguage.h"
 #include "core/l10n/L10n.h"
 #include "core/store/StoreFixture.h"
@@ -14,7 +15,7 @@ int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() < 4) {
-        QTextStream(stderr) << "usage: shot_commandeditor <language> <new|tmux> <file.png> [bottom]\n";
+        QTextStream(stderr) << "usage: shot_commandeditor <language> <new|tmux|long> <file.png> [bottom]\n";
         return 2;
     }
     const std::optional<AppLanguage> language = appLanguageFromRaw(arguments.at(1));
@@ -32,18 +33,33 @@ int main(int argc, char *argv[]) {
     folder.targetTerminal = TargetTerminal::tmux;
     folder.workingDirectory = "~/src/backend";
 
+    CommandItem releases = StoreFixture::item("Release-" + QString(160, QLatin1Char('x')), "make release");
+    releases.workingDirectory = "/srv/" + QString(120, QLatin1Char('p')) + "/builds";
+
     StoreFixture::StoreOnFile storage;
-    if (!storage.open({folder}))
+    if (!storage.open({folder, releases}))
         return 1;
     CommandStore &store = *storage.store;
+    const bool longTexts = arguments.at(2) == QLatin1String("long");
     if (arguments.at(2) == QLatin1String("tmux"))
         store.beginEditing(logs, {folder.id});
+    else if (longTexts)
+        store.beginAddingCommand({releases.id});
     else
         store.beginAddingCommand({});
 
     CommandEditorView view(store, nullptr, {});
     view.show();
     QApplication::processEvents();
+    // Typed after the window loaded its session.
+    if (longTexts) {
+        view.model().setName(QString::fromUtf8("Выкладка-") + QString(120, QLatin1Char('n')));
+        view.model().setCommand("echo " + QString(8000, QLatin1Char('a')) + " {{" +
+                                QString(90, QLatin1Char('v')) + "}} {{target:prod}}");
+        view.model().terminalDidChange(TargetTerminal::background);
+        for (int turn = 0; turn < 4; ++turn)
+            QApplication::processEvents();
+    }
     // The end of a long form: the sub-command row and the preview.
     if (arguments.size() > 4 && arguments.at(4) == QLatin1String("bottom")) {
         if (auto *scroll = view.findChild<QScrollArea *>())

@@ -5,14 +5,19 @@
 
 #include "app/WindowRouter.h"
 #include "core/storage/StorageService.h"
+#include "support/WheelTurn.h"
+#include "ui/common/WrappedText.h"
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/SettingsView.h"
 
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -79,6 +84,11 @@ private Q_SLOTS:
     void executionRowsShowTheDesktop();
     void storageButtonsAndTheTransferLine();
     void historyAppearsWithTheFirstBackgroundRun();
+    void wheelOverAnUnfocusedPickerScrollsThePage_data();
+    void wheelOverAnUnfocusedPickerScrollsThePage();
+    void storagePathReadsAsThePath();
+    void longTextsStayInsideThePage_data();
+    void longTextsStayInsideThePage();
 };
 
 void TestSettingsView::everyKeyboardControlIsNamed_data() {
@@ -197,7 +207,8 @@ void TestSettingsView::languageChoiceRedrawsTheWindowAndItsTitle() {
     QVERIFY(!find<QWidget>(*window, "settings.systemLanguage")->isVisibleTo(window));
     QTRY_COMPARE(window->windowTitle(), russian("window.settings"));
     // A screen reader reads the window by its title.
-    QCOMPARE(QAccessible::queryAccessibleInterface(window)->text(QAccessible::Name), russian("window.settings"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(window)->text(QAccessible::Name),
+             russian("window.settings"));
     env.localization->setSelectedLanguage(AppLanguage::en);
 }
 
@@ -240,23 +251,23 @@ void TestSettingsView::storageButtonsAndTheTransferLine() {
     ViewOnEnvironment fixture;
     QVERIFY(fixture.open());
     Environment &env = fixture.env;
-    QCOMPARE(fixture.find<QLabel>("settings.storagePath")->text(), env.storageFile());
+    QCOMPARE(fixture.find<WrappedText>("settings.storagePath")->text(), env.storageFile());
     QVERIFY(!fixture.shown("settings.resetLocationButton"));
     QVERIFY(!fixture.shown("settings.transferLine"));
 
     const QString moved = env.dir.filePath("moved.json");
     env.desk.saveAnswers = {moved};
     QTest::mouseClick(fixture.find<QPushButton>("settings.changeLocationButton"), Qt::LeftButton);
-    QCOMPARE(fixture.find<QLabel>("settings.storagePath")->text(), moved);
+    QCOMPARE(fixture.find<WrappedText>("settings.storagePath")->text(), moved);
     QVERIFY(fixture.shown("settings.resetLocationButton"));
-    auto *line = fixture.find<ToneLabel>("settings.transferLine");
+    auto *line = fixture.find<WrappedText>("settings.transferLine");
     QVERIFY(fixture.shown("settings.transferLine"));
     QCOMPARE(line->text(), *fixture.view->controller().transferStatusMessage());
-    QCOMPARE(line->tone(), ThemeColor::named(Theme::NamedColor::green));
+    QCOMPARE(line->color(), ThemeColor::named(Theme::NamedColor::green));
 
     // The reset needs no panel, and its button goes once the default file is back.
     QTest::mouseClick(fixture.find<QPushButton>("settings.resetLocationButton"), Qt::LeftButton);
-    QCOMPARE(fixture.find<QLabel>("settings.storagePath")->text(), StorageService::defaultFileURL());
+    QCOMPARE(fixture.find<WrappedText>("settings.storagePath")->text(), StorageService::defaultFileURL());
     QVERIFY(!fixture.shown("settings.resetLocationButton"));
 
     const QString notCommands = env.dir.filePath("notes.json");
@@ -264,7 +275,7 @@ void TestSettingsView::storageButtonsAndTheTransferLine() {
     env.desk.openAnswers = {notCommands};
     QTest::mouseClick(fixture.find<QPushButton>("settings.importButton"), Qt::LeftButton);
     QCOMPARE(line->text(), *fixture.view->controller().transferErrorMessage());
-    QCOMPARE(line->tone(), ThemeColor::named(Theme::NamedColor::orange));
+    QCOMPARE(line->color(), ThemeColor::named(Theme::NamedColor::orange));
 
     // A cancelled panel leaves no line.
     QTest::mouseClick(fixture.find<QPushButton>("settings.exportButton"), Qt::LeftButton);
@@ -294,12 +305,104 @@ void TestSettingsView::historyAppearsWithTheFirstBackgroundRun() {
     const auto exitOf = [](QWidget *row) { return row->findChild<ToneLabel *>("settings.history.exit"); };
     QCOMPARE(exitOf(rows[0])->text(), QString("exit 15"));
     QCOMPARE(exitOf(rows[0])->tone(), ThemeColor::named(Theme::NamedColor::red));
-    QVERIFY(!rows[0]->findChild<QLabel *>("settings.history.output"));
+    QVERIFY(!rows[0]->findChild<QWidget *>("settings.history.output"));
     QCOMPARE(exitOf(rows[1])->text(), QString("0"));
     QCOMPARE(exitOf(rows[1])->tone(), ThemeColor::named(Theme::NamedColor::green));
-    auto *output = rows[1]->findChild<QLabel *>("settings.history.output");
+    auto *output = rows[1]->findChild<WrappedText *>("settings.history.output");
     QVERIFY(output);
-    QVERIFY(output->height() <= 2 * QFontMetrics(output->font()).lineSpacing());
+    QVERIFY(output->height() <= 2 * QFontMetrics(output->font()).lineSpacing() + 2);
+    QCOMPARE(output->text(), quiet.output);
+}
+
+void TestSettingsView::wheelOverAnUnfocusedPickerScrollsThePage_data() {
+    QTest::addColumn<QString>("picker");
+    QTest::newRow("hot key") << "settings.hotKeyPicker";
+    QTest::newRow("language") << "settings.languagePicker";
+    QTest::newRow("interface size") << "settings.scalePicker";
+    QTest::newRow("default directory") << "settings.emptyDirectoryPicker";
+}
+
+void TestSettingsView::wheelOverAnUnfocusedPickerScrollsThePage() {
+    QFETCH(QString, picker);
+    ViewOnEnvironment fixture;
+    QVERIFY(fixture.open());
+    Environment &env = fixture.env;
+    auto *page = fixture.find<QScrollArea>("settings.scrollArea")->verticalScrollBar();
+    QVERIFY2(page->maximum() > 0, "the page scrolls");
+    auto *combo = fixture.view->findChild<QComboBox *>(picker);
+    QVERIFY(combo);
+    // The wheel alone never gives the focus.
+    QCOMPARE(combo->focusPolicy(), Qt::StrongFocus);
+    page->setValue(0);
+    const int indexBefore = combo->currentIndex();
+    const GlobalHotKeyPreset hotKey = env.hotKeys->selectedPreset();
+    const AppLanguage language = env.localization->selectedLanguage();
+    const UIScale scale = env.store->uiScale();
+    const EmptyDirectoryBehavior emptyDirectory = env.store->emptyDirectoryBehavior();
+    const QByteArray storedBefore = TestSupport::readFile(env.settingsFile());
+
+    for (int turn = 0; turn < 3; ++turn)
+        turnWheelOver(combo, 1);
+    QCOMPARE(combo->currentIndex(), indexBefore);
+    QCOMPARE(env.hotKeys->selectedPreset(), hotKey);
+    QCOMPARE(env.localization->selectedLanguage(), language);
+    QCOMPARE(env.store->uiScale(), scale);
+    QCOMPARE(env.store->emptyDirectoryBehavior(), emptyDirectory);
+    QCOMPARE(TestSupport::readFile(env.settingsFile()), storedBefore);
+    QVERIFY(page->value() > 0);
+}
+
+void TestSettingsView::storagePathReadsAsThePath() {
+    ViewOnEnvironment fixture;
+    QVERIFY(fixture.open());
+    QWidget *path = fixture.find<QWidget>("settings.storagePath");
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(path);
+    QCOMPARE(shown->text(QAccessible::Name), fixture.env.storageFile());
+
+    const QString moved = fixture.env.dir.filePath("moved.json");
+    fixture.env.desk.saveAnswers = {moved};
+    QTest::mouseClick(fixture.find<QPushButton>("settings.changeLocationButton"), Qt::LeftButton);
+    QCOMPARE(shown->text(QAccessible::Name), moved);
+}
+
+void TestSettingsView::longTextsStayInsideThePage_data() {
+    QTest::addColumn<AppLanguage>("language");
+    QTest::newRow("English") << AppLanguage::en;
+    QTest::newRow("Russian") << AppLanguage::ru;
+}
+
+void TestSettingsView::longTextsStayInsideThePage() {
+    QFETCH(AppLanguage, language);
+    ViewOnEnvironment fixture;
+    QVERIFY(fixture.open());
+    Environment &env = fixture.env;
+    env.localization->setSelectedLanguage(language);
+    // A storage file deep in a folder with a long name, a command name and output without a break, and a
+    // transfer line quoting a long file name.
+    const QString folder = env.dir.filePath(QString(150, QLatin1Char('f')));
+    QVERIFY(QDir().mkpath(folder));
+    env.desk.saveAnswers = {folder + "/" + QString(120, QLatin1Char('c')) + ".json"};
+    QTest::mouseClick(fixture.find<QPushButton>("settings.changeLocationButton"), Qt::LeftButton);
+    QVERIFY(env.store->hasCustomStoragePath());
+    BackgroundRunRecord run;
+    run.commandName = "Checksum-" + QString(200, QLatin1Char('n'));
+    run.output = QString(400, QLatin1Char('0'));
+    env.store->setRecentBackgroundRuns({run});
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents();
+
+    auto *area = fixture.find<QScrollArea>("settings.scrollArea");
+    QWidget *page = area->widget();
+    QVERIFY2(page->width() <= area->viewport()->width(),
+             qPrintable(QString("page %1 wide in %2").arg(page->width()).arg(area->viewport()->width())));
+    for (QWidget *child : page->findChildren<QWidget *>()) {
+        if (!child->isVisibleTo(fixture.view.get()) || child->parentWidget()->inherits("QAbstractScrollArea"))
+            continue;
+        const QRect place(child->mapTo(page, QPoint()), child->size());
+        QVERIFY2(place.left() >= 0 && place.right() < page->width(),
+                 qPrintable(child->objectName() + " at " + QString::number(place.left()) + ".." +
+                            QString::number(place.right())));
+    }
 }
 
 QTEST_MAIN(TestSettingsView)
