@@ -10,10 +10,14 @@
 #include <optional>
 #include <string_view>
 
-// The reading rules of one item, written once for every JSON reader that decodes items: the storage file's
-// own fast reader and Qt's JSON values. A reader is a `Json` type that answers these questions about its
-// values: isAbsent, isString, text, raw (a text only compared, never kept), uuid, isBool, boolean, isArray,
-// array, size, isObject, fields.
+// The reading rules of one item, as they apply to a parsed document: Qt's JSON values, which every file
+// and import is judged by. A reader is a `Json` type that answers these questions about its values:
+// isAbsent, isString, text, raw (a text only compared, never kept), uuid, isBool, boolean, isArray, array,
+// size, isObject, fields.
+// The storage file's quick reader (StorageQuickReader) reads the file's members in the order they come,
+// which these rules, asking for the fields in their own order, cannot serve; it states the same rules
+// again in that form. It shares the keys and the id rule below, gives no answer wherever it is unsure, and
+// is held to these rules by the storage tests and by a differential fuzz target.
 namespace CommandItemDecoding {
 
 // The keys of an item, in the order of its fields, which is the order in which they are read.

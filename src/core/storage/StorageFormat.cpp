@@ -3,65 +3,18 @@
 #include "core/model/CommandItemDecoding.h"
 #include "core/storage/StorageQuickReader.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QThread>
 
-#include <simdjson.h>
+#include <sys/stat.h>
 
 #include <future>
 #include <optional>
 
 namespace {
-
-namespace dom = simdjson::dom;
-
-// The parsed document as the item rules ask it. A cell that the object lacks is an element that is not
-// `present`.
-struct FastJson {
-    struct Value {
-        Value() = default;
-        Value(dom::element element) : element(element), present(true) {}
-        dom::element element;
-        bool present = false;
-    };
-    using Array = dom::array;
-
-    static bool isAbsent(const Value &value) { return !value.present || value.element.is_null(); }
-    static bool isString(const Value &value) { return value.present && value.element.is_string(); }
-    static std::string_view utf8(const Value &value) { return value.element.get_string().value_unsafe(); }
-    static QString text(const Value &value) {
-        const std::string_view bytes = utf8(value);
-        return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    }
-    static QUtf8StringView raw(const Value &value) {
-        const std::string_view bytes = utf8(value);
-        return QUtf8StringView(bytes.data(), qsizetype(bytes.size()));
-    }
-    static std::optional<QUuid> uuid(const Value &value) {
-        return CommandItemDecoding::uuidFromText(utf8(value));
-    }
-    static bool isBool(const Value &value) { return value.present && value.element.is_bool(); }
-    static bool boolean(const Value &value) { return value.element.get_bool().value_unsafe(); }
-    static bool isArray(const Value &value) { return value.present && value.element.is_array(); }
-    static dom::array array(const Value &value) { return value.element.get_array().value_unsafe(); }
-    static qsizetype size(const dom::array &array) { return qsizetype(array.size()); }
-    static bool isObject(const Value &value) { return value.present && value.element.is_object(); }
-
-    // One pass over the members; of a key given twice the last counts, as with Qt's reader.
-    static std::array<Value, CommandItemDecoding::keyCount> fields(const Value &value) {
-        std::array<Value, CommandItemDecoding::keyCount> cells;
-        const dom::object object = value.element.get_object().value_unsafe();
-        for (const dom::key_value_pair member : object) {
-            if (const auto key = CommandItemDecoding::keyNamed(member.key))
-                cells[std::size_t(*key)] = Value(member.value);
-        }
-        return cells;
-    }
-};
 
 std::expected<QList<CommandItem>, StorageError>
 itemsOrError(std::expected<QList<CommandItem>, QString> items) {
@@ -70,9 +23,8 @@ itemsOrError(std::expected<QList<CommandItem>, QString> items) {
     return std::move(*items);
 }
 
-// Qt's reader decides what the fast one refuses. The two agree on every valid file, but Qt's is more
-// lenient (raw control characters, a byte-order mark, unpaired surrogate escapes) and its messages are the
-// ones the user has always been shown for a file that is not JSON.
+// The thorough reader, and the judge of every file: it answers whatever the quick one leaves, and its
+// messages are the ones the user has always been shown for a file that is not JSON or breaks a rule.
 std::expected<QList<CommandItem>, StorageError> decodeWithQt(const QByteArray &bytes) {
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
@@ -88,25 +40,15 @@ std::expected<QList<CommandItem>, StorageError> decodeWithQt(const QByteArray &b
 
 namespace StorageFormat {
 
-std::expected<QList<CommandItem>, StorageError> decode(const QByteArray &bytes) {
-    if (auto items = StorageQuickReader::items(bytes))
+std::expected<QList<CommandItem>, StorageError> decode(const QByteArray &bytes, Reader *answered) {
+    if (auto items = StorageQuickReader::items(StorageQuickReader::PaddedBytes(bytes))) {
+        if (answered)
+            *answered = Reader::quick;
         return std::move(*items);
-    std::expected<QList<CommandItem>, StorageError> result;
-    {
-        // The parser's buffers are as large as the file: they live only for this decoding.
-        dom::parser parser;
-        dom::element root;
-        const std::size_t size = std::size_t(bytes.size());
-        const bool padded = std::size_t(bytes.capacity()) >= size + simdjson::SIMDJSON_PADDING;
-        if (parser.parse(bytes.constData(), size, !padded).get(root) != simdjson::SUCCESS || !root.is_array())
-            return decodeWithQt(bytes);
-        auto items = CommandItemDecoding::Decoder<FastJson>::items(root.get_array().value_unsafe());
-        if (items)
-            result = std::move(*items);
-        else
-            result = std::unexpected(StorageError{items.error().text()});
     }
-    return result;
+    if (answered)
+        *answered = Reader::thorough;
+    return decodeWithQt(bytes);
 }
 
 std::expected<QByteArray, StorageError> readBytes(const QString &path) {
@@ -115,7 +57,7 @@ std::expected<QByteArray, StorageError> readBytes(const QString &path) {
         return std::unexpected(StorageError{file.errorString()});
     // Room for the fast reader's padding, so that it can parse the bytes where they are.
     QByteArray bytes;
-    bytes.reserve(qsizetype(file.size()) + qsizetype(simdjson::SIMDJSON_PADDING));
+    bytes.reserve(qsizetype(file.size()) + StorageQuickReader::padding);
     bytes.resize(qsizetype(file.size()));
     const qint64 read = file.read(bytes.data(), bytes.size());
     if (read < 0)
@@ -133,17 +75,27 @@ namespace {
 
 using Items = std::expected<QList<CommandItem>, StorageError>;
 
+// What tells one content of the file from another without reading it. The size and modification time
+// alone miss a file replaced by `cp -p` or `rsync -t`, or rewritten within the timestamp's grain: the
+// change time moves with every write and cannot be set back, and a file put in the other's place has
+// another inode.
 struct FileStamp {
-    qint64 size = -1;
-    QDateTime modified;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    std::pair<time_t, long> modified, changed;
     bool operator==(const FileStamp &) const = default;
 };
 
 std::optional<FileStamp> stampOf(const QString &path) {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
-    return FileStamp{info.size(), info.lastModified()};
+    return FileStamp{status.st_dev,
+                     status.st_ino,
+                     status.st_size,
+                     {status.st_mtim.tv_sec, status.st_mtim.tv_nsec},
+                     {status.st_ctim.tv_sec, status.st_ctim.tv_nsec}};
 }
 
 struct Prefetch {
@@ -182,6 +134,11 @@ void prefetchFile(const QString &path) {
     if (!stamp)
         return;
     pendingPrefetch() = Prefetch{path, *stamp, std::async(std::launch::async, readFileNow, path)};
+}
+
+void awaitPrefetch() {
+    if (const std::optional<Prefetch> &pending = pendingPrefetch())
+        pending->items.wait();
 }
 
 std::expected<QList<CommandItem>, StorageError> readFile(const QString &path) {

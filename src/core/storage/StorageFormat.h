@@ -22,9 +22,13 @@ using ChunkWriter = std::function<bool(QByteArrayView chunk)>;
 // way to the disk while the rest is encoded. False when `write` stopped it.
 bool encode(const QList<CommandItem> &items, const ChunkWriter &write);
 
+// Which reader gave the answer: the quick one for an ordinary file, the thorough one for anything else.
+enum class Reader { quick, thorough };
+
 // Any valid JSON array of items; one item that does not decode rejects the whole text. Zero bytes are the
-// caller's business (they stand for an empty tree in the storage file but are not JSON).
-std::expected<QList<CommandItem>, StorageError> decode(const QByteArray &bytes);
+// caller's business (they stand for an empty tree in the storage file but are not JSON). The answer is
+// always the thorough reader's; `answered`, when given, tells which reader gave it.
+std::expected<QList<CommandItem>, StorageError> decode(const QByteArray &bytes, Reader *answered = nullptr);
 
 // The whole content of a file, or why it could not be read.
 std::expected<QByteArray, StorageError> readBytes(const QString &path);
@@ -33,8 +37,11 @@ std::expected<QByteArray, StorageError> readBytes(const QString &path);
 std::expected<QList<CommandItem>, StorageError> readFile(const QString &path);
 
 // Starts readFile(path) on another thread, so that start-up can do other work meanwhile. The next
-// readFile() of the same path on this thread takes that result, unless the file's size or modification
-// time has changed since; a missing file is not read ahead.
+// readFile() of the same path on this thread takes that result, unless the file has changed since or was
+// replaced by another (its inode, change time, size or modification time differ); a missing file is not
+// read ahead.
 void prefetchFile(const QString &path);
+// Waits until the read-ahead begun last has read its file (tests change the file only after that).
+void awaitPrefetch();
 
 } // namespace StorageFormat

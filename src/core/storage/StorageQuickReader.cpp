@@ -3,9 +3,10 @@
 #include "core/model/CommandItemDecoding.h"
 #include "core/model/TerminalCatalogue.h"
 
+#include <QStringDecoder>
+
 #include <simdjson.h>
 
-#include <array>
 #include <deque>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,9 @@ namespace {
 
 namespace ondemand = simdjson::ondemand;
 using CommandItemDecoding::Key;
+
+// Qt's reader refuses a document nested deeper than this, counting every array and object.
+constexpr std::size_t maxNesting = 1024;
 
 // Raw values matched on the file's own bytes; Qt's generic comparison of a UTF-8 view with Latin-1 text was
 // a good part of reading an item.
@@ -52,6 +56,37 @@ const RawNames<CommandColorTag> &colorNames() {
     return names;
 }
 
+// A text of the file as Qt's reader sees it. Qt drops one byte-order mark in front of a text written
+// without escapes (it decodes those with QString::fromUtf8) and keeps every character of a text with
+// escapes, "\ufeff" included.
+struct Text {
+    std::string_view utf8;
+    bool escaped = false;
+
+    bool startsWithMark() const { return utf8.starts_with("\xEF\xBB\xBF"); }
+    // The characters that Qt's reader keeps, as UTF-8.
+    std::string_view kept() const { return !escaped && startsWithMark() ? utf8.substr(3) : utf8; }
+    QString string() const {
+        if (escaped && startsWithMark()) {
+            QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+            return decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+        }
+        return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
+};
+
+// One array of items being read, and the item of it whose members are being read.
+struct Level {
+    ondemand::array_iterator next, end;
+    ondemand::object_iterator member, members;
+    bool inItem = false;
+    bool hasID = false, hasName = false, hasCommand = false, hasTerminal = false;
+    // The items are gathered first and then moved into a list of their exact size: growing the list as
+    // they come left a large tree a third larger in memory, and counting them first meant a second pass
+    // over the file.
+    std::vector<CommandItem> items;
+};
+
 class Reader {
 public:
     std::optional<QList<CommandItem>> document(ondemand::document &document) {
@@ -59,7 +94,7 @@ public:
         if (document.get_array().get(top))
             return std::nullopt;
         QList<CommandItem> result;
-        if (!items(top, result))
+        if (!read(top, result))
             return std::nullopt;
         // Nothing may follow the array.
         if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
@@ -68,233 +103,247 @@ public:
     }
 
 private:
-    // Every value of the file passes through the reader, also those of keys it does not know: a value
-    // left unread would not be checked at all.
-    static bool wellFormed(ondemand::value value) {
+    enum class Step { next, descend, fail };
+
+    // Depth first with a stack of its own, so that the file's nesting never decides how deep this
+    // thread's stack goes; the tree's depth is bounded as Qt's reader bounds it.
+    bool read(ondemand::array &top, QList<CommandItem> &into) {
+        if (!enter(top))
+            return false;
+        while (true) {
+            Level &level = m_levels[m_depth - 1];
+            if (!level.inItem) {
+                if (level.next == level.end) {
+                    --m_depth;
+                    moveInto(level.items, m_depth == 0 ? into : m_levels[m_depth - 1].items.back().subcommands);
+                    if (m_depth == 0)
+                        return true;
+                    // The parent's "subcommands" member is read.
+                    ++m_levels[m_depth - 1].member;
+                    continue;
+                }
+                if (!startItem(level))
+                    return false;
+            }
+            Step step = Step::next;
+            while (level.member != level.members) {
+                step = member(level);
+                if (step != Step::next)
+                    break;
+                ++level.member;
+            }
+            if (step == Step::fail)
+                return false;
+            if (step == Step::descend)
+                continue;
+            if (!level.hasTerminal)
+                level.items.back().targetTerminal = fallbackTerminal();
+            if (!level.hasID || !level.hasName || !level.hasCommand)
+                return false;
+            level.inItem = false;
+            ++level.next;
+        }
+    }
+
+    // An array of items at the next level; an array counts one level of nesting, its items another.
+    bool enter(ondemand::array &array) {
+        if (2 * m_depth + 1 > maxNesting)
+            return false;
+        if (m_levels.size() <= m_depth)
+            m_levels.emplace_back();
+        Level &level = m_levels[m_depth];
+        level.items.clear();
+        level.inItem = false;
+        if (array.begin().get(level.next) || array.end().get(level.end))
+            return false;
+        ++m_depth;
+        return true;
+    }
+
+    bool startItem(Level &level) {
+        if (2 * m_depth > maxNesting)
+            return false;
+        ondemand::object object;
+        if ((*level.next).get_object().get(object) || object.begin().get(level.member) ||
+            object.end().get(level.members))
+            return false;
+        level.items.push_back(CommandItemDecoding::blankItem());
+        level.inItem = true;
+        level.hasID = level.hasName = level.hasCommand = level.hasTerminal = false;
+        return true;
+    }
+
+    static void moveInto(std::vector<CommandItem> &items, QList<CommandItem> &into) {
+        if (!items.empty()) {
+            into.reserve(qsizetype(items.size()));
+            for (CommandItem &item : items)
+                into.append(std::move(item));
+        }
+        items.clear();
+    }
+
+    // A scalar value, consumed and checked as Qt's reader checks it.
+    struct Scalar {
+        ondemand::json_type type;
+        Text text;
+        bool flag = false;
+    };
+
+    // Of a key given twice the last counts, so each value sets its field afresh, null included.
+    Step member(Level &level) {
+        ondemand::field field;
+        if ((*level.member).get(field))
+            return Step::fail;
+        // Keys are matched on all their characters: Qt looks a key up with a mark in front as a key of its
+        // own, although it shows that key without it.
+        std::string_view name;
+        if (!plainKey(field, name) && field.unescaped_key().get(name))
+            return Step::fail;
+        const std::optional<Key> key = CommandItemDecoding::keyNamed(name);
+        ondemand::value &value = field.value();
         ondemand::json_type type;
         if (value.type().get(type))
-            return false;
-        switch (type) {
-        case ondemand::json_type::array: {
-            ondemand::array array;
-            if (value.get_array().get(array))
+            return Step::fail;
+        if (type == ondemand::json_type::array || type == ondemand::json_type::object) {
+            // Only children are taken apart here; any other array or object is the thorough reader's.
+            ondemand::array children;
+            if (key != Key::subcommands || type != ondemand::json_type::array || value.get_array().get(children))
+                return Step::fail;
+            level.items.back().subcommands.clear();
+            return enter(children) ? Step::descend : Step::fail;
+        }
+        Scalar scalar{type, {}, false};
+        if (!consume(value, scalar))
+            return Step::fail;
+        if (!key)
+            return Step::next;
+        return apply(*key, scalar, level) ? Step::next : Step::fail;
+    }
+
+    bool apply(Key key, const Scalar &scalar, Level &level) {
+        CommandItem &item = level.items.back();
+        const bool null = scalar.type == ondemand::json_type::null;
+        const bool isText = scalar.type == ondemand::json_type::string;
+        switch (key) {
+        case Key::id: {
+            const std::optional<QUuid> id =
+                isText ? CommandItemDecoding::uuidFromText(scalar.text.kept()) : std::nullopt;
+            if (!id)
                 return false;
-            for (auto element : array) {
-                ondemand::value inner;
-                if (element.get(inner) || !wellFormed(inner))
-                    return false;
-            }
+            item.id = *id;
+            level.hasID = true;
             return true;
         }
-        case ondemand::json_type::object: {
-            ondemand::object object;
-            if (value.get_object().get(object))
-                return false;
-            for (auto field : object) {
-                std::string_view key;
-                ondemand::value inner;
-                if (field.unescaped_key().get(key) || field.value().get(inner) || !wellFormed(inner))
-                    return false;
-            }
+        case Key::name:
+            level.hasName = isText;
+            item.name = scalar.text.string();
+            return isText;
+        case Key::command:
+            level.hasCommand = isText;
+            item.command = scalar.text.string();
+            return isText;
+        case Key::workingDirectory:
+            return optionalText(null, isText, scalar.text, item.workingDirectory);
+        case Key::iconName:
+            return optionalText(null, isText, scalar.text, item.iconName);
+        case Key::tmuxTarget:
+            return optionalText(null, isText, scalar.text, item.tmuxTarget);
+        case Key::targetTerminal: {
+            const std::optional<TargetTerminal> known =
+                isText ? terminalNames().find(scalar.text.kept()) : std::nullopt;
+            item.targetTerminal = known ? *known : fallbackTerminal();
+            level.hasTerminal = true;
             return true;
         }
-        case ondemand::json_type::number: {
-            ondemand::number number;
-            return !value.get_number().get(number);
-        }
-        case ondemand::json_type::string: {
-            std::string_view text;
-            return !value.get_string().get(text);
-        }
-        case ondemand::json_type::boolean: {
-            bool flag;
-            return !value.get_bool().get(flag);
-        }
-        case ondemand::json_type::null: {
-            bool null = false;
-            return !value.is_null().get(null) && null;
-        }
+        case Key::executionMode:
+            item.executionMode =
+                (isText ? modeNames().find(scalar.text.kept()) : std::nullopt).value_or(ExecutionMode::newTab);
+            return true;
+        case Key::colorTag:
+            item.colorTag = isText ? colorNames().find(scalar.text.kept()) : std::nullopt;
+            return true;
+        case Key::keepCurrentDirectory:
+            return flag(scalar, item.keepCurrentDirectory);
+        case Key::requiresConfirmation:
+            return flag(scalar, item.requiresConfirmation);
+        case Key::subcommands:
+            item.subcommands.clear();
+            return null;
         }
         return false;
     }
 
-    // The items are gathered first and then moved into a list of their exact size: growing the list as
-    // they come left a large tree a third larger in memory, and counting them first meant a second pass
-    // over the file.
-    bool items(ondemand::array &array, QList<CommandItem> &into) {
-        if (m_gathered.size() <= m_depth)
-            m_gathered.emplace_back();
-        std::vector<CommandItem> &gathered = m_gathered[m_depth];
-        ++m_depth;
-        bool read = true;
-        for (auto element : array) {
-            ondemand::object object;
-            if (element.get_object().get(object) ||
-                !item(object, gathered.emplace_back(CommandItemDecoding::blankItem()))) {
-                read = false;
-                break;
-            }
+    // Every value of the file is consumed, also those of keys the reader does not know: a value left
+    // unread would be skipped unchecked, and so would whatever follows it up to the next member.
+    static bool consume(ondemand::value &value, Scalar &scalar) {
+        switch (scalar.type) {
+        case ondemand::json_type::string:
+            return string(value, scalar.text);
+        case ondemand::json_type::number:
+            return number(value);
+        case ondemand::json_type::boolean:
+            return !value.get_bool().get(scalar.flag);
+        case ondemand::json_type::null: {
+            bool null = false;
+            return !value.is_null().get(null) && null;
         }
-        --m_depth;
-        if (read && !gathered.empty()) {
-            into.reserve(qsizetype(gathered.size()));
-            for (CommandItem &item : gathered)
-                into.append(std::move(item));
+        default:
+            return false;
         }
-        gathered.clear();
-        return read;
-    }
-
-    // Of a key given twice the last counts, so each value sets its field afresh, null included.
-    bool item(ondemand::object &object, CommandItem &item) {
-        bool hasID = false, hasName = false, hasCommand = false, hasTerminal = false;
-        for (auto &&member : object) {
-            ondemand::field field;
-            if (std::move(member).get(field))
-                return false;
-            std::string_view name;
-            if (const std::optional<std::string_view> plain = plainKey(field))
-                name = *plain;
-            else if (field.unescaped_key().get(name))
-                return false;
-            ondemand::value &value = field.value();
-            const std::optional<Key> key = CommandItemDecoding::keyNamed(name);
-            if (!key) {
-                if (!wellFormed(value))
-                    return false;
-                continue;
-            }
-            ondemand::json_type type;
-            if (value.type().get(type))
-                return false;
-            const bool null = type == ondemand::json_type::null;
-            if (null && !wellFormed(value))
-                return false;
-            std::string_view text;
-            const bool isText = type == ondemand::json_type::string;
-            if (isText && !plainString(value, text) && value.get_string().get(text))
-                return false;
-            switch (*key) {
-            case Key::id: {
-                const std::optional<QUuid> id =
-                    isText ? CommandItemDecoding::uuidFromText(text) : std::nullopt;
-                if (!id)
-                    return false;
-                item.id = *id;
-                hasID = true;
-                break;
-            }
-            case Key::name:
-                if (!isText)
-                    return false;
-                item.name = qText(text);
-                hasName = true;
-                break;
-            case Key::command:
-                if (!isText)
-                    return false;
-                item.command = qText(text);
-                hasCommand = true;
-                break;
-            case Key::workingDirectory:
-                if (!optionalText(null, isText, text, item.workingDirectory))
-                    return false;
-                break;
-            case Key::iconName:
-                if (!optionalText(null, isText, text, item.iconName))
-                    return false;
-                break;
-            case Key::tmuxTarget:
-                if (!optionalText(null, isText, text, item.tmuxTarget))
-                    return false;
-                break;
-            case Key::targetTerminal: {
-                const std::optional<TargetTerminal> known =
-                    isText ? terminalNames().find(text) : std::nullopt;
-                item.targetTerminal = known ? *known : fallbackTerminal();
-                hasTerminal = true;
-                if (!isText && !null && !wellFormed(value))
-                    return false;
-                break;
-            }
-            case Key::executionMode:
-                item.executionMode = ExecutionMode::newTab;
-                if (isText) {
-                    if (const std::optional<ExecutionMode> mode = modeNames().find(text))
-                        item.executionMode = *mode;
-                } else if (!null && !wellFormed(value)) {
-                    return false;
-                }
-                break;
-            case Key::colorTag:
-                item.colorTag = isText ? colorNames().find(text) : std::nullopt;
-                if (!isText && !null && !wellFormed(value))
-                    return false;
-                break;
-            case Key::keepCurrentDirectory:
-                if (!flag(value, type, item.keepCurrentDirectory))
-                    return false;
-                break;
-            case Key::requiresConfirmation:
-                if (!flag(value, type, item.requiresConfirmation))
-                    return false;
-                break;
-            case Key::subcommands: {
-                item.subcommands.clear();
-                if (null)
-                    break;
-                ondemand::array children;
-                if (type != ondemand::json_type::array || value.get_array().get(children) ||
-                    !items(children, item.subcommands))
-                    return false;
-                break;
-            }
-            }
-        }
-        if (!hasTerminal)
-            item.targetTerminal = fallbackTerminal();
-        return hasID && hasName && hasCommand;
     }
 
     // Most texts hold no escape: they are taken from the file's bytes where they stand, rather than
     // copied out first (the stage before has checked their UTF-8 and where they end).
-    static std::optional<std::string_view> plainKey(ondemand::field &field) {
+    static bool string(ondemand::value &value, Text &text) {
+        const std::string_view token = value.raw_json_token();
+        if (token.find('\\') != std::string_view::npos) {
+            text.escaped = true;
+            return !value.get_string().get(text.utf8);
+        }
+        ondemand::raw_json_string raw;
+        if (value.get_raw_json_string().get(raw))
+            return false;
+        text.utf8 = token.substr(1, token.rfind('"') - 1);
+        return true;
+    }
+
+    // Qt's reader refuses a number that does not fit a double, also one too small for it: a mantissa with a
+    // digit other than zero that comes out as zero.
+    static bool number(ondemand::value &value) {
+        const std::string_view token = value.raw_json_token();
+        ondemand::number number;
+        if (value.get_number().get(number))
+            return false;
+        if (number.get_number_type() != ondemand::number_type::floating_point_number ||
+            number.get_double() != 0.0)
+            return true;
+        const std::string_view mantissa = token.substr(0, token.find_first_of("eE"));
+        return mantissa.find_first_of("123456789") == std::string_view::npos;
+    }
+
+    static bool plainKey(ondemand::field &field, std::string_view &text) {
         const char *const start = reinterpret_cast<const char *>(field.key().raw());
         const char *end = start;
         while (*end != '"') {
             if (*end == '\\')
-                return std::nullopt;
+                return false;
             ++end;
         }
-        return std::string_view(start, std::size_t(end - start));
-    }
-
-    static bool plainString(ondemand::value &value, std::string_view &text) {
-        const std::string_view token = value.raw_json_token();
-        if (token.find('\\') != std::string_view::npos)
-            return false;
-        text = token.substr(1, token.rfind('"') - 1);
+        text = std::string_view(start, std::size_t(end - start));
         return true;
     }
 
-    static QString qText(std::string_view text) {
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
-    }
-
-    static bool optionalText(bool null, bool isText, std::string_view text, std::optional<QString> &into) {
+    static bool optionalText(bool null, bool isText, const Text &text, std::optional<QString> &into) {
         if (null)
             into.reset();
         else if (isText)
-            into = qText(text);
+            into = text.string();
         return null || isText;
     }
 
-    static bool flag(ondemand::value &value, ondemand::json_type type, bool &into) {
-        if (type == ondemand::json_type::null) {
-            into = false;
-            return true;
-        }
-        return type == ondemand::json_type::boolean && !value.get_bool().get(into);
+    static bool flag(const Scalar &scalar, bool &into) {
+        into = scalar.type == ondemand::json_type::boolean && scalar.flag;
+        return scalar.type == ondemand::json_type::boolean || scalar.type == ondemand::json_type::null;
     }
 
     // An unknown terminal gets the default of the moment the file is read; that asks the file system, so
@@ -306,9 +355,8 @@ private:
     }
 
     std::optional<TargetTerminal> m_fallbackTerminal;
-    // One list per level of the tree being read; a deque, so that a deeper level does not move the lists
-    // of the levels above while they are filled.
-    std::deque<std::vector<CommandItem>> m_gathered;
+    // A deque, so that a deeper level does not move the levels above while they are read.
+    std::deque<Level> m_levels;
     std::size_t m_depth = 0;
 };
 
@@ -316,14 +364,23 @@ private:
 
 namespace StorageQuickReader {
 
-std::optional<QList<CommandItem>> items(const QByteArray &bytes) {
-    const std::size_t size = std::size_t(bytes.size());
-    if (std::size_t(bytes.capacity()) < size + simdjson::SIMDJSON_PADDING)
-        return std::nullopt;
+static_assert(padding >= qsizetype(simdjson::SIMDJSON_PADDING));
+
+PaddedBytes::PaddedBytes(const QByteArray &bytes) : m_bytes(bytes) {
+    if (roomBehind(m_bytes) >= padding)
+        return;
+    QByteArray copy;
+    copy.reserve(bytes.size() + padding);
+    copy.append(QByteArrayView(bytes));
+    m_bytes = std::move(copy);
+}
+
+std::optional<QList<CommandItem>> items(const PaddedBytes &bytes) {
     // The parser's buffers are as large as the file: they live only for this reading.
     ondemand::parser parser;
     ondemand::document document;
-    if (parser.iterate(bytes.constData(), size, std::size_t(bytes.capacity())).get(document))
+    const std::string_view data = bytes.data();
+    if (parser.iterate(data.data(), data.size(), bytes.readable()).get(document))
         return std::nullopt;
     return Reader().document(document);
 }
