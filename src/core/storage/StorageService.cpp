@@ -2,6 +2,7 @@
 
 #include "core/storage/OwnerOnlyFolders.h"
 #include "core/storage/StorageFormat.h"
+#include "platform/SystemError.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserFolders.h"
 
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -38,12 +40,30 @@ void releaseLater(int descriptor) {
     QThreadPool::globalInstance()->start([descriptor] { ::close(descriptor); });
 }
 
+// Hands all of `bytes` to the file, or answers the system's error. Qt's own writes report a write that
+// the disk took only in part (a full disk, most often) as "Unknown error"; the next write gives the reason.
+int writeAll(int descriptor, QByteArrayView bytes) {
+    const char *next = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(descriptor, next, std::size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        next += written;
+        left -= written;
+    }
+    return 0;
+}
+
 // The tree holds the user's commands, often with tokens in them: whatever the umask, the folder or the
 // mode of a file it came from, only the user may read it. A reader sees the old content or the new one,
 // never half a file, and a failed write leaves the old file as it was.
-// `fill` writes the content into the open file and answers whether all of it went in.
-std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path,
-                                                     const std::function<bool(QSaveFile &)> &fill) {
+// `fill` writes the content to the open file's descriptor and answers the system's error, 0 when all of
+// it went in.
+std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path, const std::function<int(int)> &fill) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return std::unexpected(StorageError{file.errorString()});
@@ -51,10 +71,9 @@ std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path,
         file.cancelWriting();
         return std::unexpected(StorageError{QStringLiteral("Cannot make %1 private.").arg(path)});
     }
-    if (!fill(file)) {
-        const QString reason = file.errorString();
+    if (const int error = fill(file.handle())) {
         file.cancelWriting();
-        return std::unexpected(StorageError{reason});
+        return std::unexpected(StorageError{systemErrorText(error)});
     }
     // The file being replaced stays open until the new one is in its place: the last close of a file
     // releases its blocks on the disk, which for a large file took as long again as writing the new
@@ -70,23 +89,26 @@ std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path,
 }
 
 std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path, const QByteArray &bytes) {
-    return writeOwnerOnlyFile(path, [&](QSaveFile &file) { return file.write(bytes) == bytes.size(); });
+    return writeOwnerOnlyFile(path, [&](int descriptor) { return writeAll(descriptor, bytes); });
 }
 
 // Each piece is handed to the disk at once, so that the sync at the end of the save finds little left to
 // wait for: the encoding of the rest and the disk's work overlap.
-bool writeEncoded(QSaveFile &file, const QList<CommandItem> &items) {
+int writeEncoded(int descriptor, const QList<CommandItem> &items) {
     qint64 offset = 0;
-    return StorageFormat::encode(items, [&](QByteArrayView chunk) {
-        if (file.write(chunk.data(), chunk.size()) != chunk.size() || !file.flush())
+    int error = 0;
+    (void)StorageFormat::encode(items, [&](QByteArrayView chunk) {
+        error = writeAll(descriptor, chunk);
+        if (error)
             return false;
 #if defined(__linux__)
         // Only a hint: where it is refused, the sync at the end does all the work.
-        (void)::sync_file_range(file.handle(), offset, chunk.size(), SYNC_FILE_RANGE_WRITE);
+        (void)::sync_file_range(descriptor, offset, chunk.size(), SYNC_FILE_RANGE_WRITE);
 #endif
         offset += chunk.size();
         return true;
     });
+    return error;
 }
 
 } // namespace
@@ -175,5 +197,5 @@ std::expected<void, StorageError> StorageService::write(const QList<CommandItem>
     if (!makeOwnerOnlyPath(folder))
         return std::unexpected(StorageError{QStringLiteral("Cannot create the folder %1.").arg(folder)});
 
-    return writeOwnerOnlyFile(fileURL, [&](QSaveFile &file) { return writeEncoded(file, items); });
+    return writeOwnerOnlyFile(fileURL, [&](int descriptor) { return writeEncoded(descriptor, items); });
 }
