@@ -1,5 +1,7 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/OwnerOnlyFolders.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -36,11 +38,7 @@ namespace {
 // The settings may hold paths and remembered command values: only the user may read them. The file is
 // created before QSettings first writes it, and QSettings keeps the mode when it replaces the file.
 void prepareOwnerOnlyFile(const QString &path) {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo::exists(folder)) {
-        QDir().mkpath(folder);
-        ::chmod(QFile::encodeName(folder).constData(), 0700);
-    }
+    (void)makeOwnerOnlyPath(QFileInfo(path).absolutePath());
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) {

@@ -4,9 +4,12 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,6 +35,7 @@ private Q_SLOTS:
     void execValueQuotesAndEscapes();
     void unbalancedExecValuesAreRejected();
     void entryIsWrittenReadBackAndRemoved();
+    void foldersMadeForTheEntryAreOwnerOnly();
     void defaultEntryLivesInTheConfigAutostartFolder();
     void entryTurnedOffOrForeignIsNotEnabled_data();
     void entryTurnedOffOrForeignIsNotEnabled();
@@ -127,6 +131,20 @@ void TestLaunchAtLogin::entryIsWrittenReadBackAndRemoved() {
     // Turning off what is already off is no error.
     manager->setEnabled(false);
     QCOMPARE(manager->errorMessage(), std::nullopt);
+}
+
+// With no $XDG_CONFIG_HOME yet and a permissive umask, both it and its autostart folder are made 0700.
+void TestLaunchAtLogin::foldersMadeForTheEntryAreOwnerOnly() {
+    const QString config = m_dir->path() + "/config";
+    const mode_t oldMask = ::umask(0);
+    const auto restoreMask = qScopeGuard([oldMask] { ::umask(oldMask); });
+    XdgAutostartEntry entry(config + "/autostart", m_dir->path() + "/zorvane");
+    QVERIFY(entry.registerItem().has_value());
+    for (const QString &folder : {config, config + "/autostart"}) {
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0700u);
+    }
 }
 
 void TestLaunchAtLogin::defaultEntryLivesInTheConfigAutostartFolder() {

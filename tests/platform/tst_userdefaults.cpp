@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,6 +14,8 @@ private Q_SLOTS:
     void defaultPathIsUnderConfigHome();
     void valuesSurviveReopening();
     void fileAndFolderAreOwnerOnly();
+    void foldersMadeOnTheWayAreOwnerOnlyWhateverTheUmask_data();
+    void foldersMadeOnTheWayAreOwnerOnlyWhateverTheUmask();
     void inMemoryReadsLikeTheFile();
 };
 
@@ -56,6 +59,37 @@ void TestUserDefaults::fileAndFolderAreOwnerOnly() {
     QCOMPARE(info.st_mode & 0777, 0600u);
     QCOMPARE(::stat(QFile::encodeName(dir.filePath("fresh")).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0700u);
+}
+
+void TestUserDefaults::foldersMadeOnTheWayAreOwnerOnlyWhateverTheUmask_data() {
+    QTest::addColumn<int>("mask");
+    QTest::newRow("umask 000") << 0;
+    QTest::newRow("umask 022") << 022;
+    QTest::newRow("umask 077") << 077;
+}
+
+// The settings file's folder and $XDG_CONFIG_HOME itself may both be missing at the first start; every
+// folder made on the way is 0700, as the XDG base-directory rules ask. A folder that exists is not
+// touched.
+void TestUserDefaults::foldersMadeOnTheWayAreOwnerOnlyWhateverTheUmask() {
+    QFETCH(int, mask);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkdir(dir.filePath("shared")));
+    ::chmod(QFile::encodeName(dir.filePath("shared")).constData(), 0755);
+    const mode_t oldMask = ::umask(mode_t(mask));
+    {
+        FileUserDefaults defaults(dir.filePath("shared/config/zorvane/zorvane.conf"));
+        defaults.setValue("k", "v");
+    }
+    ::umask(oldMask);
+    for (const char *folder : {"shared/config", "shared/config/zorvane"}) {
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(dir.filePath(folder)).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0700u);
+    }
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(dir.filePath("shared")).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0755u);
 }
 
 void TestUserDefaults::inMemoryReadsLikeTheFile() {

@@ -1,7 +1,7 @@
 #include "core/storage/StorageService.h"
 
-#include "core/storage/OwnerOnlyFolders.h"
 #include "core/storage/StorageFormat.h"
+#include "platform/OwnerOnlyFolders.h"
 #include "platform/SystemError.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserFolders.h"

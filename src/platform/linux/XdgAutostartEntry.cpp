@@ -1,6 +1,7 @@
 #include "platform/linux/XdgAutostartEntry.h"
 
 #include "platform/DesktopEntry.h"
+#include "platform/OwnerOnlyFolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -90,7 +91,7 @@ LoginItemService::Status XdgAutostartEntry::status() const {
 }
 
 std::expected<void, LoginItemService::Failure> XdgAutostartEntry::registerItem() {
-    if (!QDir().mkpath(m_folder)) {
+    if (!makeOwnerOnlyPath(m_folder)) {
         const int error = errno;
         return std::unexpected(Failure{m_folder, qt_error_string(error)});
     }

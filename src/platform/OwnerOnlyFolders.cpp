@@ -1,8 +1,10 @@
-#include "core/storage/OwnerOnlyFolders.h"
+#include "platform/OwnerOnlyFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 bool makeOwnerOnlyPath(const QString &path) {
     const QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -18,11 +20,15 @@ bool makeOwnerOnlyPath(const QString &path) {
             break;
         current = parent;
     }
-    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
     for (const QString &folder : std::as_const(missing)) {
-        // Another process may have made it meanwhile; what counts is that it exists afterwards.
-        if (!QDir().mkdir(folder, ownerOnly) && !QFileInfo(folder).isDir())
+        const QByteArray native = QFile::encodeName(folder);
+        if (::mkdir(native.constData(), 0700) == 0) {
+            // The umask may take bits off the mode a folder is made with; the folder is ours to set.
+            ::chmod(native.constData(), 0700);
+        } else if (!QFileInfo(folder).isDir()) {
+            // Another process may have made it meanwhile; what counts is that it exists afterwards.
             return false;
+        }
     }
     return QFileInfo(target).isDir();
 }
