@@ -22,8 +22,6 @@ if [ -z "$state" ] || [ ! -d "$state" ] || [ ! -O "$state" ]; then
     chmod 700 "$state"
 fi
 
-alive() { [ -n "$1" ] && kill -0 "$1" 2>/dev/null; }
-
 # Links and later launches reach the running Zorvane over the session bus; a bare console has none.
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
     bus_socket=$state/zorvane-bus
@@ -36,33 +34,8 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    display_file=$state/zorvane-display
-    number=""
-    pid=""
-    if [ -f "$display_file" ]; then
-        read -r number pid <"$display_file" || true
-    fi
-    if ! alive "$pid" || [ ! -S "/tmp/.X11-unix/X$number" ]; then
-        # Xvfb picks a free display number and writes it once it accepts connections.
-        setsid Xvfb -displayfd 3 -nolisten tcp -screen 0 1920x1080x24 3>"$display_file.new" \
-            </dev/null >/dev/null 2>&1 &
-        pid=$!
-        for _ in $(seq 100); do
-            if [ "$(wc -l <"$display_file.new")" -ge 1 ]; then
-                number=$(tr -dc '0-9' <"$display_file.new")
-                break
-            fi
-            alive "$pid" || break
-            sleep 0.1
-        done
-        if [ -z "$number" ]; then
-            echo "run.sh: the virtual display did not start" >&2
-            exit 1
-        fi
-        echo "$number $pid" >"$display_file"
-        rm -f "$display_file.new"
-    fi
-    export DISPLAY=:$number
+    DISPLAY=$("$root/scripts/start-display.sh" "$state")
+    export DISPLAY
 fi
 
 exec "$build/zorvane" "$@"

@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <optional>
+
 int main(int argc, char *argv[]) {
     // The automation flags only talk to the running instance over the session bus, and so do links and
     // reopens where no window could be shown: they need no display, so they also work from a script, a
@@ -22,7 +24,12 @@ int main(int argc, char *argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (AppCommandLine::hasClientFlag(arguments) || !displayIsReachable()) {
+    const bool client = AppCommandLine::hasClientFlag(arguments);
+    std::optional<DisplayProbe> display;
+    if (!client)
+        display.emplace();
+    if (client || !display->reachable()) {
+        display.reset();
         QCoreApplication client(argc, argv);
         return AppCommandLine::runWithoutDisplay(QCoreApplication::arguments());
     }
@@ -32,6 +39,8 @@ int main(int argc, char *argv[]) {
     StorageFormat::prefetchFile(AppDelegate::startupStorageFileURL(arguments));
 
     QApplication app(argc, argv);
+    // The application has its own connection now.
+    display.reset();
     AppStartup::configureApplication();
     QApplication::setWindowIcon(Symbols::appIcon());
     // A menu-bar application: closing the editor or settings window, or the popover, is not quitting.
