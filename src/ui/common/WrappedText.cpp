@@ -5,7 +5,6 @@
 #include <QFontMetricsF>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextLayout>
 #include <QWheelEvent>
 
@@ -54,38 +53,80 @@ void WrappedText::setText(const QString &text) {
     if (text == m_text)
         return;
     m_text = text;
-    setPlainText(text);
     setAccessibleName(text);
+    m_shown.clear();
     fitHeight();
 }
 
 void WrappedText::setSelectable(bool selectable) {
     setTextInteractionFlags(selectable ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
                                        : Qt::NoTextInteraction);
+    m_shown.clear();
+    fitHeight();
     setFocusPolicy(selectable ? Qt::ClickFocus : Qt::NoFocus);
     viewport()->setCursor(selectable ? Qt::IBeamCursor : Qt::ArrowCursor);
     setContextMenuPolicy(selectable ? Qt::DefaultContextMenu : Qt::NoContextMenu);
 }
 
-int WrappedText::shownLineCount(int width) const {
-    // Laid out only as far as the lines shown: a long text costs no more than a short one.
-    int count = 0;
+QStringList WrappedText::shownLines(int width) const {
+    // Laid out only as far as the lines shown, on a part of each paragraph no longer than those lines can
+    // hold (a character takes a pixel at least): a long text costs no more than a short one.
+    const int lineWidth = std::max(1, width - 2);
     const qsizetype limit = m_maxLines > 0 ? m_maxLines : std::numeric_limits<int>::max();
+    const qsizetype bound = m_maxLines > 0 ? (m_maxLines + 1) * qsizetype(lineWidth) + 1 : m_text.size();
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    for (QTextBlock block = document()->begin(); block.isValid() && count < limit; block = block.next()) {
-        QTextLayout layout(block.text(), font());
+    const QFontMetricsF metrics(font());
+    QStringList lines;
+    // Where the last line shown starts: its paragraph (as far as it can show) and the place in it.
+    QString lastParagraph;
+    qsizetype lastStart = 0;
+    bool more = false;
+    for (qsizetype start = 0; start <= m_text.size() && !more;) {
+        qsizetype end = m_text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = m_text.size();
+        if (lines.size() == limit) {
+            more = true;
+            break;
+        }
+        const QString paragraph = m_text.mid(start, std::min(end - start, bound));
+        if (paragraph.isEmpty()) {
+            lines.append(QString());
+            lastParagraph.clear();
+            lastStart = 0;
+        }
+        QTextLayout layout(paragraph, font());
         layout.setTextOption(option);
         layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid() && count < limit;
+        for (QTextLine line = paragraph.isEmpty() ? QTextLine() : layout.createLine(); line.isValid();
              line = layout.createLine()) {
             // A pixel or two narrower than the text's own layout: a line too many, never one too few.
-            line.setLineWidth(std::max(1, width - 2));
-            ++count;
+            line.setLineWidth(lineWidth);
+            if (lines.size() == limit) {
+                more = true;
+                break;
+            }
+            lines.append(paragraph.mid(line.textStart(), line.textLength()));
+            lastParagraph = paragraph;
+            lastStart = line.textStart();
         }
         layout.endLayout();
+        start = end + 1;
     }
-    return std::max(1, count);
+    if (more) {
+        // The last line shown takes the rest of its paragraph, cut with an ellipsis (seen where the text is
+        // not selectable; a selectable text keeps all of it, to copy it as it is).
+        const QString rest = lastParagraph.size() - lastStart > lines.last().size()
+                                 ? lastParagraph.mid(lastStart)
+                                 : lines.last() + QStringLiteral("\u2026");
+        lines.last() = metrics.elidedText(rest, Qt::ElideRight, lineWidth);
+    }
+    return lines;
+}
+
+int WrappedText::shownLineCount(int width) const {
+    return std::max<int>(1, int(shownLines(width).size()));
 }
 
 int WrappedText::heightForWidth(int width) const {
@@ -123,9 +164,21 @@ void WrappedText::wheelEvent(QWheelEvent *event) {
 }
 
 void WrappedText::fitHeight() {
+    const QMargins margins = contentsMargins();
+    const QStringList lines = shownLines(width() - margins.left() - margins.right());
+    // A selectable text holds all of it, so that a copy is exact; a label shows just its lines, the last
+    // one cut with an ellipsis when more follows.
+    const QString shown =
+        textInteractionFlags() == Qt::NoTextInteraction ? lines.join(QLatin1Char('\n')) : m_text;
+    if (shown != m_shown || document()->isEmpty() != shown.isEmpty()) {
+        m_shown = shown;
+        setPlainText(shown);
+    }
     // Fixed to the lines shown at the current width, so that a layout without height-for-width support
     // (a form row) still gives the text its lines.
-    const int height = heightForWidth(width());
+    const int height =
+        int(std::ceil(QFontMetricsF(font()).lineSpacing() * std::max<qsizetype>(1, lines.size()))) +
+        margins.top() + margins.bottom() + 1;
     if (minimumHeight() != height || maximumHeight() != height)
         setFixedHeight(height);
     verticalScrollBar()->setValue(0);

@@ -23,7 +23,8 @@ public:
     void setColor(const ThemeColor &color);
     // Selectable by mouse and keyboard (taking the focus on a click), or a plain label.
     void setSelectable(bool selectable);
-    // The lines the text takes at `width`, at most `maxLines`.
+    // The lines shown at `width`: at most `maxLines`, the last one cut with an ellipsis when more follows.
+    QStringList shownLines(int width) const;
     int shownLineCount(int width) const;
 
     bool hasHeightForWidth() const override { return true; }
@@ -42,6 +43,8 @@ private:
     void applyColor();
 
     QString m_text;
+    // What the document holds now.
+    QString m_shown;
     int m_maxLines;
     ThemeColor m_color;
     bool m_applyingColor = false;

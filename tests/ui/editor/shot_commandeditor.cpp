@@ -62,9 +62,12 @@ int main(int argc, char *argv[]) {
     }
     // The end of a long form: the sub-command row and the preview.
     if (arguments.size() > 4 && arguments.at(4) == QLatin1String("bottom")) {
+        // The form's height settles over a few turns as its wrapped texts take their lines.
         if (auto *scroll = view.findChild<QScrollArea *>())
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        QApplication::processEvents();
+            for (int turn = 0; turn < 4; ++turn) {
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                QApplication::processEvents();
+            }
     }
     return view.grab().save(arguments.at(3)) ? 0 : 1;
 }

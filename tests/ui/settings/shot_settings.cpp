@@ -1,5 +1,6 @@
 // Saves pictures of the settings window, each section and the whole page, in English and in Russian, to
-// look at them as a user would. Built, not run by CTest: `shot_settings <folder> [dark]` under a display.
+// look at them as a user would. Built, not run by CTest: `shot_settings <folder> [dark|light] [long]` under a
+// display; with `long`, the storage path, a command name and its output are long words without a break.
 #include "SettingsFixture.h"
 #include "support/DarkPalette.h"
 
@@ -24,17 +25,24 @@ int main(int argc, char *argv[]) {
     if (!env.open({StoreFixture::item(QStringLiteral("Build"))}, {QStringLiteral("en-GB")}))
         return 1;
     env.controller.reset();
+    const bool longTexts = QApplication::arguments().value(3) == QLatin1String("long");
+    const QString storageFolder = longTexts ? QStringLiteral("Documents/") + QString(150, QLatin1Char('f'))
+                                            : QStringLiteral("Documents/zorvane");
+    QDir().mkpath(env.dir.filePath(storageFolder));
     if (!env.store->setCustomStorageLocation(
-            env.dir.filePath(QStringLiteral("Documents/zorvane/commands.json"))))
+            env.dir.filePath(storageFolder + QStringLiteral("/commands.json"))))
         return 1;
     BackgroundRunRecord failed;
-    failed.commandName = QStringLiteral("Deploy staging");
+    failed.commandName = longTexts ? QStringLiteral("Deploy-") + QString(200, QLatin1Char('s'))
+                                   : QStringLiteral("Deploy staging");
     failed.exitCode = 15;
     BackgroundRunRecord done;
     done.commandName = QStringLiteral("Disk usage");
     done.output = QStringLiteral(
         "Filesystem      Size  Used Avail Use% Mounted on\n/dev/nvme0n1p2  468G  201G  244G  46% /\n"
         "tmpfs            16G  1.2M   16G   1% /run");
+    if (longTexts)
+        done.output = QString(400, QLatin1Char('0'));
     env.store->setRecentBackgroundRuns({failed, done});
 
     SettingsView view(env.services());
