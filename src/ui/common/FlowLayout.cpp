@@ -63,24 +63,36 @@ void FlowLayout::setGeometry(const QRect &rect) {
 
 int FlowLayout::arrange(const QRect &rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
-    int x = area.x();
     int y = area.y();
+    // The items of the row being filled, with their sizes; placed once the row's height is known, each
+    // centred in it.
+    QList<std::pair<QLayoutItem *, QSize>> row;
+    int rowWidth = 0;
     int rowHeight = 0;
+    const auto placeRow = [&] {
+        int x = area.x();
+        for (const auto &[item, size] : std::as_const(row)) {
+            if (apply)
+                item->setGeometry(QRect(QPoint(x, y + (rowHeight - size.height()) / 2), size));
+            x += size.width() + m_horizontalSpacing;
+        }
+    };
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
         QSize size = item->sizeHint();
         size.setWidth(std::min(size.width(), area.width()));
-        if (x > area.x() && x + size.width() > area.right() + 1) {
-            x = area.x();
+        if (!row.isEmpty() && rowWidth + m_horizontalSpacing + size.width() > area.width()) {
+            placeRow();
             y += rowHeight + m_verticalSpacing;
+            row.clear();
+            rowWidth = 0;
             rowHeight = 0;
         }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), size));
-        x += size.width() + m_horizontalSpacing;
+        rowWidth += (row.isEmpty() ? 0 : m_horizontalSpacing) + size.width();
         rowHeight = std::max(rowHeight, size.height());
+        row.append({item, size});
     }
-    const QMargins margins = contentsMargins();
-    return y + rowHeight - rect.y() + margins.bottom();
+    placeRow();
+    return y + rowHeight - rect.y() + contentsMargins().bottom();
 }
