@@ -121,8 +121,16 @@ void TestSettingsEndToEnd::wheelOverThePickersScrollsThePage() {
         return;
     QTRY_VERIFY_WITH_TIMEOUT(windowShown(title), 15000);
     QTRY_VERIFY2_WITH_TIMEOUT(!controlOnScreen("settings.hotKeyPicker").isEmpty(), tail(), 15000);
-    const QString settingsFile = qEnvironmentVariable("XDG_CONFIG_HOME") + "/zorvane/zorvane.conf";
-    const QByteArray settingsBefore = TestSupport::readFile(settingsFile);
+    // The settings the pickers hold (the file keeps the application's own state beside them).
+    const auto settings = [] {
+        QByteArrayList lines =
+            TestSupport::readFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/zorvane/zorvane.conf")
+                .split('\n');
+        lines.removeIf([](const QByteArray &line) { return !line.startsWith("zorvane.settings."); });
+        return lines;
+    };
+    const QByteArrayList settingsBefore = settings();
+    QVERIFY(!settingsBefore.isEmpty());
     const QRect languageBefore = controlOnScreen("settings.languagePicker");
     QVERIFY2(!languageBefore.isEmpty(), tail());
 
@@ -139,12 +147,12 @@ void TestSettingsEndToEnd::wheelOverThePickersScrollsThePage() {
     pointer.turnWheel(3);
     QTRY_VERIFY2_WITH_TIMEOUT(count("settings control ") > placesLogged, tail(), 15000);
     QVERIFY2(windowShown(title), tail());
-    QCOMPARE(TestSupport::readFile(settingsFile), settingsBefore);
+    QCOMPARE(settings(), settingsBefore);
 
     // Back to the top for the tests that follow.
     pointer.turnWheel(-20);
     QTRY_VERIFY2_WITH_TIMEOUT(controlOnScreen("settings.languagePicker") == languageBefore, tail(), 15000);
-    QCOMPARE(TestSupport::readFile(settingsFile), settingsBefore);
+    QCOMPARE(settings(), settingsBefore);
 }
 
 void TestSettingsEndToEnd::languagePickedWithThePointerChangesTheTexts() {
