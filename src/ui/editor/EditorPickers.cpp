@@ -179,12 +179,10 @@ void EditorTerminalModeRow::rebuildModes(const CommandEditorModel &model) {
 }
 
 ColorSwatch::ColorSwatch(std::optional<CommandColorTag> tag, QWidget *parent)
-    : QAbstractButton(parent), m_tag(tag) {
+    : QRadioButton(parent), m_tag(tag) {
     setFixedSize(16, 16);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    // Checkable, so that assistive technology reads which colour is chosen.
-    setCheckable(true);
     setObjectName(QStringLiteral("editor.colorSwatch.") + (tag ? rawValue(*tag) : QStringLiteral("none")));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QList>
+#include <QRadioButton>
 #include <QWidget>
 
 #include <optional>
@@ -45,8 +46,9 @@ private:
     QWidget *m_tabSuccessor = nullptr;
 };
 
-// A 16-point round colour swatch; the selected one carries a check mark.
-class ColorSwatch : public QAbstractButton {
+// A 16-point round colour swatch; the selected one carries a check mark. A radio button, so that the
+// swatches read as one choice and the arrow keys move it.
+class ColorSwatch : public QRadioButton {
     Q_OBJECT
 
 public:
@@ -56,8 +58,10 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return isChecked(); }
     QSize sizeHint() const override { return {16, 16}; }
+    QSize minimumSizeHint() const override { return {16, 16}; }
 
 protected:
+    bool hitButton(const QPoint &position) const override { return rect().contains(position); }
     void paintEvent(QPaintEvent *event) override;
     void nextCheckState() override;
 

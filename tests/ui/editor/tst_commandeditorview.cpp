@@ -36,6 +36,7 @@ private Q_SLOTS:
     void wheelOverAnUnfocusedPickerScrollsTheForm_data();
     void wheelOverAnUnfocusedPickerScrollsTheForm();
     void modePickerReadsAsOneChoice();
+    void colourSwatchesReadAsOneChoice();
     void longTextsStayInsideTheWindow_data();
     void longTextsStayInsideTheWindow();
     void pickersOfferOnlyWhatTheTerminalSupports_data();
@@ -273,6 +274,32 @@ void TestCommandEditorView::modePickerReadsAsOneChoice() {
     QCOMPARE(m_view->model().executionMode(), ExecutionMode::newWindow);
     QCOMPARE(checkedNames(), QStringList{segments.at(1)->text()});
     QVERIFY(segments.at(1)->hasFocus());
+}
+
+void TestCommandEditorView::colourSwatchesReadAsOneChoice() {
+    show();
+    const QList<ColorSwatch *> &swatches = m_view->findChild<EditorAppearanceRow *>()->swatches();
+    QCOMPARE(swatches.size(), 9);
+    const auto checked = [&] {
+        QStringList names;
+        for (ColorSwatch *swatch : swatches) {
+            QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(swatch);
+            if (shown->role() != QAccessible::RadioButton)
+                names.append("not a radio button: " + swatch->objectName());
+            else if (shown->state().checked)
+                names.append(shown->text(QAccessible::Name));
+        }
+        return names;
+    };
+    QCOMPARE(checked(), QStringList{L10n::string("editor.color.none")});
+
+    swatches.first()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(swatches.first(), Qt::Key_Right);
+    QCOMPARE(m_view->model().selectedColorTag(), CommandColorTag::blue);
+    QTest::keyClick(swatches.at(1), Qt::Key_Right);
+    QCOMPARE(m_view->model().selectedColorTag(), CommandColorTag::green);
+    QCOMPARE(checked(), QStringList{L10n::string("editor.color.green")});
+    QVERIFY(swatches.at(2)->hasFocus());
 }
 
 void TestCommandEditorView::longTextsStayInsideTheWindow_data() {
