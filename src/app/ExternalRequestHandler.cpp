@@ -14,25 +14,6 @@ namespace {
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 
-QList<CommandItem> commandsOfRun(const CommandStore &store, const LocatedCommand &located,
-                                 CommandRunKind kind) {
-    switch (kind) {
-    case CommandRunKind::single:
-        return {located.item};
-    case CommandRunKind::chain:
-        return store.itemsAlong(located.parentPath) + QList<CommandItem>{located.item};
-    case CommandRunKind::all:
-        return located.item.subcommands;
-    }
-    return {};
-}
-
-bool needsConfirmation(const CommandItem &item, const QList<CommandItem> &commands) {
-    return item.requiresConfirmation ||
-           std::any_of(commands.cbegin(), commands.cend(),
-                       [](const CommandItem &command) { return command.requiresConfirmation; });
-}
-
 } // namespace
 
 ExternalRequestHandler::ExternalRequestHandler(CommandStore &store, PopoverKeyboardBridge &bridge,
@@ -80,8 +61,9 @@ void ExternalRequestHandler::handleRun(const ExternalRunRequest::Run &run,
         return;
     }
 
-    const QList<CommandItem> commands = commandsOfRun(m_store, *located, run.kind);
-    const bool confirmationNeed = needsConfirmation(located->item, commands);
+    const QList<CommandItem> commands =
+        CommandRuns::commandsOf(located->item, m_store.itemsAlong(located->parentPath), run.kind);
+    const bool confirmationNeed = CommandRuns::needsConfirmation(located->item, commands);
     const bool fromLink = source == ExternalRunRequest::Source::link;
     const bool linkGate = fromLink && !m_store.allowDirectLinkRuns();
     // A link is text anyone can hand to the desktop; values it brings go into the shell line as they are,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CommandRunKind.h"
+#include "core/model/CommandRunKind.h"
 
 #include <QHash>
 #include <QList>

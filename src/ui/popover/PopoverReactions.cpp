@@ -9,16 +9,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool needsConfirmation(const CommandItem &item, const QList<CommandItem> &commands) {
-    return item.requiresConfirmation ||
-           std::any_of(commands.cbegin(), commands.cend(),
-                       [](const CommandItem &c) { return c.requiresConfirmation; });
-}
-
-} // namespace
-
 PopoverReactions::PopoverReactions(PopoverState &state, PopoverRunFlow &runFlow,
                                    PopoverKeyHandler &keyHandler, QObject *parent)
     : QObject(parent), m_state(state), m_runFlow(runFlow), m_keyHandler(keyHandler) {
@@ -97,7 +87,7 @@ void PopoverReactions::performExternalRun(const ExternalRun &run) {
         return;
     }
     const QList<CommandItem> commands = m_runFlow.commandsToRun(*item, run.parentPath, run.kind);
-    if (!needsConfirmation(*item, commands) && !run.variables.isEmpty()) {
+    if (!CommandRuns::needsConfirmation(*item, commands) && !run.variables.isEmpty()) {
         if (const std::optional<CommandStore::VariableValues> values =
                 m_state.store().resolveVariableValues(commands, run.variables)) {
             m_runFlow.runTask(*item, run.parentPath, run.kind, *values);

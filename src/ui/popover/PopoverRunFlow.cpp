@@ -75,15 +75,7 @@ PopoverRunFlow &PopoverRunFlow::of(PopoverState &state) {
 
 QList<CommandItem> PopoverRunFlow::commandsToRun(const CommandItem &item, const QList<QUuid> &parentPath,
                                                  CommandRunKind kind) const {
-    switch (kind) {
-    case CommandRunKind::single:
-        return {item};
-    case CommandRunKind::chain:
-        return m_store.itemsAlong(parentPath) + QList<CommandItem>{item};
-    case CommandRunKind::all:
-        return item.subcommands;
-    }
-    return {item};
+    return CommandRuns::commandsOf(item, m_store.itemsAlong(parentPath), kind);
 }
 
 std::pair<QString, QString> PopoverRunFlow::defaultVariableValue(const TemplateVariable &variable) const {
@@ -98,12 +90,7 @@ void PopoverRunFlow::requestRun(const CommandItem &item, const QList<QUuid> &par
         settleSuppliedValues();
 
     const QList<CommandItem> commands = commandsToRun(item, parentPath, kind);
-    // For "all" the folder's own flag counts although its text is not run.
-    const bool needsConfirmation =
-        item.requiresConfirmation || std::ranges::any_of(commands, [](const CommandItem &command) {
-            return command.requiresConfirmation;
-        });
-    if (needsConfirmation && !skipConfirmation) {
+    if (CommandRuns::needsConfirmation(item, commands) && !skipConfirmation) {
         m_state.setPendingVariablePrompt(std::nullopt);
         m_state.setPendingConfirmRun(PendingConfirmRun{item.id, parentPath, kind});
         if (forSuppliedRequest)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CommandRunKind.h"
+#include "core/model/CommandRunKind.h"
 #include "core/model/CommandItem.h"
 #include "core/runner/ShellText.h"
 #include "ui/popover/PopoverState.h"
