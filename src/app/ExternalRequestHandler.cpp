@@ -97,7 +97,8 @@ void ExternalRequestHandler::reportNotFound(const ExternalRunRequest::Selector &
                                   return path.names.join(QStringLiteral(" / "));
                               }},
                    selector);
-    m_store.setExternalErrorMessage(L10n::format("error.link_not_found", wanted));
+    // A link is outside input: any web page can send one, with a name of any length.
+    m_store.setExternalErrorMessage(L10n::format("error.link_not_found", L10n::excerpt(wanted)));
     m_host.ensurePopoverShown();
 }
 

@@ -67,11 +67,12 @@ public:
     const QByteArray &log() const { return m_log; }
     // The last place on screen the application logged for `what`, in its lines "<category>: <what> at x y
     // width height"; empty until it logged one.
-    QRect lastPlace(const QString &what) const {
+    // Only lines from byte `from` of the log on count.
+    QRect lastPlace(const QString &what, qsizetype from = 0) const {
         static const QRegularExpression line(
             QStringLiteral(R"(^(?:[\w.]+: )?(.+) at (-?\d+) (-?\d+) (\d+) (\d+)$)"));
         QRect found;
-        for (const QString &entry : QString::fromUtf8(m_log).split(QLatin1Char('\n'))) {
+        for (const QString &entry : QString::fromUtf8(m_log.mid(from)).split(QLatin1Char('\n'))) {
             const QRegularExpressionMatch match = line.match(entry);
             if (match.hasMatch() && match.captured(1) == what)
                 found = QRect(match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt(),

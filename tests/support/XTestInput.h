@@ -26,6 +26,7 @@ public:
     // X reports a wheel notch as a click of these buttons.
     static constexpr std::uint8_t wheelUpButton = 4;
     static constexpr std::uint8_t wheelDownButton = 5;
+    static constexpr std::uint8_t rightButton = 3;
 
     Pointer() : m_connection(xcb_connect(nullptr, nullptr)) {
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
@@ -39,28 +40,22 @@ public:
                             std::int16_t(point.x()), std::int16_t(point.y()), 0);
         sync(m_connection);
     }
-    void click() {
-        xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, leftButton, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, leftButton, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                            0);
+    void click(std::uint8_t button = leftButton) {
+        xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         sync(m_connection);
     }
     // Turns the wheel by `clicks` notches where the pointer is: away from the user (the page moves up
     // under it, showing what lies below) for a positive number.
     void turnWheel(int clicks) {
-        const std::uint8_t button = clicks > 0 ? wheelDownButton : wheelUpButton;
-        for (int i = 0; i < std::abs(clicks); ++i) {
-            xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-            xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0,
-                                0);
-        }
-        sync(m_connection);
+        for (int i = 0; i < std::abs(clicks); ++i)
+            click(clicks > 0 ? wheelDownButton : wheelUpButton);
     }
     // Onto `point`, arriving with a small last move as a hand does, then a click there.
-    void clickAt(QPoint point) {
+    void clickAt(QPoint point, std::uint8_t button = leftButton) {
         moveTo(point - QPoint(3, 2));
         moveTo(point);
-        click();
+        click(button);
     }
 
 private:

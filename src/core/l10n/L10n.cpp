@@ -158,4 +158,13 @@ QString BundleBox::activate(AppLanguage language, const QString &hostRoot,
     return code;
 }
 
+QString excerpt(const QString &outside, qsizetype limit) {
+    if (outside.size() <= limit)
+        return outside;
+    // Never between the two halves of a surrogate pair.
+    if (limit > 0 && outside.at(limit - 1).isHighSurrogate())
+        --limit;
+    return outside.left(limit) + QChar(0x2026);
+}
+
 } // namespace L10n

@@ -48,6 +48,11 @@ template <FormatArgument... Args> QString format(const QString &key, Args &&...a
     return format(key, QVariantList{QVariant::fromValue(std::forward<Args>(args))...});
 }
 
+// The part of outside input (a link, a file, a program's output) that a message quotes: the first `limit`
+// characters, and an ellipsis when more followed, so that a message never grows with what it quotes.
+inline constexpr qsizetype excerptLimit = 200;
+QString excerpt(const QString &outside, qsizetype limit = excerptLimit);
+
 // Marks a literal as a text key that is looked up later (kept in a table, passed along), so that the
 // key-coverage test finds it. Keys looked up directly are written as the first argument of string()/format().
 constexpr const char *key(const char *textKey) {

@@ -71,7 +71,9 @@ QString TerminalRunnerError::errorDescription() const {
                 return L10n::format("error.applescript_exec.desc", e.message);
             },
             [](const BackgroundCommandFailed &e) {
-                return L10n::format("error.background_failed.desc", QString::number(e.exitCode), e.output);
+                // Quoted in part: the whole output stays in the history of background runs.
+                return L10n::format("error.background_failed.desc", QString::number(e.exitCode),
+                                    L10n::excerpt(e.output));
             },
             [](const LaunchFailed &e) {
                 return L10n::format("error.launch_failed.desc", displayName(e.terminal), e.message);

@@ -1,35 +1,17 @@
 #include "ui/common/HintOverlay.h"
 
+#include "ui/common/TextBounds.h"
 #include "ui/common/Theme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 namespace HintBubble {
 
 QStringList lines(const QString &text, const QFont &font) {
-    const qreal width = maximumWidth - 2 * horizontalPadding;
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList result;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        if (result.size() == maximumLines - 1) {
-            // The last line takes the rest, cut at its end.
-            const QString rest = text.mid(line.textStart()).simplified();
-            result.append(QFontMetricsF(font).elidedText(rest, Qt::ElideRight, width));
-            break;
-        }
-        result.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return result;
+    return TextBounds::wrapped(text, font, maximumWidth - 2 * horizontalPadding, maximumLines);
 }
 
 QSizeF size(const QString &text, const QFont &font) {

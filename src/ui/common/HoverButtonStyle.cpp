@@ -1,6 +1,7 @@
 #include "ui/common/HoverButtonStyle.h"
 
 #include "ui/common/Symbols.h"
+#include "ui/common/TextBounds.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
@@ -134,7 +135,7 @@ qreal HoverButton::symbolSide() const {
 
 QSize HoverButton::labelSize() const {
     const QFontMetricsF metrics(font());
-    const qreal textWidth = text().isEmpty() ? 0 : metrics.horizontalAdvance(text());
+    const qreal textWidth = text().isEmpty() ? 0 : TextBounds::advance(metrics, text());
     const qreal symbol = symbolSide();
     const qreal width = symbol + textWidth + (symbol > 0 && textWidth > 0 ? labelSpacing : 0);
     const qreal height = std::max(symbol, text().isEmpty() ? 0 : metrics.height());
@@ -172,7 +173,7 @@ void HoverButton::paintLabel(QPainter &painter, const QRectF &area, const QColor
     const QFontMetricsF metrics(font());
     const qreal spacing = symbol > 0 && !text().isEmpty() ? labelSpacing : 0;
     const qreal available = std::max<qreal>(0, area.width() - symbol - spacing);
-    const QString shown = metrics.elidedText(text(), Qt::ElideRight, available);
+    const QString shown = TextBounds::elided(metrics, text(), available);
     const qreal width = symbol + spacing + (shown.isEmpty() ? 0 : metrics.horizontalAdvance(shown));
     qreal x = area.center().x() - width / 2;
     if (symbol > 0) {

@@ -4,6 +4,7 @@
 #include "ui/popover/CommandListModel.h"
 #include "ui/popover/UIScaleMetrics.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QScrollBar>
 
@@ -14,6 +15,8 @@ CommandListView::CommandListView(PopoverState &state, CommandListModel &model,
     : QAbstractScrollArea(parent), m_state(state), m_model(model), m_rowContext(rowContext) {
     setObjectName(QStringLiteral("popover.commandList"));
     setFrameShape(QFrame::NoFrame);
+    // A click on a row must leave the keyboard with the search field: typing filters whatever was clicked.
+    setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
@@ -22,7 +25,7 @@ CommandListView::CommandListView(PopoverState &state, CommandListModel &model,
     connect(&m_scroll, &QVariantAnimation::valueChanged, this,
             [this](const QVariant &value) { verticalScrollBar()->setValue(value.toInt()); });
 
-    connect(&m_model, &QAbstractItemModel::modelReset, this, &CommandListView::relayout);
+    connect(&m_model, &QAbstractItemModel::modelReset, this, &CommandListView::relayoutRows);
     connect(&m_model, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &from, const QModelIndex &to) {
                 for (int row = from.row(); row <= to.row(); ++row) {
@@ -40,6 +43,12 @@ CommandListView::CommandListView(PopoverState &state, CommandListModel &model,
         connect(&m_state, changed, this, &CommandListView::refreshRows);
     connect(&m_state, &PopoverState::selectedCommandIDChanged, this,
             [this] { scrollToSelection(m_state.selectedCommandID()); });
+    if (rowLog().isDebugEnabled()) {
+        connect(&m_state, &PopoverState::selectedCommandIDChanged, this,
+                [this] { logRow("selected", m_state.selectedCommandID()); });
+        connect(&m_state, &PopoverState::hoveredCommandIDChanged, this,
+                [this] { logRow("hovered", m_state.hoveredCommandID()); });
+    }
     CommandStore &store = m_state.store();
     for (auto changed : {&CommandStore::runningCommandIDChanged, &CommandStore::lastRunSucceededIDChanged,
                          &CommandStore::emptyDirectoryBehaviorChanged})
@@ -196,6 +205,42 @@ void CommandListView::placeEntries() {
             entry.panel->setGeometry(padding, y + rowPixels + spacing, width,
                                      m_panelHeights.value(item.id) - spacing);
     }
+    logViewport();
+    followPointer();
+}
+
+void CommandListView::logRow(const char *what, const std::optional<QUuid> &id) const {
+    const std::optional<LocatedCommand> command = id ? m_state.store().resolveCommand(*id) : std::nullopt;
+    qCDebug(rowLog).noquote() << what << (command ? command->item.name : QStringLiteral("none"));
+}
+
+void CommandListView::logViewport() {
+    if (!rowLog().isDebugEnabled() || !isVisible())
+        return;
+    const QRect onScreen(viewport()->mapToGlobal(QPoint(0, 0)), viewport()->size());
+    if (onScreen == m_loggedViewport)
+        return;
+    m_loggedViewport = onScreen;
+    const QRect popover = window()->geometry();
+    qCDebug(rowLog).noquote() << "popover at" << popover.x() << popover.y() << popover.width()
+                              << popover.height();
+    qCDebug(rowLog).noquote() << "list at" << onScreen.x() << onScreen.y() << onScreen.width()
+                              << onScreen.height();
+}
+
+void CommandListView::followPointer() {
+    if (!isVisible())
+        return;
+    std::optional<QUuid> under;
+    // Qt keeps the flag from the pointer's real crossings, so a pointer over a menu or outside is not here.
+    if (viewport()->underMouse()) {
+        const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
+        for (auto it = m_entries.cbegin(); it != m_entries.cend() && !under; ++it)
+            if (it->row->isVisible() && it->row->geometry().contains(at))
+                under = it.key();
+    }
+    // Only the hover follows: the selection stays where the keys or the last real pointer move put it.
+    m_rowContext.controller->pointerOver(under);
 }
 
 void CommandListView::releaseEntry(Entry &entry) {
@@ -241,7 +286,38 @@ void CommandListView::retranslate() {
         row->retranslate();
 }
 
+void CommandListView::relayoutRows() {
+    relayout();
+    const std::optional<QUuid> &selection = m_state.selectedCommandID();
+    const std::pair placed{selection, selection ? m_model.rowOf(*selection) : -1};
+    // A search, a folder change, a deletion or a link may select before the rows follow; the row they
+    // selected is known in its place only now.
+    if (placed != m_placedSelection)
+        revealSelection();
+    m_placedSelection = placed;
+}
+
+void CommandListView::revealSelection() {
+    const std::optional<QUuid> &selection = m_state.selectedCommandID();
+    const int row = selection ? m_model.rowOf(*selection) : -1;
+    if (!scrolls() || row < 0)
+        return;
+    m_scroll.stop();
+    verticalScrollBar()->setValue(scrollTarget(row, verticalScrollBar()->value()));
+}
+
+int CommandListView::scrollTarget(int row, int current) const {
+    const auto [entryTop, entryBottom] = entrySpan(row);
+    int target = current;
+    if (entryTop < current)
+        target = entryTop;
+    else if (entryBottom > current + viewport()->height())
+        target = entryBottom - viewport()->height();
+    return std::clamp(target, 0, verticalScrollBar()->maximum());
+}
+
 void CommandListView::scrollToSelection(const std::optional<QUuid> &selection) {
+    m_placedSelection = {selection, selection ? m_model.rowOf(*selection) : -1};
     if (!scrolls())
         return;
     if (m_state.selectionChangedByHover()) {
@@ -253,15 +329,9 @@ void CommandListView::scrollToSelection(const std::optional<QUuid> &selection) {
     const int row = m_model.rowOf(*selection);
     if (row < 0)
         return;
-    const auto [entryTop, entryBottom] = entrySpan(row);
     const int current = m_scroll.state() == QAbstractAnimation::Running ? m_scroll.endValue().toInt()
                                                                         : verticalScrollBar()->value();
-    int target = current;
-    if (entryTop < current)
-        target = entryTop;
-    else if (entryBottom > current + viewport()->height())
-        target = entryBottom - viewport()->height();
-    target = std::clamp(target, 0, verticalScrollBar()->maximum());
+    const int target = scrollTarget(row, current);
     if (target == current)
         return;
     m_scroll.stop();
@@ -291,8 +361,10 @@ void CommandListView::showEvent(QShowEvent *event) {
 }
 
 bool CommandListView::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_watchedWindow && (event->type() == QEvent::Move || event->type() == QEvent::Show))
+    if (watched == m_watchedWindow && (event->type() == QEvent::Move || event->type() == QEvent::Show)) {
+        logViewport();
         for (const Entry &entry : std::as_const(m_entries))
             entry.row->logGeometry();
+    }
     return QAbstractScrollArea::eventFilter(watched, event);
 }

@@ -56,6 +56,8 @@ public:
     void refreshRows();
     void retranslate();
     void scrollToSelection(const std::optional<QUuid> &selection);
+    // The row under the pointer is the hovered one, wherever the rows moved beneath a pointer that rests.
+    void followPointer();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -75,9 +77,17 @@ private:
     InlinePanel shownPanel(const QUuid &id) const;
     // The offsets of every entry, after a change of the rows, the panels or the scale.
     void relayout();
+    // After the rows changed: when the selection is another row, or stands elsewhere in the list, than at
+    // the last layout, the whole selected entry comes into view at once.
+    void relayoutRows();
+    void revealSelection();
+    // Where the list scrolls from `current` to show the whole entry of `row`, moving the least.
+    int scrollTarget(int row, int current) const;
     // Builds, reuses and places the rows that are near the viewport.
     void placeEntries();
     void releaseEntry(Entry &entry);
+    void logRow(const char *what, const std::optional<QUuid> &id) const;
+    void logViewport();
 
     PopoverState &m_state;
     CommandListModel &m_model;
@@ -91,5 +101,8 @@ private:
     QHash<QUuid, Entry> m_entries;
     QList<CommandRow *> m_spareRows;
     QVariantAnimation m_scroll;
+    // The selection and its place in the list as last laid out or scrolled to.
+    std::pair<std::optional<QUuid>, int> m_placedSelection{std::nullopt, -1};
     QPointer<QWidget> m_watchedWindow;
+    QRect m_loggedViewport;
 };

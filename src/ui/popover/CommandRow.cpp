@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QMimeData>
@@ -18,7 +19,6 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-// Where each row is drawn on the screen, at debug level, so that tests from outside can point at a row.
 Q_LOGGING_CATEGORY(rowLog, "zorvane.popover.rows", QtInfoMsg)
 
 namespace {
@@ -70,6 +70,11 @@ CommandRow::CommandRow(const Context &context, QWidget *parent)
     row->addLayout(texts, 1);
     row->setAlignment(texts, Qt::AlignVCenter);
 
+    // Qt drops a move without buttons at a child that does not track the pointer instead of passing it on:
+    // every part of the row tracks it, so each move reaches the row whatever part it lands on.
+    for (QWidget *part : findChildren<QWidget *>())
+        part->setMouseTracking(true);
+
     connect(m_accessories, &RowAccessories::browseClicked, this,
             [this] { m_context.controller->browse(m_item); });
     connect(m_accessories, &RowAccessories::moveUpClicked, this,
@@ -86,6 +91,8 @@ void CommandRow::setItem(const CommandItem &item, qsizetype index) {
     // A reused row under a resting pointer no longer shows the command the pointer hovered.
     if (m_item.id != item.id && m_flags.hovered && m_index >= 0)
         m_context.controller->rowHovered(m_item, false, m_context.visibleCount());
+    if (m_item.id != item.id)
+        m_entered = false;
     m_item = item;
     m_index = index;
     setObjectName(QStringLiteral("popover.row.") + item.name);
@@ -103,9 +110,12 @@ void CommandRow::refresh() {
     const Mode mode = m_flags.running ? Mode::running : m_flags.succeeded ? Mode::succeeded : Mode::icon;
     m_status->show(mode, CommandRowController::statusSymbol(m_item), m_item.colorTag);
     m_accessories->showButtons(m_item.name, controller.buttons(m_item));
+    const bool wasHovered = m_accessories->buttonLayer()->isVisibleTo(m_accessories);
     m_accessories->setHovered(m_flags.hovered);
     m_directory->setText(controller.directoryLine(m_item));
     update();
+    if (m_flags.hovered && !wasHovered)
+        logButtons();
 }
 
 void CommandRow::setScale(UIScale scale) {
@@ -128,11 +138,27 @@ void CommandRow::logGeometry() {
     if (!rowLog().isDebugEnabled() || !isVisible())
         return;
     const QRect onScreen(mapToGlobal(QPoint(0, 0)), size());
-    if (onScreen == m_loggedGeometry)
+    // A reused row at the same place shows another command: that is news too.
+    if (onScreen == m_loggedGeometry && m_item.name == m_loggedName)
         return;
     m_loggedGeometry = onScreen;
+    m_loggedName = m_item.name;
     qCDebug(rowLog).noquote() << "row" << m_item.name << "at" << onScreen.x() << onScreen.y()
                               << onScreen.width() << onScreen.height();
+    logButtons();
+}
+
+void CommandRow::logButtons() {
+    if (!rowLog().isDebugEnabled() || !m_flags.hovered || !isVisible())
+        return;
+    m_accessories->buttonLayer()->layout()->activate();
+    for (const QWidget *button : m_accessories->buttonLayer()->findChildren<QWidget *>()) {
+        if (!button->isVisible())
+            continue;
+        const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+        qCDebug(rowLog).noquote() << "button" << button->objectName() << "at" << onScreen.x() << onScreen.y()
+                                  << onScreen.width() << onScreen.height();
+    }
 }
 
 void CommandRow::paintEvent(QPaintEvent *) {
@@ -159,13 +185,28 @@ void CommandRow::mouseMoveEvent(QMouseEvent *event) {
         startDrag();
         return;
     }
-    // Content that scrolls under a resting pointer sends moves too, at the same place: they do not hover.
-    if (m_context.pointer->moved(event->globalPosition()) && !m_flags.hovered)
-        m_context.controller->rowHovered(m_item, true, m_context.visibleCount());
+    pointerAt(event->globalPosition());
     QWidget::mouseMoveEvent(event);
 }
 
+void CommandRow::enterEvent(QEnterEvent *event) {
+    // The row under the pointer shows its buttons at once; content that moved under a resting pointer
+    // enters too, so only a move selects.
+    if (!m_flags.hovered)
+        m_context.controller->pointerOver(m_item.id);
+    QWidget::enterEvent(event);
+}
+
+void CommandRow::pointerAt(const QPointF &globalPosition) {
+    // Content that moves under a resting pointer reports it at the same place: that does not select.
+    if (m_context.pointer->moved(globalPosition) && !m_entered) {
+        m_entered = true;
+        m_context.controller->rowHovered(m_item, true, m_context.visibleCount());
+    }
+}
+
 void CommandRow::leaveEvent(QEvent *event) {
+    m_entered = false;
     m_context.controller->rowHovered(m_item, false, m_context.visibleCount());
     QWidget::leaveEvent(event);
 }

@@ -3,6 +3,7 @@
 #include "core/model/CommandItem.h"
 #include "ui/popover/CommandRowController.h"
 
+#include <QLoggingCategory>
 #include <QPointF>
 #include <QWidget>
 
@@ -11,6 +12,11 @@
 
 class ElidedLabel;
 class QMimeData;
+
+// Where rows and their buttons are drawn on the screen, and what is selected and hovered, at debug level,
+// so that tests from outside can point at a row. Command names only: never a command text or a value.
+Q_DECLARE_LOGGING_CATEGORY(rowLog)
+
 class RowAccessories;
 class RowStatusView;
 class SymbolView;
@@ -70,6 +76,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -80,14 +87,21 @@ protected:
 
 private:
     void startDrag();
+    // The pointer is over the row at a place on the screen: a new place is a real move onto it.
+    void pointerAt(const QPointF &globalPosition);
+    // Where the hover buttons are on the screen, while they show.
+    void logButtons();
 
     Context m_context;
     CommandItem m_item;
     qsizetype m_index = -1;
     CommandRowController::Flags m_flags;
     bool m_pressed = false;
+    // A real pointer move reached this row since it last showed another command or the pointer left.
+    bool m_entered = false;
     QPoint m_pressPosition;
     QRect m_loggedGeometry;
+    QString m_loggedName;
     RowStatusView *m_status;
     ElidedLabel *m_name;
     RowAccessories *m_accessories;

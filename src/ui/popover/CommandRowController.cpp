@@ -131,6 +131,10 @@ void CommandRowController::rowHovered(const CommandItem &item, bool isHovering, 
     m_state.setSelectedCommandID(item.id);
 }
 
+void CommandRowController::pointerOver(const std::optional<QUuid> &id) {
+    m_state.setHoveredCommandID(id);
+}
+
 void CommandRowController::rowTapped(const CommandItem &item) {
     m_state.setSelectedCommandID(item.id);
     m_state.setPendingDeleteID(std::nullopt);

@@ -73,6 +73,9 @@ public:
     // Hover counts only for real pointer movement; the row widget decides that before calling.
     void rowHovered(const CommandItem &item, bool isHovering, qsizetype visibleCount);
     void rowTapped(const CommandItem &item);
+    // The pointer is over the row of `id` (none: over no row) without having moved onto it, as when content
+    // moved beneath it: it hovers the row, which shows its buttons, but selects nothing.
+    void pointerOver(const std::optional<QUuid> &id);
 
     void browse(const CommandItem &item);
     void moveUp(const CommandItem &item);

@@ -1,5 +1,7 @@
 #include "ui/popover/ElidedLabel.h"
 
+#include "ui/common/TextBounds.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -15,7 +17,7 @@ void ElidedLabel::setText(const QString &text) {
     if (m_text == text)
         return;
     m_text = text;
-    setAccessibleName(text);
+    setAccessibleName(TextBounds::head(text, TextBounds::hintLimit));
     updateGeometry();
     update();
 }
@@ -28,13 +30,13 @@ void ElidedLabel::setColor(const ThemeColor &color) {
 }
 
 QString ElidedLabel::shownText() const {
-    return fontMetrics().elidedText(m_text, Qt::ElideRight, width());
+    return TextBounds::elided(QFontMetricsF(font()), m_text, width());
 }
 
 QSize ElidedLabel::sizeHint() const {
     // Rounded up, so a label given its full width never elides for a fraction of a pixel.
     const QFontMetricsF metrics(font());
-    return {int(std::ceil(metrics.horizontalAdvance(m_text))) + 1, fontMetrics().height()};
+    return {int(std::ceil(TextBounds::advance(metrics, m_text))) + 1, fontMetrics().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const {

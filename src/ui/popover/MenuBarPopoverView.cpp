@@ -11,7 +11,9 @@
 #include "ui/popover/UIScaleMetrics.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,8 +142,40 @@ MenuBarPopoverView::~MenuBarPopoverView() = default;
 
 void MenuBarPopoverView::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    // With nothing focused, keys go to the window itself.
+    window()->installEventFilter(this);
     PopoverController::of(*m_state).reactions().handleAppear();
     logVisibleTexts(*this);
+}
+
+void MenuBarPopoverView::keyPressEvent(QKeyEvent *event) {
+    if (!typeIntoSearch(event))
+        QWidget::keyPressEvent(event);
+}
+
+bool MenuBarPopoverView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == window() && watched != this && event->type() == QEvent::KeyPress &&
+        typeIntoSearch(static_cast<QKeyEvent *>(event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MenuBarPopoverView::typeIntoSearch(QKeyEvent *event) {
+    // Only text: shortcuts and navigation keys keep their own meaning.
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint() ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    if (m_state->pendingVariablePrompt())
+        return false;
+    auto *search = findChild<QLineEdit *>(QStringLiteral("popover.searchField"));
+    if (!search || !search->isVisible() || search->hasFocus())
+        return false;
+    search->setFocus(Qt::OtherFocusReason);
+    QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                   ushort(event->count()));
+    QCoreApplication::sendEvent(search, &copy);
+    return true;
 }
 
 void MenuBarPopoverView::changeEvent(QEvent *event) {

@@ -43,6 +43,9 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // Typing reaches the search field from wherever the keyboard is, unless a prompt's field holds it.
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Installs the key handler and takes the runs and searches handed over while the popover was hidden.
     void showEvent(QShowEvent *event) override;
 
@@ -55,6 +58,8 @@ private:
     void refreshListHeight();
     void clearSlot(QWidget *slot);
     void fill(QWidget *slot, const QList<QWidget *> &sections);
+    // Hands a typed character to the search field, which takes the keyboard; false when it cannot.
+    bool typeIntoSearch(QKeyEvent *event);
 
     std::unique_ptr<PopoverState> m_state;
     std::unique_ptr<PopoverBannerActions> m_bannerActions;

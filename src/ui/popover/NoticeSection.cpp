@@ -3,14 +3,16 @@
 #include "core/l10n/L10n.h"
 #include "ui/common/HoverButtonStyle.h"
 #include "ui/common/Symbols.h"
+#include "ui/common/TextBounds.h"
 #include "ui/popover/UIScaleMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -28,7 +30,8 @@ public:
     ElidingLabel(const QString &text, QWidget *parent) : QLabel(parent), m_full(text) {
         setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setText(text);
+        setText(TextBounds::head(text, TextBounds::hintLimit));
+        setAccessibleName(TextBounds::head(text, TextBounds::hintLimit));
     }
 
     QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
@@ -36,7 +39,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override {
         QLabel::resizeEvent(event);
-        const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, event->size().width());
+        const QString shown = TextBounds::elided(QFontMetricsF(font()), m_full, event->size().width());
         if (shown != text())
             setText(shown);
     }
@@ -46,66 +49,68 @@ private:
 };
 
 // Plain text wrapped to its width, at word boundaries where it can and anywhere where it must (long paths and
-// output lines), up to a number of lines, the last one cut at its end when more follows.
+// output lines), up to a number of lines, the last one cut at its end when more follows. Its height is that
+// of the lines as they are drawn, descenders and underscores of the last one included.
 class WrappedTextLabel : public QLabel {
 public:
     WrappedTextLabel(const QString &text, int maxLines, QWidget *parent)
-        : QLabel(parent), m_full(text), m_maxLines(maxLines) {
+        : QLabel(parent), m_full(text), m_maxLines(maxLines > 0 ? maxLines : NoticePieces::wrapLineLimit) {
         setTextFormat(Qt::PlainText);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
-        setText(text);
+        setText(shownText(hintWidth));
+        setAccessibleName(TextBounds::head(text, TextBounds::hintLimit));
     }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override {
-        const qsizetype count = std::max<qsizetype>(1, wrapped(width).size());
-        return qRound(fontMetrics().lineSpacing() * static_cast<qreal>(count)) + 1;
+        if (width != m_measuredWidth || font() != m_measuredFont) {
+            m_measuredWidth = width;
+            m_measuredFont = font();
+            m_measuredHeight = linesHeight(shownText(width));
+        }
+        return m_measuredHeight;
     }
     QSize sizeHint() const override {
-        const int width = std::min(fontMetrics().horizontalAdvance(m_full) + 2, 360);
+        const int width =
+            std::min(int(std::ceil(TextBounds::advance(QFontMetricsF(font()), m_full))) + 2, hintWidth);
         return {width, heightForWidth(width)};
     }
-    QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
+    QSize minimumSizeHint() const override { return {0, linesHeight(QString())}; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override {
         QLabel::resizeEvent(event);
-        const QString shown = wrapped(event->size().width()).join(QLatin1Char('\n'));
+        const QString shown = shownText(event->size().width());
         if (shown != text())
             setText(shown);
     }
+    void changeEvent(QEvent *event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            m_measuredWidth = -1;
+    }
 
 private:
-    QStringList wrapped(int width) const {
-        QStringList lines;
-        const QFontMetricsF metrics(font());
-        for (const QString &paragraph : m_full.split(QLatin1Char('\n'))) {
-            QTextLayout layout(paragraph, font());
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(std::max(1, width));
-                lines.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
-            }
-            layout.endLayout();
-            if (paragraph.isEmpty())
-                lines.append(QString());
-        }
-        if (m_maxLines > 0 && lines.size() > m_maxLines) {
-            lines.resize(m_maxLines);
-            lines.last() =
-                metrics.elidedText(lines.last() + QStringLiteral(" \u2026"), Qt::ElideRight, width);
-        }
-        return lines;
+    static constexpr int hintWidth = 360;
+
+    QString shownText(int width) const {
+        return TextBounds::wrapped(m_full, font(), width, m_maxLines).join(QLatin1Char('\n'));
+    }
+    // As the label draws them: every line as high as its tallest glyph, fallback fonts included.
+    int linesHeight(const QString &shown) const {
+        const QRect drawn = fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                                       int(alignment()), shown.isEmpty() ? QStringLiteral(" ") : shown);
+        return std::max(drawn.height(), fontMetrics().height()) + 1;
     }
 
     QString m_full;
     int m_maxLines;
+    mutable int m_measuredWidth = -1;
+    mutable QFont m_measuredFont;
+    mutable int m_measuredHeight = 0;
 };
 
 } // namespace

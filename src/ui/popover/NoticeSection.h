@@ -40,7 +40,10 @@ SymbolView *bannerIcon(const QString &symbol, const ThemeColor &color, UIScale s
 HoverButton *dismissButton(UIScale scale, QWidget *parent);
 // A 20-pixel icon button such as the copy buttons.
 HoverButton *smallIconButton(const QString &symbol, UIScale scale, QWidget *parent);
-// Plain text (never markup), wrapped to the width it gets; never cut vertically unless `maxLines` is set.
+// More lines than any notice shows on a screen: a text that would wrap beyond is cut there.
+inline constexpr int wrapLineLimit = 40;
+// Plain text (never markup), wrapped to the width it gets; never cut vertically unless `maxLines` is set,
+// and never beyond wrapLineLimit lines.
 QLabel *textLabel(const QString &text, const QFont &font, const ThemeColor &color, QWidget *parent,
                   int maxLines = 0);
 // One line, cut at its end when it does not fit.

@@ -23,6 +23,17 @@ PopoverReactions::PopoverReactions(PopoverState &state, PopoverRunFlow &runFlow,
     connect(&m_state, &PopoverState::searchTextChanged, this, &PopoverReactions::searchTextChanged);
     connect(&m_state.store(), &CommandStore::navigationPathChanged, this,
             &PopoverReactions::navigationPathChanged);
+    connect(&m_state.store(), &CommandStore::commandsChanged, this, &PopoverReactions::commandsChanged);
+    m_levelHadItems = !m_state.levelItems().isEmpty();
+}
+
+void PopoverReactions::commandsChanged() {
+    // A level that gets its first rows (examples loaded, a project imported) gets a search field: it takes
+    // the keyboard at once, as on opening, so the first letters typed are not lost.
+    const bool hasItems = !m_state.levelItems().isEmpty();
+    if (hasItems && !m_levelHadItems && !m_state.focusedVariable())
+        m_state.setSearchFocused(true);
+    m_levelHadItems = hasItems;
 }
 
 void PopoverReactions::handleAppear() {
@@ -113,13 +124,8 @@ void PopoverReactions::variablePromptChanged() {
 
 void PopoverReactions::focusForVariablePrompt(const std::optional<PendingVariablePrompt> &prompt) {
     if (prompt && !prompt->variables.isEmpty()) {
-        // Into the first field still to fill: values a link brought are already there.
-        const QHash<QString, QString> &inputs = m_state.variableInputs();
-        const auto empty =
-            std::find_if(prompt->variables.cbegin(), prompt->variables.cend(),
-                         [&](const QString &name) { return inputs.value(name).trimmed().isEmpty(); });
         m_state.setSearchFocused(false);
-        m_state.setFocusedVariable(empty != prompt->variables.cend() ? *empty : prompt->variables.first());
+        m_state.setFocusedVariable(prompt->variables.first());
         return;
     }
     if (m_state.levelItems().isEmpty())
@@ -143,6 +149,7 @@ void PopoverReactions::searchTextChanged() {
 }
 
 void PopoverReactions::navigationPathChanged() {
+    m_levelHadItems = !m_state.levelItems().isEmpty();
     m_state.setPendingChainChoiceID(std::nullopt);
     m_state.setPendingDeleteID(std::nullopt);
     m_runFlow.clearPendingRuns();

@@ -33,8 +33,7 @@ public:
     void consumeExternalRequests();
     // Carries out a handed-over run whose folder is the one shown.
     void performExternalRun(const ExternalRun &run);
-    // Moves the focus into the prompt's first empty field (its first field when all hold text), or back to
-    // the search field when the prompt closed.
+    // Moves the focus into the prompt's first field, or back to the search field when the prompt closed.
     void focusForVariablePrompt(const std::optional<PendingVariablePrompt> &prompt);
 
 private:
@@ -42,9 +41,12 @@ private:
     void searchTextChanged();
     void navigationPathChanged();
     void variablePromptChanged();
+    void commandsChanged();
 
     PopoverState &m_state;
     PopoverRunFlow &m_runFlow;
     PopoverKeyHandler &m_keyHandler;
     bool m_consuming = false;
+    // Whether the level shown had rows at the last change of the tree or of the folder.
+    bool m_levelHadItems = false;
 };

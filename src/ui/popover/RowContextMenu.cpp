@@ -5,6 +5,7 @@
 #include "ui/common/Symbols.h"
 #include "ui/common/Theme.h"
 #include "ui/popover/CommandListSection.h"
+#include "ui/popover/CommandRow.h"
 #include "ui/popover/InlinePanels.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/RowDrop.h"
@@ -106,6 +107,15 @@ void install(CommandListSection &section, PopoverController &controller) {
         QMenu *menu = build(item, controller, rows, &section);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(at);
+        if (rowLog().isDebugEnabled()) {
+            for (QAction *action : menu->actions()) {
+                if (action->isSeparator())
+                    continue;
+                const QRect place = menu->actionGeometry(action).translated(menu->geometry().topLeft());
+                qCDebug(rowLog).noquote() << "menu entry" << action->objectName() << "at" << place.x()
+                                          << place.y() << place.width() << place.height();
+            }
+        }
     });
     section.setDropTargetHandler([&controller](const CommandItem &item, bool isTargeted) {
         PopoverState &state = controller.state();

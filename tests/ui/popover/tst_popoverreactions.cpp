@@ -256,11 +256,12 @@ void TestPopoverReactions::focusFollowsThePrompt() {
     QTRY_VERIFY(state.isSearchFocused());
     QCOMPARE(state.focusedVariable(), std::nullopt);
 
-    // Values brought by a link are already there: the focus goes to the first field still empty.
+    // Values brought by a link are already there; the focus still starts in the first field, where the
+    // user reads the prompt from.
     state.setVariableInputs({{"env", "prod"}, {"port", " "}});
     state.setPendingVariablePrompt(
         PendingVariablePrompt{greet.item.id, {}, CommandRunKind::single, {"env", "port"}});
-    QTRY_COMPARE(state.focusedVariable(), std::optional<QString>(QStringLiteral("port")));
+    QTRY_COMPARE(state.focusedVariable(), std::optional<QString>(QStringLiteral("env")));
 
     // A level without commands has no search field to return to.
     PopoverControllerFixture empty;

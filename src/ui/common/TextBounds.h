@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QFontMetricsF>
+#include <QString>
+#include <QStringList>
+
+// Work on a text is bounded by what can be shown, never by the text's length: a label measures, elides or
+// wraps only as much of a long text as its lines could ever show, so a name or message of megabytes costs
+// what one screenful costs.
+namespace TextBounds {
+
+// More characters than a line of `width` pixels can show: no character that is drawn is narrower than half
+// a pixel.
+qsizetype lineLimit(qreal width);
+// Enough characters for the natural width of any one line, asked for before a width is known.
+inline constexpr qsizetype hintLimit = 1024;
+
+// The first `limit` characters of `text`, never ending between the two halves of a surrogate pair; `cut`
+// tells whether anything was left out.
+QString head(const QString &text, qsizetype limit, bool *cut = nullptr);
+// One line of at most `width` pixels, cut at its end with an ellipsis.
+QString elided(const QFontMetricsF &metrics, const QString &text, qreal width);
+// The natural width of the text's first line's worth of characters.
+qreal advance(const QFontMetricsF &metrics, const QString &text);
+
+// `text` wrapped at `width` (at word boundaries where it can, anywhere where it must), paragraph by
+// paragraph, into at most `maxLines` lines; when more would follow, the last line ends in an ellipsis.
+QStringList wrapped(const QString &text, const QFont &font, qreal width, qsizetype maxLines);
+
+} // namespace TextBounds
