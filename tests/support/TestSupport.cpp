@@ -67,4 +67,15 @@ QJsonObject backgroundCommandJson(const char *id, const char *name, const QStrin
             {"subcommands", QJsonArray()}};
 }
 
+QByteArray nestedItemsJson(int levels) {
+    const QByteArray open =
+        R"({"command": "", "id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "", "subcommands": [)";
+    QByteArray text = "[";
+    for (int level = 0; level < levels; ++level)
+        text += open;
+    for (int level = 0; level < levels; ++level)
+        text += "]}";
+    return text + "]";
+}
+
 } // namespace TestSupport

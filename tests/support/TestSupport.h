@@ -23,6 +23,9 @@ bool writeExecutable(const QString &path, const QByteArray &content);
 
 // A background command as the storage file writes it, for fixtures of the running application.
 QJsonObject backgroundCommandJson(const char *id, const char *name, const QString &command);
+// A storage file of items each the only child of the one before, written as the writer writes them (every
+// item with its "subcommands", the deepest one's empty), made without the writer's recursion.
+QByteArray nestedItemsJson(int levels);
 
 // Sets an environment variable for the scope's lifetime and restores the old value afterwards.
 class ScopedEnv {

@@ -1,11 +1,12 @@
 #include "core/model/TerminalCatalogue.h"
 #include "core/storage/StorageFormat.h"
 #include "core/storage/StorageQuickReader.h"
+#include "fuzz/StorageReadersAgree.h"
+#include "support/TestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -55,16 +56,7 @@ QByteArray referenceEncoding(const QList<CommandItem> &items) {
 }
 
 // Qt's reader with the item rules, as the file was read before it had a reader of its own.
-std::expected<QList<CommandItem>, QString> referenceReading(const QByteArray &text) {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return std::unexpected(
-            QStringLiteral("%1 (offset %2)").arg(parseError.errorString()).arg(parseError.offset));
-    if (!document.isArray())
-        return std::unexpected(QStringLiteral("Expected a JSON array of commands."));
-    return commandItemsFromJson(document.array());
-}
+using StorageReadersAgree::thoroughReading;
 
 // Texts drawn from the characters that escaping and UTF-8 get wrong: quotes, backslashes, slashes, every
 // control character, DEL, two- and three-byte characters, line and paragraph separators, non-characters,
@@ -168,17 +160,7 @@ QByteArray nested(int depth) {
     return QByteArray(depth, '[') + QByteArray(depth, ']');
 }
 
-// Items each the only child of the one before, written as the writer writes them (every item with its
-// "subcommands", the deepest one's empty), without the writer's recursion.
-QByteArray nestedItems(int levels) {
-    const QByteArray open = R"({"command": "", "id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "", "subcommands": [)";
-    QByteArray text = "[";
-    for (int level = 0; level < levels; ++level)
-        text += open;
-    for (int level = 0; level < levels; ++level)
-        text += "]}";
-    return text + "]";
-}
+using TestSupport::nestedItemsJson;
 
 const QByteArray mark = "\xef\xbb\xbf";
 
@@ -332,9 +314,9 @@ void TestStorageFormat::readsAsTheReferenceReader_data() {
     QTest::newRow("1,023 arrays under an unknown key, one too deep")
         << "[" + head + R"(, "x": )" + nested(1023) + "}]";
     QTest::newRow("250,000 arrays under an unknown key") << "[" + head + R"(, "x": )" + nested(250000) + "}]";
-    QTest::newRow("511 levels of sub-commands, as deep as allowed") << nestedItems(511);
-    QTest::newRow("512 levels of sub-commands, one too deep") << nestedItems(512);
-    QTest::newRow("100,000 levels of sub-commands") << nestedItems(100000);
+    QTest::newRow("511 levels of sub-commands, as deep as allowed") << nestedItemsJson(511);
+    QTest::newRow("512 levels of sub-commands, one too deep") << nestedItemsJson(512);
+    QTest::newRow("100,000 levels of sub-commands") << nestedItemsJson(100000);
     QTest::newRow("what follows a plain text is checked")
         << QByteArray(R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"a","command":"c":]}])");
     QTest::newRow("what follows a plain text under an unknown key is checked") << "[" + head + R"(, "x": "c" "y"}])";
@@ -361,7 +343,7 @@ void TestStorageFormat::readsAsTheReferenceReader_data() {
 
 void TestStorageFormat::readsAsTheReferenceReader() {
     QFETCH(QByteArray, text);
-    const auto expected = referenceReading(text);
+    const auto expected = thoroughReading(text);
     // Bytes read from a file have room behind them and take the quick way; others are copied first.
     for (const QByteArray &bytes : {text, withRoomBehind(text)}) {
         const auto read = StorageFormat::decode(bytes);
@@ -407,7 +389,7 @@ void TestStorageFormat::ordinaryFilesAreReadTheQuickWay_data() {
     blank.iconName = QString();
     blank.tmuxTarget = QString();
     QTest::newRow("empty texts, present and absent") << StorageFormat::encode({blank, CommandItem()});
-    QTest::newRow("sub-commands as deep as allowed") << nestedItems(511);
+    QTest::newRow("sub-commands as deep as allowed") << nestedItemsJson(511);
     QList<CommandItem> large;
     for (int i = 0; i < 60; ++i)
         large.append(deepChain(40));
@@ -422,7 +404,7 @@ void TestStorageFormat::ordinaryFilesAreReadTheQuickWay_data() {
 
 void TestStorageFormat::ordinaryFilesAreReadTheQuickWay() {
     QFETCH(QByteArray, text);
-    const auto expected = referenceReading(text);
+    const auto expected = thoroughReading(text);
     QVERIFY2(expected.has_value(), expected ? "" : qPrintable(expected.error()));
     StorageFormat::Reader answered = StorageFormat::Reader::thorough;
     const auto read = StorageFormat::decode(withRoomBehind(text), &answered);

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void withoutAFileTheTreeIsEmptyAndTheFirstSaveCreatesIt();
     void zeroBytesAreAnEmptyTree();
     void loadsAValidFile();
+    void unreadableFileIsBackedUpBeforeTheFirstOverwriteOnly_data();
     void unreadableFileIsBackedUpBeforeTheFirstOverwriteOnly();
     void readableFileIsNeverBackedUp();
     void failedBackupKeepsTheFileAndTheFlag();
@@ -99,11 +100,21 @@ void TestCommandStorePersistence::loadsAValidFile() {
     QVERIFY(store->lastKnownStorageModificationDate());
 }
 
+void TestCommandStorePersistence::unreadableFileIsBackedUpBeforeTheFirstOverwriteOnly_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("not JSON") << QByteArray("[{ not json");
+    // Each item reads well when the bytes after a text are not looked at.
+    QTest::newRow("not JSON after a text") << QByteArray(
+        R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"a","command":"c":]}])");
+    QTest::newRow("nested deeper than any reader takes") << TestSupport::nestedItemsJson(100000);
+}
+
 void TestCommandStorePersistence::unreadableFileIsBackedUpBeforeTheFirstOverwriteOnly() {
+    QFETCH(QByteArray, content);
     QTemporaryDir dir;
     InMemoryUserDefaults defaults;
     const QString file = dir.filePath("commands.json");
-    QVERIFY(writeFile(file, "[{ not json"));
+    QVERIFY(writeFile(file, content));
     auto store = makeStore(file, defaults);
     store->setClock([] { return saveTime; });
 
@@ -114,13 +125,13 @@ void TestCommandStorePersistence::unreadableFileIsBackedUpBeforeTheFirstOverwrit
     QCOMPARE(store->storageErrorMessage(),
              std::optional<QString>(L10n::format("error.storage_load", failure.error().description)));
     QVERIFY(store->storageErrorMessage()->contains(failure.error().description));
-    QCOMPARE(readFile(file), QByteArray("[{ not json"));
+    QCOMPARE(readFile(file), content);
     QVERIFY(backupsIn(dir.path()).isEmpty());
 
     QVERIFY(store->addCommand(item("A"), {}));
     const QString backup = dir.filePath("commands.unreadable-20250305-140309.json");
     QCOMPARE(backupsIn(dir.path()), QStringList{QFileInfo(backup).fileName()});
-    QCOMPARE(readFile(backup), QByteArray("[{ not json"));
+    QCOMPARE(readFile(backup), content);
     QCOMPARE(readTree(file), store->commands());
     QCOMPARE(store->storageErrorMessage(),
              std::optional<QString>(L10n::format("error.storage_backup", backup)));
