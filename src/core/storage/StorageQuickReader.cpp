@@ -7,6 +7,9 @@
 
 #include <simdjson.h>
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string_view>
 #include <vector>
@@ -63,15 +66,20 @@ struct Text {
     std::string_view utf8;
     bool escaped = false;
 
-    bool startsWithMark() const { return utf8.starts_with("\xEF\xBB\xBF"); }
+    // Byte by byte: a comparison of three bytes through memcmp costs a call for every text of the file.
+    bool startsWithMark() const {
+        return utf8.size() >= 3 && utf8[0] == '\xEF' && utf8[1] == '\xBB' && utf8[2] == '\xBF';
+    }
     // The characters that Qt's reader keeps, as UTF-8.
     std::string_view kept() const { return !escaped && startsWithMark() ? utf8.substr(3) : utf8; }
     QString string() const {
-        if (escaped && startsWithMark()) {
-            QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-            return decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
-        }
+        if (escaped && startsWithMark()) [[unlikely]]
+            return keepingTheMark();
         return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
+    QString keepingTheMark() const {
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return decoder(QByteArrayView(utf8.data(), qsizetype(utf8.size())));
     }
 };
 
@@ -108,8 +116,10 @@ private:
     // Depth first with a stack of its own, so that the file's nesting never decides how deep this
     // thread's stack goes; the tree's depth is bounded as Qt's reader bounds it.
     bool read(ondemand::array &top, QList<CommandItem> &into) {
-        if (!enter(top))
+        ondemand::array_iterator first, end;
+        if (!nestingAllowed() || top.begin().get(first) || top.end().get(end))
             return false;
+        enter(first, end);
         while (true) {
             Level &level = m_levels[m_depth - 1];
             if (!level.inItem) {
@@ -125,13 +135,17 @@ private:
                 if (!startItem(level))
                     return false;
             }
+            // The members are walked with iterators of this frame, which the compiler keeps at hand; the
+            // level keeps them only while its children are read.
             Step step = Step::next;
-            while (level.member != level.members) {
-                step = member(level);
+            ondemand::object_iterator next = level.member;
+            const ondemand::object_iterator end = level.members;
+            for (; next != end; ++next) {
+                step = member(next, level);
                 if (step != Step::next)
                     break;
-                ++level.member;
             }
+            level.member = next;
             if (step == Step::fail)
                 return false;
             if (step == Step::descend)
@@ -145,19 +159,19 @@ private:
         }
     }
 
-    // An array of items at the next level; an array counts one level of nesting, its items another.
-    bool enter(ondemand::array &array) {
-        if (2 * m_depth + 1 > maxNesting)
-            return false;
+    // Whether an array of items may stand at the next level: an array counts one level of nesting, its
+    // items another.
+    bool nestingAllowed() const { return 2 * m_depth + 1 <= maxNesting; }
+
+    void enter(ondemand::array_iterator first, ondemand::array_iterator end) {
         if (m_levels.size() <= m_depth)
             m_levels.emplace_back();
         Level &level = m_levels[m_depth];
         level.items.clear();
         level.inItem = false;
-        if (array.begin().get(level.next) || array.end().get(level.end))
-            return false;
+        level.next = first;
+        level.end = end;
         ++m_depth;
-        return true;
     }
 
     bool startItem(Level &level) {
@@ -190,9 +204,9 @@ private:
     };
 
     // Of a key given twice the last counts, so each value sets its field afresh, null included.
-    Step member(Level &level) {
+    Step member(ondemand::object_iterator &at, Level &level) {
         ondemand::field field;
-        if ((*level.member).get(field))
+        if ((*at).get(field))
             return Step::fail;
         // Keys are matched on all their characters: Qt looks a key up with a mark in front as a key of its
         // own, although it shows that key without it.
@@ -207,10 +221,16 @@ private:
         if (type == ondemand::json_type::array || type == ondemand::json_type::object) {
             // Only children are taken apart here; any other array or object is the thorough reader's.
             ondemand::array children;
-            if (key != Key::subcommands || type != ondemand::json_type::array || value.get_array().get(children))
+            ondemand::array_iterator first, end;
+            if (key != Key::subcommands || type != ondemand::json_type::array || !nestingAllowed() ||
+                value.get_array().get(children) || children.begin().get(first) || children.end().get(end))
                 return Step::fail;
             level.items.back().subcommands.clear();
-            return enter(children) ? Step::descend : Step::fail;
+            // Most items have no children: there is no level to go down to.
+            if (first == end)
+                return Step::next;
+            enter(first, end);
+            return Step::descend;
         }
         Scalar scalar{type, {}, false};
         if (!consume(value, scalar))
@@ -295,15 +315,16 @@ private:
     // Most texts hold no escape: they are taken from the file's bytes where they stand, rather than
     // copied out first (the stage before has checked their UTF-8 and where they end).
     static bool string(ondemand::value &value, Text &text) {
-        const std::string_view token = value.raw_json_token();
-        if (token.find('\\') != std::string_view::npos) {
+        const char *const start = value.raw_json_token().data() + 1;
+        const char *const end = quoteOrBackslash(start);
+        if (*end == '\\') {
             text.escaped = true;
             return !value.get_string().get(text.utf8);
         }
         ondemand::raw_json_string raw;
         if (value.get_raw_json_string().get(raw))
             return false;
-        text.utf8 = token.substr(1, token.rfind('"') - 1);
+        text.utf8 = std::string_view(start, std::size_t(end - start));
         return true;
     }
 
@@ -323,14 +344,37 @@ private:
 
     static bool plainKey(ondemand::field &field, std::string_view &text) {
         const char *const start = reinterpret_cast<const char *>(field.key().raw());
-        const char *end = start;
-        while (*end != '"') {
-            if (*end == '\\')
-                return false;
-            ++end;
-        }
+        const char *const end = quoteOrBackslash(start);
+        if (*end == '\\')
+            return false;
         text = std::string_view(start, std::size_t(end - start));
         return true;
+    }
+
+    // The first '"' or '\\' from `from` on, which the stage before has made sure is there: the end of a
+    // text, or where its escapes begin. Eight bytes at a time, as every member of the file passes here; the
+    // padding behind the data keeps the reads past a text's end inside the buffer.
+    static const char *quoteOrBackslash(const char *from) {
+        if constexpr (std::endian::native == std::endian::little) {
+            while (true) {
+                std::uint64_t bytes;
+                std::memcpy(&bytes, from, sizeof bytes);
+                if (const std::uint64_t found = bytesEqual(bytes, '"') | bytesEqual(bytes, '\\'))
+                    return from + std::countr_zero(found) / 8;
+                from += sizeof bytes;
+            }
+        }
+        while (*from != '"' && *from != '\\')
+            ++from;
+        return from;
+    }
+
+    // The high bit of each byte of `bytes` that equals `wanted`; exact up to the first such byte, which is
+    // all the scan asks.
+    static std::uint64_t bytesEqual(std::uint64_t bytes, char wanted) {
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        const std::uint64_t differing = bytes ^ (ones * std::uint8_t(wanted));
+        return (differing - ones) & ~differing & (ones << 7);
     }
 
     static bool optionalText(bool null, bool isText, const Text &text, std::optional<QString> &into) {
