@@ -42,7 +42,8 @@ public:
             m_display = start.readAllStandardOutput().trimmed();
     }
     ~RunShDisplay() {
-        const QList<QByteArray> started = TestSupport::readFile(m_state.filePath("zorvane-display")).split(' ');
+        const QList<QByteArray> started =
+            TestSupport::readFile(m_state.filePath("zorvane-display")).split(' ');
         if (started.size() == 2)
             ::kill(started.at(1).trimmed().toInt(), SIGTERM);
     }
@@ -72,10 +73,12 @@ void TestLaunchesAtOnce::initTestCase() {
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "runs under dbus-run-session");
     QJsonArray commands;
     for (int launch = 1; launch <= launches; ++launch) {
-        const QByteArray id = QStringLiteral("6F1A0C52-7B8E-4E0A-9B59-0E7A6D1C2B%1").arg(launch, 2, 10, QLatin1Char('0')).toLatin1();
+        const QByteArray id = QStringLiteral("6F1A0C52-7B8E-4E0A-9B59-0E7A6D1C2B%1")
+                                  .arg(launch, 2, 10, QLatin1Char('0'))
+                                  .toLatin1();
         const QByteArray name = QStringLiteral("Launch %1").arg(launch).toLatin1();
-        commands.append(TestSupport::backgroundCommandJson(id.constData(), name.constData(),
-                                                           QStringLiteral("echo {{tag}} >> \"$HOME/launch-out.txt\"")));
+        commands.append(TestSupport::backgroundCommandJson(
+            id.constData(), name.constData(), QStringLiteral("echo {{tag}} >> \"$HOME/launch-out.txt\"")));
     }
     QVERIFY(TestSupport::writeFile(storage(), QJsonDocument(commands).toJson()));
     QVERIFY(TestSupport::writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/zorvane/zorvane.conf",
@@ -117,8 +120,9 @@ void TestLaunchesAtOnce::everyLinkOfFiveLaunchesAtOnceIsRun() {
             process.setProcessChannelMode(QProcess::MergedChannels);
             const QString tag = QStringLiteral("round%1-launch%2").arg(round).arg(launch);
             expected.append(tag);
-            process.start(zorvane(), {QStringLiteral("--uitest-storage-path"), storage(),
-                                      QStringLiteral("zorvane://run?name=Launch%20%1&tag=%2").arg(launch).arg(tag)});
+            process.start(zorvane(),
+                          {QStringLiteral("--uitest-storage-path"), storage(),
+                           QStringLiteral("zorvane://run?name=Launch%20%1&tag=%2").arg(launch).arg(tag)});
         }
         for (QProcess &process : started)
             QVERIFY(process.waitForStarted());
@@ -132,14 +136,16 @@ void TestLaunchesAtOnce::everyLinkOfFiveLaunchesAtOnceIsRun() {
 
         // One of them is the application; the others handed their links over and ended well.
         const auto ended = [&] {
-            return std::count_if(started.begin(), started.end(),
-                                 [](const QProcess &process) { return process.state() == QProcess::NotRunning; });
+            return std::count_if(started.begin(), started.end(), [](const QProcess &process) {
+                return process.state() == QProcess::NotRunning;
+            });
         };
         QTRY_COMPARE_WITH_TIMEOUT(ended(), launches - 1, 15000);
         for (QProcess &process : started) {
             if (process.state() == QProcess::NotRunning) {
                 const QByteArray output = process.readAll();
-                QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, output.constData());
+                QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                         output.constData());
                 continue;
             }
             process.terminate();
@@ -179,8 +185,8 @@ void TestLaunchesAtOnce::theDisplayOfRunShDoesNotReset() {
         if (xcb_connection_has_error(connection) == 0) {
             const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
             xcb_get_property_reply_t *reply = xcb_get_property_reply(
-                connection, xcb_get_property(connection, 0, root, markAtom(connection), XCB_ATOM_STRING, 0, 64),
-                nullptr);
+                connection,
+                xcb_get_property(connection, 0, root, markAtom(connection), XCB_ATOM_STRING, 0, 64), nullptr);
             if (reply)
                 found = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
                                    xcb_get_property_value_length(reply));

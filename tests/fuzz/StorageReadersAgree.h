@@ -35,7 +35,8 @@ inline std::optional<QString> disagreement(const QByteArray &bytes) {
         return QStringLiteral("the quick reader's tree differs from the thorough reader's");
     const auto read = StorageFormat::decode(bytes);
     if (read.has_value() != thorough.has_value())
-        return QStringLiteral("the file's reading answers where the thorough reader does not, or the reverse");
+        return QStringLiteral(
+            "the file's reading answers where the thorough reader does not, or the reverse");
     if (read && *read != *thorough)
         return QStringLiteral("the file's reading gives another tree than the thorough reader");
     if (!read && read.error().description != thorough.error())

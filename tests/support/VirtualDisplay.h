@@ -12,11 +12,12 @@ class VirtualDisplay {
 public:
     explicit VirtualDisplay(const QString &folder, const QStringList &arguments = {}) {
         const QString numberFile = folder + QStringLiteral("/display-number");
-        m_server.start(QStringLiteral("sh"), QStringList{QStringLiteral("-c"),
-                                                         QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp "
-                                                                        "-screen 0 640x480x24 \"$@\" 3>\"$0\""),
-                                                         numberFile} +
-                                                 arguments);
+        m_server.start(QStringLiteral("sh"),
+                       QStringList{QStringLiteral("-c"),
+                                   QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp "
+                                                  "-screen 0 640x480x24 \"$@\" 3>\"$0\""),
+                                   numberFile} +
+                           arguments);
         if (!m_server.waitForStarted())
             return;
         for (int tries = 0; tries < 200 && m_display.isEmpty(); ++tries) {

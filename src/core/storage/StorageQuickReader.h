@@ -32,7 +32,8 @@ public:
     // Whether the bytes given were used where they are.
     bool sharesBytesWith(const QByteArray &bytes) const { return m_bytes.constData() == bytes.constData(); }
 
-    // Taken by value: a shared copy costs a count, and Qt gives the buffer's layout only to a non-const array.
+    // Taken by value: a shared copy costs a count, and Qt gives the buffer's layout only to a non-const
+    // array.
     static qsizetype roomBehind(QByteArray bytes) { return bytes.data_ptr().freeSpaceAtEnd(); }
 
 private:

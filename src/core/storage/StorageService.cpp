@@ -63,7 +63,8 @@ int writeAll(int descriptor, QByteArrayView bytes) {
 // never half a file, and a failed write leaves the old file as it was.
 // `fill` writes the content to the open file's descriptor and answers the system's error, 0 when all of
 // it went in.
-std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path, const std::function<int(int)> &fill) {
+std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path,
+                                                     const std::function<int(int)> &fill) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return std::unexpected(StorageError{file.errorString()});

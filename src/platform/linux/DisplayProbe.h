@@ -10,8 +10,9 @@ struct xcb_connection_t;
 //
 // An X server whose last client leaves resets itself (unless started with -noreset) and refuses
 // connections for that moment, so a launch must not take one refusal for "no display": it tries again
-// while the server's socket is there, and keeps the connection it got until the probe is destroyed, which the application does once it has its own,
-// so that its own check never leaves the server without clients in between.
+// while the server's socket is there, and keeps the connection it got until the probe is destroyed, which the
+// application does once it has its own, so that its own check never leaves the server without clients in
+// between.
 class DisplayProbe {
 public:
     explicit DisplayProbe(std::chrono::milliseconds patience = std::chrono::seconds(3));

@@ -69,7 +69,8 @@ int main(int argc, char *argv[]) {
     const StorageService service(file);
     for (const qint64 room : {0, 100, 4096, 6000, 10000, 20000, 40000, 70000, 100000, 150000, 250000}) {
         filler.leaveRoom(room);
-        print(QStringLiteral("save of 300 KB with %1 bytes free").arg(room), StorageService::write(tree, file));
+        print(QStringLiteral("save of 300 KB with %1 bytes free").arg(room),
+              StorageService::write(tree, file));
         if (room < 4096)
             print(QStringLiteral("save of one command with %1 bytes free").arg(room),
                   StorageService::write(small, file));

@@ -1,8 +1,9 @@
 #include "core/model/TerminalCatalogue.h"
 #include "core/storage/StorageFormat.h"
-#include "core/storage/StorageQuickReader.h"
 #include "fuzz/StorageReadersAgree.h"
 #include "support/TestSupport.h"
+
+#include "StorageFixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,10 +11,6 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include <sys/stat.h>
-
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -140,37 +137,16 @@ QList<CommandItem> randomTree(TextMaker &maker, int depth) {
     return items;
 }
 
-// A chain of folders, each the only child of the one before.
-QList<CommandItem> deepChain(int depth) {
-    CommandItem item;
-    item.name = QStringLiteral("level %1 / deepest").arg(depth);
-    for (int level = depth - 1; level >= 0; --level) {
-        CommandItem parent;
-        parent.name = QStringLiteral("level %1").arg(level);
-        parent.command = QStringLiteral("cd /srv/%1").arg(level);
-        parent.subcommands = {item};
-        item = parent;
-    }
-    return {item};
-}
-
-const QByteArray head = R"({"id": "6F9619FF-8B86-D011-B42D-00C04FC964FF", "name": "a", "command": "b")";
-
 QByteArray nested(int depth) {
     return QByteArray(depth, '[') + QByteArray(depth, ']');
 }
 
+using StorageFixtures::deepChain;
+using StorageFixtures::head;
+using StorageFixtures::withRoomBehind;
 using TestSupport::nestedItemsJson;
 
 const QByteArray mark = "\xef\xbb\xbf";
-
-// Room for the quick reader behind the bytes, as a file read from the disk has it.
-QByteArray withRoomBehind(const QByteArray &text) {
-    QByteArray roomy;
-    roomy.reserve(text.size() + 256);
-    roomy.append(text);
-    return roomy;
-}
 
 } // namespace
 
@@ -183,13 +159,8 @@ private Q_SLOTS:
     void aWriterThatFailsStopsTheEncoding();
     void readsAsTheReferenceReader_data();
     void readsAsTheReferenceReader();
-    void ordinaryFilesAreReadTheQuickWay_data();
-    void ordinaryFilesAreReadTheQuickWay();
-    void onlyRoomBehindTheDataCounts();
     void readsFilesOfAnySize();
     void aFileReadAheadIsTakenUnlessItChanged();
-    void aFileReplacedKeepingSizeAndTimeIsReadAgain_data();
-    void aFileReplacedKeepingSizeAndTimeIsReadAgain();
 };
 
 void TestStorageFormat::writesTheReferenceBytes_data() {
@@ -355,88 +326,6 @@ void TestStorageFormat::readsAsTheReferenceReader() {
     }
 }
 
-// Every file the writer makes, and the hand-written forms of every field, are read by the quick reader:
-// were it to give up on them, every other test would still pass on the thorough reader alone.
-void TestStorageFormat::ordinaryFilesAreReadTheQuickWay_data() {
-    QTest::addColumn<QByteArray>("text");
-    QTest::newRow("empty tree") << StorageFormat::encode({});
-    QTest::newRow("example tree") << StorageFormat::encode(CommandItem::sampleCommands(TargetTerminal::tmux));
-    QList<CommandItem> everyValue;
-    for (const TargetTerminal terminal : TargetTerminals::allCases()) {
-        for (const ExecutionMode mode : ExecutionModes::allCases()) {
-            CommandItem item;
-            item.name = QStringLiteral("%1 %2").arg(rawValue(terminal), rawValue(mode));
-            item.command = QStringLiteral("cd \"/srv/a b\" && echo \u00e9\U0001F600\t{{x:1}}");
-            item.targetTerminal = terminal;
-            item.executionMode = mode;
-            item.keepCurrentDirectory = everyValue.size() % 2 == 0;
-            item.requiresConfirmation = everyValue.size() % 3 == 0;
-            everyValue.append(item);
-        }
-    }
-    for (const CommandColorTag color : CommandColorTags::allCases()) {
-        CommandItem item;
-        item.colorTag = color;
-        item.workingDirectory = QStringLiteral("~/projects/%1").arg(rawValue(color));
-        item.iconName = QStringLiteral("hammer");
-        item.tmuxTarget = QStringLiteral("work:%1.0").arg(everyValue.size());
-        item.subcommands = deepChain(3);
-        everyValue.append(item);
-    }
-    QTest::newRow("every terminal, mode, colour and flag") << StorageFormat::encode(everyValue);
-    CommandItem blank;
-    blank.workingDirectory = QString();
-    blank.iconName = QString();
-    blank.tmuxTarget = QString();
-    QTest::newRow("empty texts, present and absent") << StorageFormat::encode({blank, CommandItem()});
-    QTest::newRow("sub-commands as deep as allowed") << nestedItemsJson(511);
-    QList<CommandItem> large;
-    for (int i = 0; i < 60; ++i)
-        large.append(deepChain(40));
-    QTest::newRow("a tree of 2,400 folders") << StorageFormat::encode(large);
-    QTest::newRow("written by hand: only the required keys, nulls, legacy and unknown values")
-        << "[" + head + "}, " + head +
-               R"(, "workingDirectory": null, "iconName": null, "tmuxTarget": null, "colorTag": "magenta", "keepCurrentDirectory": null, "requiresConfirmation": null, "subcommands": null, "executionMode": "newWindowOrTab", "targetTerminal": "hyper"}, )" +
-               head + R"(, "targetTerminal": 7, "executionMode": false, "colorTag": 1.5, "shortcut": "x", "pinned": true, "order": -3, "note": null}])";
-    QTest::newRow("written by hand: escapes in keys and texts, lower-case id") << QByteArray(
-        R"([{"\u0069d":"6f9619ff-8b86-d011-b42d-00c04fc964ff","n\u0061me":"\u00e9\ud83d\ude00","command":"a\/b\n"}])");
-}
-
-void TestStorageFormat::ordinaryFilesAreReadTheQuickWay() {
-    QFETCH(QByteArray, text);
-    const auto expected = thoroughReading(text);
-    QVERIFY2(expected.has_value(), expected ? "" : qPrintable(expected.error()));
-    StorageFormat::Reader answered = StorageFormat::Reader::thorough;
-    const auto read = StorageFormat::decode(withRoomBehind(text), &answered);
-    QVERIFY(answered == StorageFormat::Reader::quick);
-    QVERIFY(read.has_value());
-    QCOMPARE(*read, *expected);
-}
-
-// Qt 6 can keep a buffer's free room in front of the data (after bytes were taken off its start): such a
-// buffer's capacity claims room the reader cannot use.
-void TestStorageFormat::onlyRoomBehindTheDataCounts() {
-    const QList<CommandItem> items = CommandItem::sampleCommands(TargetTerminal::kitty);
-    const QByteArray text = StorageFormat::encode(items);
-    const qsizetype front = 4 * StorageQuickReader::padding;
-    QByteArray roomInFront(front + text.size(), Qt::Uninitialized);
-    std::memcpy(roomInFront.data() + front, text.constData(), std::size_t(text.size()));
-    roomInFront.remove(0, front);
-    QCOMPARE(roomInFront, text);
-    QVERIFY(roomInFront.capacity() - roomInFront.size() >= StorageQuickReader::padding);
-    QVERIFY(StorageQuickReader::PaddedBytes::roomBehind(roomInFront) < StorageQuickReader::padding);
-
-    const StorageQuickReader::PaddedBytes copied(roomInFront);
-    QVERIFY(!copied.sharesBytesWith(roomInFront));
-    QVERIFY(copied.readable() >= std::size_t(text.size() + StorageQuickReader::padding));
-    QCOMPARE(StorageQuickReader::items(copied).value_or(QList<CommandItem>{}), items);
-
-    const QByteArray roomBehind = withRoomBehind(text);
-    const StorageQuickReader::PaddedBytes inPlace(roomBehind);
-    QVERIFY(inPlace.sharesBytesWith(roomBehind));
-    QCOMPARE(StorageQuickReader::items(inPlace).value_or(QList<CommandItem>{}), items);
-}
-
 void TestStorageFormat::readsFilesOfAnySize() {
     // Sizes around the reader's block and padding sizes, from a file on disk and from bytes in memory.
     QTemporaryDir dir;
@@ -485,72 +374,6 @@ void TestStorageFormat::aFileReadAheadIsTakenUnlessItChanged() {
     StorageFormat::prefetchFile(missing);
     QVERIFY(write(missing, first));
     QCOMPARE(StorageFormat::readFile(missing).value_or(QList<CommandItem>{}), first);
-}
-
-namespace {
-
-struct stat statusOf(const QString &path) {
-    struct stat status {};
-    ::stat(QFile::encodeName(path).constData(), &status);
-    return status;
-}
-
-// The file system stamps a change with a clock of its own grain: a replacement made in the same tick as
-// the file it replaces could carry the same change time. The grain is a few milliseconds at most.
-void waitForTheNextChangeTime(const QString &path, const QString &probe) {
-    const struct stat before = statusOf(path);
-    for (int tries = 0; tries < 1000000; ++tries) {
-        QFile touched(probe);
-        if (touched.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            touched.write("x");
-        touched.close();
-        const struct stat now = statusOf(probe);
-        if (now.st_ctim.tv_sec != before.st_ctim.tv_sec || now.st_ctim.tv_nsec != before.st_ctim.tv_nsec)
-            return;
-    }
-    QFAIL("the file system's clock does not move");
-}
-
-} // namespace
-
-// Another program puts its own version in place between the read-ahead and the load, with the same size
-// and modification time: `cp -p` writes into the same file, `rsync -t` renames a new one over it.
-void TestStorageFormat::aFileReplacedKeepingSizeAndTimeIsReadAgain_data() {
-    QTest::addColumn<bool>("sameInode");
-    QTest::newRow("written into the same file (cp -p)") << true;
-    QTest::newRow("a new file renamed over it (rsync -t)") << false;
-}
-
-void TestStorageFormat::aFileReplacedKeepingSizeAndTimeIsReadAgain() {
-    QFETCH(bool, sameInode);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("commands.json"));
-    QList<CommandItem> first = CommandItem::sampleCommands(TargetTerminal::kitty);
-    QList<CommandItem> second = first;
-    second[0].name = QStringLiteral("Dev Workplace");
-    QCOMPARE(StorageFormat::encode(second).size(), StorageFormat::encode(first).size());
-    const auto write = [](const QString &file, const QList<CommandItem> &items) {
-        QFile out(file);
-        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(StorageFormat::encode(items)) > 0;
-    };
-    QVERIFY(write(path, first));
-    const QDateTime modified = QFileInfo(path).lastModified();
-    waitForTheNextChangeTime(path, dir.filePath(QStringLiteral("probe")));
-
-    StorageFormat::prefetchFile(path);
-    StorageFormat::awaitPrefetch();
-    const QString replacement = sameInode ? path : dir.filePath(QStringLiteral("replacement.json"));
-    QVERIFY(write(replacement, second));
-    QFile replaced(replacement);
-    QVERIFY(replaced.open(QIODevice::ReadWrite));
-    QVERIFY(replaced.setFileTime(modified, QFileDevice::FileModificationTime));
-    replaced.close();
-    if (!sameInode)
-        QVERIFY(std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(path).constData()) == 0);
-    QCOMPARE(QFileInfo(path).size(), qint64(StorageFormat::encode(first).size()));
-    QCOMPARE(QFileInfo(path).lastModified(), modified);
-
-    QCOMPARE(StorageFormat::readFile(path).value_or(QList<CommandItem>{}), second);
 }
 
 QTEST_GUILESS_MAIN(TestStorageFormat)

@@ -21,14 +21,16 @@ void TestStorageFullDisk::aFullDiskIsNamedAsTheSystemNamesIt() {
     if (unshare.isEmpty())
         QSKIP("unshare is not installed");
     QTemporaryDir dir;
-    const QString helper = qEnvironmentVariable("ZORVANE_BINARY_DIR") + QStringLiteral("/tests/core/storage/storage_full_disk");
+    const QString helper =
+        qEnvironmentVariable("ZORVANE_BINARY_DIR") + QStringLiteral("/tests/core/storage/storage_full_disk");
     // A small file system of the test's own, in a mount namespace of its own: no privileges needed, and
     // nothing is left mounted whatever happens to the test.
     QProcess run;
     run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    run.start(unshare, {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
-                        QStringLiteral("sh"), QStringLiteral("-c"),
-                        QStringLiteral("mount -t tmpfs -o size=512k zorvane-full \"$0\" || exit 77; exec \"$1\" \"$0\""),
+    run.start(unshare, {QStringLiteral("--user"), QStringLiteral("--map-root-user"),
+                        QStringLiteral("--mount"), QStringLiteral("sh"), QStringLiteral("-c"),
+                        QStringLiteral(
+                            "mount -t tmpfs -o size=512k zorvane-full \"$0\" || exit 77; exec \"$1\" \"$0\""),
                         dir.path(), helper});
     QVERIFY(run.waitForFinished(60000));
     if (run.exitCode() == 77)
@@ -37,7 +39,8 @@ void TestStorageFullDisk::aFullDiskIsNamedAsTheSystemNamesIt() {
 
     const QString full = systemErrorText(ENOSPC);
     int failed = 0;
-    for (const QString &line : QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString &line :
+         QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList cells = line.split(u'\t');
         QCOMPARE(cells.size(), 2);
         if (cells.at(1) == QLatin1String("ok"))

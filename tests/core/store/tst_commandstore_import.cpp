@@ -125,9 +125,10 @@ void TestCommandStoreImport::undecodableImportIsRejectedWhole() {
     QVERIFY(!QFileInfo::exists(file()));
 
     // Not JSON, though each item reads well when the bytes after a text are not looked at.
-    for (const QByteArray &text : {QByteArray("not json"),
-                                   QByteArray(R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"a","command":"c":]}])"),
-                                   TestSupport::nestedItemsJson(100000)}) {
+    for (const QByteArray &text :
+         {QByteArray("not json"),
+          QByteArray(R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"a","command":"c":]}])"),
+          TestSupport::nestedItemsJson(100000)}) {
         QVERIFY(writeFile(path, text));
         QVERIFY(!m_store->importCommands(path).has_value());
         QCOMPARE(m_store->commands(), QList<CommandItem>{m_existing});

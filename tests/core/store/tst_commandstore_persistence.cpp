@@ -104,8 +104,8 @@ void TestCommandStorePersistence::unreadableFileIsBackedUpBeforeTheFirstOverwrit
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("not JSON") << QByteArray("[{ not json");
     // Each item reads well when the bytes after a text are not looked at.
-    QTest::newRow("not JSON after a text") << QByteArray(
-        R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"a","command":"c":]}])");
+    QTest::newRow("not JSON after a text")
+        << QByteArray(R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"a","command":"c":]}])");
     QTest::newRow("nested deeper than any reader takes") << TestSupport::nestedItemsJson(100000);
 }
 
