@@ -10,6 +10,9 @@
 
 #include <algorithm>
 
+using PopoverListMetrics::padding;
+using PopoverListMetrics::spacing;
+
 CommandListView::CommandListView(PopoverState &state, CommandListModel &model,
                                  const CommandRow::Context &rowContext, QWidget *parent)
     : QAbstractScrollArea(parent), m_state(state), m_model(model), m_rowContext(rowContext) {

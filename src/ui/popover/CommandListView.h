@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/popover/CommandRow.h"
+#include "ui/popover/PopoverListMetrics.h"
 #include "ui/popover/PopoverState.h"
 
 #include <QAbstractScrollArea>
@@ -25,10 +26,6 @@ public:
     // The inline panel shown under a row; null for none. The view owns what it returns.
     using PanelFactory = std::function<QWidget *(const CommandItem &, InlinePanel, QWidget *parent)>;
 
-    static constexpr int spacing = 4;
-    static constexpr int padding = 8;
-    // Up to this many rows stand in a plain stack that does not scroll.
-    static constexpr qsizetype plainListLimit = 6;
     static constexpr int scrollMilliseconds = 120;
     // Rows built beyond each edge of the viewport, so a small scroll shows rows that are ready.
     static constexpr int overscanRows = 1;
@@ -38,7 +35,7 @@ public:
                     QWidget *parent = nullptr);
 
     void setPanelFactory(PanelFactory factory);
-    bool scrolls() const { return m_entryCount > plainListLimit; }
+    bool scrolls() const { return m_entryCount > PopoverListMetrics::plainListLimit; }
     UIScale scale() const { return m_scale; }
     void setScale(UIScale scale);
 

@@ -6,6 +6,7 @@
 #include "core/runner/ShellText.h"
 #include "core/store/CommandStore.h"
 #include "ui/common/PathText.h"
+#include "ui/popover/PopoverListMetrics.h"
 #include "ui/popover/PopoverRunFlow.h"
 #include "ui/popover/PopoverState.h"
 
@@ -127,7 +128,7 @@ void CommandRowController::rowHovered(const CommandItem &item, bool isHovering, 
     m_state.setHoveredCommandID(item.id);
     if (m_state.selectedCommandID() == item.id)
         return;
-    m_state.setSelectionChangedByHover(visibleCount > plainListLimit);
+    m_state.setSelectionChangedByHover(visibleCount > PopoverListMetrics::plainListLimit);
     m_state.setSelectedCommandID(item.id);
 }
 

@@ -48,8 +48,6 @@ public:
     };
 
     static constexpr qsizetype keycapRowLimit = 9;
-    // Above this many visible rows the list scrolls, and a selection made by hovering must not move it.
-    static constexpr qsizetype plainListLimit = 6;
 
     // The state and the store behind it must outlive the controller. Runs go to the state's run flow.
     explicit CommandRowController(PopoverState &state);

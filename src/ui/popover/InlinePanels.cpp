@@ -8,6 +8,7 @@
 #include "ui/popover/ElidedLabel.h"
 #include "ui/popover/InlinePanelRules.h"
 #include "ui/popover/PopoverController.h"
+#include "ui/popover/PopoverListMetrics.h"
 #include "ui/popover/UIScaleMetrics.h"
 
 #include <QCryptographicHash>
@@ -26,8 +27,6 @@ Q_LOGGING_CATEGORY(panelLog, "zorvane.popover.panels", QtInfoMsg)
 
 namespace {
 
-constexpr int oneLinePanelHeight = 44;
-constexpr int chainChoiceHeight = 40;
 constexpr int variableNameMinimumWidth = 68;
 
 QString text(const char *key) {
@@ -70,7 +69,7 @@ QWidget *deletionPanel(PopoverController &controller, const CommandItem &item, Q
     const UIScale scale = controller.store().uiScale();
     auto *panel = new PanelFrame(parent);
     panel->setObjectName(QStringLiteral("popover.deletePanel"));
-    panel->setFixedHeight(oneLinePanelHeight);
+    panel->setFixedHeight(PopoverListMetrics::oneLinePanelHeight);
     QHBoxLayout *row = messageRow(panel, QStringLiteral("trash"), Theme::NamedColor::red,
                                   InlinePanelRules::deleteMessage(item), scale, 8);
     HoverButton *cancel = plainPillButton(L10n::key("popover.delete_confirm.cancel"), scale,
@@ -96,7 +95,7 @@ QWidget *chainChoicePanel(PopoverController &controller, const CommandItem &item
     const UIScale scale = controller.store().uiScale();
     auto *panel = new PanelFrame(parent);
     panel->setObjectName(QStringLiteral("popover.chainChoicePanel"));
-    panel->setFixedHeight(chainChoiceHeight);
+    panel->setFixedHeight(PopoverListMetrics::chainChoiceHeight);
     auto *row = new QHBoxLayout(panel);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
@@ -178,7 +177,7 @@ QWidget *make(PopoverController &controller, const CommandItem &item, InlinePane
             return nullptr;
         auto *panel = new PanelFrame(parent);
         panel->setObjectName(QStringLiteral("popover.confirmRunPanel"));
-        panel->setFixedHeight(oneLinePanelHeight);
+        panel->setFixedHeight(PopoverListMetrics::oneLinePanelHeight);
         auto *layout = new QHBoxLayout(panel);
         layout->setContentsMargins(8, 0, 8, 0);
         layout->addWidget(confirmRunContent(controller, item, *state.pendingConfirmRun(), panel));
@@ -253,8 +252,8 @@ void VariablePromptPanel::rebuild() {
     delete m_rows->layout();
     m_fields.clear();
     const UIScale scale = m_controller.store().uiScale();
-    setFixedHeight(
-        qRound(PopoverState::panelExtraHeight(InlinePanel::variables, m_prompt.variables.size()) - 4));
+    setFixedHeight(qRound(PopoverState::panelExtraHeight(InlinePanel::variables, m_prompt.variables.size())) -
+                   PopoverListMetrics::spacing);
 
     auto *rows = new QVBoxLayout(m_rows);
     rows->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,7 @@
 
 #include "core/model/AssignAndNotify.h"
 #include "core/store/CommandStore.h"
+#include "ui/popover/PopoverListMetrics.h"
 #include "ui/popover/UIScaleMetrics.h"
 
 #include <QLocale>
@@ -9,11 +10,6 @@
 #include <algorithm>
 
 namespace {
-
-// Rows and panels stand 4 apart inside 8 of padding above and below; at most six rows count.
-constexpr qsizetype listedRowLimit = 6;
-constexpr qreal rowSpacing = 4;
-constexpr qreal listPadding = 16;
 
 // Outside the Turkic languages, Unicode case folding is what every locale does; only there does a dotted or
 // dotless i fold differently, so only there is the slower locale lowering worth its cost.
@@ -160,16 +156,18 @@ InlinePanel PopoverState::panelFor(const QUuid &id) const {
 }
 
 qreal PopoverState::panelExtraHeight(InlinePanel panel, qsizetype variableCount) {
+    using namespace PopoverListMetrics;
     switch (panel) {
     case InlinePanel::none:
         return 0;
     case InlinePanel::deletion:
     case InlinePanel::confirmation:
-        return 44 + rowSpacing;
+        return oneLinePanelHeight + spacing;
     case InlinePanel::variables:
-        return static_cast<qreal>(std::max<qsizetype>(1, variableCount)) * 32 + 72 + rowSpacing;
+        return static_cast<qreal>(std::max<qsizetype>(1, variableCount)) * variableFieldHeight +
+               variablePromptFrameHeight + spacing;
     case InlinePanel::chainChoice:
-        return 40 + rowSpacing;
+        return chainChoiceHeight + spacing;
     }
     return 0;
 }
@@ -181,9 +179,10 @@ qreal PopoverState::listHeight() const {
 qreal PopoverState::listHeight(const QList<CommandItem> &visible) const {
     if (visible.isEmpty())
         return 0;
-    const qsizetype rows = std::min(visible.size(), listedRowLimit);
+    using namespace PopoverListMetrics;
+    const qsizetype rows = std::min(visible.size(), plainListLimit);
     qreal height = rowHeight(store().uiScale()) * static_cast<qreal>(rows) +
-                   rowSpacing * static_cast<qreal>(rows - 1) + listPadding;
+                   static_cast<qreal>(spacing * (rows - 1) + 2 * padding);
     // Several rows can show a panel at once (one question each), so each open panel gets its room.
     const qsizetype variableCount = m_pendingVariablePrompt ? m_pendingVariablePrompt->variables.size() : 0;
     for (const CommandItem &item : visible)

@@ -83,7 +83,7 @@ void TestCommandList::hoverSelectsOnlyOnRealMovement() {
     QCOMPARE(list->verticalScrollBar()->value(), 0);
 
     // The list scrolls under the resting pointer: the row now beneath it gets a move at the same place.
-    list->verticalScrollBar()->setValue(third->height() + CommandListView::spacing);
+    list->verticalScrollBar()->setValue(third->height() + PopoverListMetrics::spacing);
     CommandRow *beneath = row("Command 4");
     QVERIFY(beneath->geometry().contains(list->viewport()->mapFromGlobal(global)));
     QVERIFY(beneath != third);

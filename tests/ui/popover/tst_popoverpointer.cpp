@@ -206,7 +206,7 @@ void TestPopoverPointer::hoverFollowsARestingPointer() {
         grown.prepend(item(QStringLiteral("Inserted")));
         store.setCommands(grown);
     } else {
-        list->verticalScrollBar()->setValue(third->height() + CommandListView::spacing);
+        list->verticalScrollBar()->setValue(third->height() + PopoverListMetrics::spacing);
     }
     QCOMPARE(state.hoveredCommandID(), std::optional(idOf(fixture, nowUnder)));
     CommandRow *under = list->rowFor(idOf(fixture, nowUnder));

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The list's fixed numbers, in pixels at every scale. The list view places its rows and panels by them and
+// the popover state sizes the list region from them, so both read them here.
+namespace PopoverListMetrics {
+
+// Between two rows, and between a row and the panel under it.
+inline constexpr int spacing = 4;
+// Above the first entry, below the last and at either side.
+inline constexpr int padding = 8;
+// Up to this many rows stand in a plain stack that does not scroll, and the list region grows with them;
+// beyond it the list scrolls, so a selection made by hovering must not move it.
+inline constexpr qsizetype plainListLimit = 6;
+
+// The panels under a row: a one-line question (delete, confirm), the chain choice, and the variable prompt,
+// which is one field per variable inside its title and buttons.
+inline constexpr int oneLinePanelHeight = 44;
+inline constexpr int chainChoiceHeight = 40;
+inline constexpr int variableFieldHeight = 32;
+inline constexpr int variablePromptFrameHeight = 72;
+
+} // namespace PopoverListMetrics
