@@ -6,6 +6,8 @@
 #include "support/XTestInput.h"
 
 #include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,6 +52,7 @@ private Q_SLOTS:
     void hoverButtonsShowOnTheFirstMove();
     void typingReachesTheSearchAfterAClick_data();
     void typingReachesTheSearchAfterAClick();
+    void aHugeLinkNamingNoCommandLeavesTheAppAnswering();
 
 private:
     QString home() const { return qEnvironmentVariable("HOME"); }
@@ -241,6 +244,22 @@ void TestPopoverList::typingReachesTheSearchAfterAClick() {
     keyboard.type(typed);
     QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(clicked, ("selected Command " + typed + '\n').toUtf8()), tail(), 5000);
     QCOMPARE(ranFiles(), QStringList());
+}
+
+void TestPopoverList::aHugeLinkNamingNoCommandLeavesTheAppAnswering() {
+    // Any web page can send a link: eight megabytes of a name that no command has. The popover says so, and
+    // the application goes on answering at once.
+    QDBusInterface app(QString::fromLatin1(RunningApp::serviceName), QStringLiteral("/com/zorvane/app"),
+                       QStringLiteral("com.zorvane.App"));
+    QVERIFY(app.isValid());
+    const QString link = QStringLiteral("zorvane://run?name=") + QString(8 << 20, QLatin1Char('x'));
+    const QDBusMessage handed = app.call(QStringLiteral("OpenLinks"), QStringList{link});
+    QCOMPARE(handed.type(), QDBusMessage::ReplyMessage);
+    const QDBusMessage listed = app.call(QStringLiteral("AllCommands"));
+    QCOMPARE(listed.type(), QDBusMessage::ReplyMessage);
+    QVERIFY(popoverShown());
+    QVERIFY(RunningApp::openLink("zorvane://open?search=150"));
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.log().contains("selected Command 150\n"), tail(), 10000);
 }
 
 QTEST_GUILESS_MAIN(TestPopoverList)

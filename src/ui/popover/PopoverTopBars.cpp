@@ -8,6 +8,7 @@
 #include "ui/common/HintOverlay.h"
 #include "ui/common/HoverButtonStyle.h"
 #include "ui/common/Symbols.h"
+#include "ui/common/TextBounds.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/UIScaleMetrics.h"
 
@@ -137,7 +138,8 @@ void BreadcrumbBar::refresh() {
     const auto addCrumb = [&](const QString &title, bool last, const QString &objectName) {
         auto *crumb = new HoverButton(crumbStyle, m_trail);
         crumb->setObjectName(objectName);
-        crumb->setText(title);
+        // A name of any length: Qt reads a button's whole title for its shortcut letter.
+        crumb->setText(TextBounds::head(title, TextBounds::hintLimit));
         crumb->setFont(Theme::font(bodyFontSize(scale), last ? QFont::Medium : QFont::Normal));
         crumb->setForeground(last ? ThemeColor::primary() : ThemeColor::secondary());
         trail->addWidget(crumb);

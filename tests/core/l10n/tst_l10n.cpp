@@ -13,6 +13,8 @@ private Q_SLOTS:
     void format_data();
     void format();
     void parseStrings();
+    void excerptQuotesABoundedPart_data();
+    void excerptQuotesABoundedPart();
     void bundleFallsBackToEnglishFolder();
     void activeLanguageDrivesLookupAndNumbers();
 };
@@ -138,6 +140,26 @@ void TestL10n::activeLanguageDrivesLookupAndNumbers() {
     QCOMPARE(L10n::activeLanguageCode(), QStringLiteral("pt-BR"));
     QCOMPARE(L10n::string("k"), QStringLiteral("English"));
     QCOMPARE(L10n::format("n", 2.5), QStringLiteral("2,5 s"));
+}
+
+void TestL10n::excerptQuotesABoundedPart_data() {
+    QTest::addColumn<QString>("outside");
+    QTest::addColumn<QString>("quoted");
+    const QString two = QString(200, QLatin1Char('x'));
+    QTest::newRow("short, as it is") << "nosuchcommand_xyz" << "nosuchcommand_xyz";
+    QTest::newRow("at the limit, as it is") << two << two;
+    QTest::newRow("one more, cut with an ellipsis") << two + "y" << two + QChar(0x2026);
+    QTest::newRow("megabytes, cut the same") << two + QString(8 << 20, QLatin1Char('z')) << two + QChar(0x2026);
+    // An emoji straddling the limit is left out whole rather than split.
+    QTest::newRow("a surrogate pair at the cut")
+        << QString(199, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80") + "tail"
+        << QString(199, QLatin1Char('x')) + QChar(0x2026);
+}
+
+void TestL10n::excerptQuotesABoundedPart() {
+    QFETCH(QString, outside);
+    QFETCH(QString, quoted);
+    QCOMPARE(L10n::excerpt(outside), quoted);
 }
 
 QTEST_GUILESS_MAIN(TestL10n)

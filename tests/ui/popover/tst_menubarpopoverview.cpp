@@ -1,6 +1,7 @@
 #include "PopoverViewFixture.h"
 #include "app/PopoverWindow.h"
 #include "core/l10n/L10n.h"
+#include "core/model/ModelEnums.h"
 #include "core/runner/BackgroundJobs.h"
 #include "platform/Process.h"
 #include "support/ManualDelayScheduler.h"
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void bannersComeAndGo();
     void turnOnButtonShowsTheNotice();
     void userTextIsPlain();
+    void errorBannerKeepsItsLastLineWhole_data();
+    void errorBannerKeepsItsLastLineWhole();
     void copyButtonHintsAfterHalfASecond();
     void stopReachesTheJob();
     void windowFollowsTheContent();
@@ -140,6 +143,47 @@ void TestMenuBarPopoverView::userTextIsPlain() {
     for (const QLabel *label : fixture.view->findChildren<QLabel *>())
         if (!emptyState || !emptyState->isAncestorOf(label))
             QCOMPARE(label->textFormat(), Qt::PlainText);
+}
+
+void TestMenuBarPopoverView::errorBannerKeepsItsLastLineWhole_data() {
+    QTest::addColumn<UIScale>("scale");
+    QTest::addColumn<QString>("message");
+    const QString link = L10n::format("error.link_not_found", QStringLiteral("nosuchcommand_xyz"));
+    const QString twoLines = QStringLiteral("first line\nsecond_line_here");
+    for (const UIScale scale : {UIScale::standard, UIScale::comfortable, UIScale::large}) {
+        const QByteArray name = rawValue(scale).toUtf8();
+        QTest::addRow("%s, a link naming no command", name.constData()) << scale << link;
+        QTest::addRow("%s, two lines", name.constData()) << scale << twoLines;
+        QTest::addRow("%s, a message that wraps", name.constData())
+            << scale << QStringLiteral("gypsy_quay_jig ").repeated(12).trimmed();
+    }
+}
+
+void TestMenuBarPopoverView::errorBannerKeepsItsLastLineWhole() {
+    QFETCH(UIScale, scale);
+    QFETCH(QString, message);
+    ViewFixture fixture;
+    QVERIFY(fixture.open(tree()));
+    fixture.store().setUiScale(scale);
+    fixture.store().setExternalErrorMessage(message);
+    const QWidget *banner = fixture.find(QStringLiteral("popover.errorBanner"));
+    QVERIFY(banner && banner->isVisible());
+    const auto laidOut = [banner] {
+        const QList<QLabel *> labels = banner->findChildren<QLabel *>();
+        return !labels.isEmpty() &&
+               std::all_of(labels.cbegin(), labels.cend(), [](const QLabel *label) { return label->height() > 0; });
+    };
+    QTRY_VERIFY(laidOut());
+    for (const QLabel *label : banner->findChildren<QLabel *>()) {
+        // Every line as drawn, the descenders and underscores of the last one included, lies inside the
+        // label, and the label inside its banner.
+        const QRect drawn = label->fontMetrics().boundingRect(label->contentsRect(),
+                                                              int(label->alignment()), label->text());
+        QVERIFY2(label->contentsRect().contains(drawn),
+                 qPrintable(QStringLiteral("%1 drawn %2 high in %3").arg(label->text()).arg(drawn.height())
+                                .arg(label->contentsRect().height())));
+        QVERIFY(banner->rect().contains(label->geometry().translated(label->parentWidget()->mapTo(banner, QPoint()))));
+    }
 }
 
 void TestMenuBarPopoverView::copyButtonHintsAfterHalfASecond() {
