@@ -4,12 +4,15 @@
 #include "core/store/CommandStore.h"
 #include "ui/popover/CommandListEmptyState.h"
 #include "ui/popover/CommandListView.h"
+#include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverState.h"
 
 #include <QStackedLayout>
 
-CommandListSection::CommandListSection(PopoverState &state, QWidget *parent)
-    : QWidget(parent), m_state(state), m_controller(state), m_model(this), m_faces(new QStackedLayout(this)) {
+CommandListSection::CommandListSection(PopoverController &popover, QWidget *parent)
+    : QWidget(parent), m_state(popover.state()), m_controller(popover), m_model(this),
+      m_faces(new QStackedLayout(this)) {
+    PopoverState &state = m_state;
     setObjectName(QStringLiteral("popover.list"));
     m_model.setObjectName(QStringLiteral("popover.commandListModel"));
     m_emptyState = new CommandListEmptyState(

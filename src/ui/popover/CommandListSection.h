@@ -12,6 +12,7 @@
 class CommandListEmptyState;
 class CommandListView;
 class NoSearchResults;
+class PopoverController;
 class PopoverState;
 class QStackedLayout;
 
@@ -23,8 +24,8 @@ class CommandListSection : public QWidget {
 public:
     enum class Face { emptyLevel, noSearchResults, rows };
 
-    // The state must outlive the section; runs go to the state's run flow (PopoverRunFlow::of).
-    explicit CommandListSection(PopoverState &state, QWidget *parent = nullptr);
+    // The popover's controller must outlive the section; runs go to its run flow.
+    explicit CommandListSection(PopoverController &popover, QWidget *parent = nullptr);
     ~CommandListSection() override;
 
     Face face() const { return m_face; }

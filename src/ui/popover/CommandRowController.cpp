@@ -6,13 +6,14 @@
 #include "core/runner/ShellText.h"
 #include "core/store/CommandStore.h"
 #include "ui/common/PathText.h"
+#include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverListMetrics.h"
-#include "ui/popover/PopoverRunFlow.h"
 #include "ui/popover/PopoverState.h"
 
 #include <QKeySequence>
 
-CommandRowController::CommandRowController(PopoverState &state) : m_state(state) {}
+CommandRowController::CommandRowController(PopoverController &popover)
+    : m_popover(popover), m_state(popover.state()) {}
 
 CommandStore &CommandRowController::store() const {
     return m_state.store();
@@ -146,7 +147,7 @@ void CommandRowController::rowTapped(const CommandItem &item) {
                                                                                   : std::optional(item.id));
         return;
     }
-    PopoverRunFlow::of(m_state).requestRun(item, parentPath(), CommandRunKind::single, false);
+    m_popover.runFlow().requestRun(item, parentPath(), CommandRunKind::single, false);
 }
 
 void CommandRowController::browse(const CommandItem &item) {

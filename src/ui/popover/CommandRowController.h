@@ -9,6 +9,7 @@
 #include <optional>
 
 class CommandStore;
+class PopoverController;
 class PopoverState;
 
 // What one command row shows and what its hover, click and buttons do, without widgets. The row widget
@@ -49,8 +50,8 @@ public:
 
     static constexpr qsizetype keycapRowLimit = 9;
 
-    // The state and the store behind it must outlive the controller. Runs go to the state's run flow.
-    explicit CommandRowController(PopoverState &state);
+    // The popover's controller must outlive this one; runs go to its run flow.
+    explicit CommandRowController(PopoverController &popover);
 
     // The symbol a command shows without an icon of its own.
     static QString defaultSymbol(TargetTerminal terminal);
@@ -91,5 +92,6 @@ private:
     CommandStore &store() const;
     const QList<QUuid> &parentPath() const;
 
+    PopoverController &m_popover;
     PopoverState &m_state;
 };

@@ -6,15 +6,15 @@
 #include "ui/common/HintOverlay.h"
 #include "ui/popover/FolderPanel.h"
 #include "ui/popover/NoticeSection.h"
-#include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverBannerViews.h"
+#include "ui/popover/PopoverController.h"
 #include "ui/popover/UIScaleMetrics.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
@@ -83,6 +83,7 @@ template <typename T> T orDefault(T given, T fallback) {
 
 MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Options options, QWidget *parent)
     : QWidget(parent), m_state(std::make_unique<PopoverState>(environment, options.preview)),
+      m_controller(std::make_unique<PopoverController>(*m_state)),
       m_bannerActions(std::make_unique<PopoverBannerActions>(*m_state, std::move(options.bannerServices))) {
     setObjectName(QStringLiteral("popover.content"));
     setAccessibleName(QStringLiteral("Zorvane"));
@@ -98,8 +99,6 @@ MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Opt
         orDefault(options.sections.folderConfirmation, standard.folderConfirmation);
     m_sections.folderVariablePrompt =
         orDefault(options.sections.folderVariablePrompt, standard.folderVariablePrompt);
-    // Made before any section, so every section finds the popover's one run flow and key handler.
-    PopoverController::of(*m_state);
     m_column = columnOf(this);
     m_hintOverlay = new HintOverlay(this, std::move(options.hintScheduler));
 
@@ -144,7 +143,7 @@ void MenuBarPopoverView::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     // With nothing focused, keys go to the window itself.
     window()->installEventFilter(this);
-    PopoverController::of(*m_state).reactions().handleAppear();
+    m_controller->reactions().handleAppear();
     logVisibleTexts(*this);
 }
 
@@ -194,8 +193,7 @@ void MenuBarPopoverView::buildSections() {
         delete item->widget();
         delete item;
     }
-    PopoverState &state = *m_state;
-    m_column->addWidget(barRow(m_sections.header(state, this), 12, this));
+    m_column->addWidget(barRow(m_sections.header(*m_controller, this), 12, this));
     m_welcomeSlot = new QWidget(this);
     columnOf(m_welcomeSlot);
     m_column->addWidget(m_welcomeSlot);
@@ -204,7 +202,7 @@ void MenuBarPopoverView::buildSections() {
     QVBoxLayout *breadcrumbs = columnOf(m_breadcrumbSection);
     breadcrumbs->addWidget(new Divider(m_breadcrumbSection));
     breadcrumbs->addWidget(
-        barRow(m_sections.breadcrumbBar(state, m_breadcrumbSection), 16, m_breadcrumbSection));
+        barRow(m_sections.breadcrumbBar(*m_controller, m_breadcrumbSection), 16, m_breadcrumbSection));
     m_folderPanelSlot = new QWidget(m_breadcrumbSection);
     columnOf(m_folderPanelSlot);
     breadcrumbs->addWidget(m_folderPanelSlot);
@@ -213,7 +211,7 @@ void MenuBarPopoverView::buildSections() {
     m_searchSection = new QWidget(this);
     QVBoxLayout *search = columnOf(m_searchSection);
     search->addWidget(new Divider(m_searchSection));
-    search->addWidget(barRow(m_sections.searchBar(state, m_searchSection), 12, m_searchSection));
+    search->addWidget(barRow(m_sections.searchBar(*m_controller, m_searchSection), 12, m_searchSection));
     m_column->addWidget(m_searchSection);
 
     m_bannerSlot = new QWidget(this);
@@ -223,11 +221,11 @@ void MenuBarPopoverView::buildSections() {
     m_column->addWidget(new Divider(this));
     m_listFrame = new QWidget(this);
     m_listFrame->setObjectName(QStringLiteral("popover.listSection"));
-    m_commandList = m_sections.commandList(state, m_listFrame);
+    m_commandList = m_sections.commandList(*m_controller, m_listFrame);
     columnOf(m_listFrame)->addWidget(m_commandList);
     m_column->addWidget(m_listFrame);
     m_column->addWidget(new Divider(this));
-    m_column->addWidget(barRow(m_sections.footer(state, this), 12, this));
+    m_column->addWidget(barRow(m_sections.footer(*m_controller, this), 12, this));
 
     refreshWelcome();
     refreshNavigation();
@@ -274,11 +272,11 @@ void MenuBarPopoverView::refreshFolderPanel() {
     const InlinePanel panel = m_state->folderPanel();
     QWidget *content = nullptr;
     if (panel == InlinePanel::confirmation)
-        content = FolderPanel::confirmation(m_sections.folderConfirmation(*m_state, m_folderPanelSlot),
+        content = FolderPanel::confirmation(m_sections.folderConfirmation(*m_controller, m_folderPanelSlot),
                                             m_folderPanelSlot);
     else if (panel == InlinePanel::variables)
-        content = FolderPanel::variablePrompt(m_sections.folderVariablePrompt(*m_state, m_folderPanelSlot),
-                                              m_folderPanelSlot);
+        content = FolderPanel::variablePrompt(
+            m_sections.folderVariablePrompt(*m_controller, m_folderPanelSlot), m_folderPanelSlot);
     fill(m_folderPanelSlot, content ? QList<QWidget *>{content} : QList<QWidget *>{});
 }
 

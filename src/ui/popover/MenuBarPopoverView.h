@@ -2,6 +2,7 @@
 
 #include "app/WindowRouter.h"
 #include "ui/popover/PopoverBanners.h"
+#include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverSections.h"
 #include "ui/popover/PopoverState.h"
 
@@ -36,6 +37,7 @@ public:
     ~MenuBarPopoverView() override;
 
     PopoverState &state() const { return *m_state; }
+    PopoverController &controller() const { return *m_controller; }
     PopoverBannerActions &bannerActions() const { return *m_bannerActions; }
     HintOverlay *hintOverlay() const { return m_hintOverlay; }
     // The widget the list factory made.
@@ -62,6 +64,7 @@ private:
     bool typeIntoSearch(QKeyEvent *event);
 
     std::unique_ptr<PopoverState> m_state;
+    std::unique_ptr<PopoverController> m_controller;
     std::unique_ptr<PopoverBannerActions> m_bannerActions;
     PopoverSectionFactories m_sections;
     HintOverlay *m_hintOverlay = nullptr;

@@ -12,15 +12,10 @@ std::unique_ptr<RunFlowStore> orStoreTarget(std::unique_ptr<RunFlowStore> target
 
 } // namespace
 
-PopoverController::PopoverController(PopoverState &state, std::unique_ptr<RunFlowStore> runTarget)
-    : QObject(&state), m_state(state), m_runTarget(orStoreTarget(std::move(runTarget), state.store())),
+PopoverController::PopoverController(PopoverState &state, std::unique_ptr<RunFlowStore> runTarget,
+                                     QObject *parent)
+    : QObject(parent), m_state(state), m_runTarget(orStoreTarget(std::move(runTarget), state.store())),
       m_runFlow(state, *m_runTarget), m_keyHandler(state, m_runFlow),
       m_reactions(state, m_runFlow, m_keyHandler) {}
 
 PopoverController::~PopoverController() = default;
-
-PopoverController &PopoverController::of(PopoverState &state) {
-    if (auto *controller = state.findChild<PopoverController *>(QString(), Qt::FindDirectChildrenOnly))
-        return *controller;
-    return *new PopoverController(state);
-}

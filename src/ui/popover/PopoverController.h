@@ -11,18 +11,15 @@
 #include <memory>
 
 // What the popover decides besides its state: the run flow, the key handler and the reactions that keep
-// the state in step, all without a widget. It lives as a child of the state it works on, so every section of
-// the popover finds it from the state alone. Main thread only.
+// the state in step, all without a widget. Every section of the popover is handed it. Main thread only.
 class PopoverController : public QObject {
     Q_OBJECT
 
 public:
-    // Made as a child of `state`; runs go to `runTarget`, or to the state's store without one.
-    explicit PopoverController(PopoverState &state, std::unique_ptr<RunFlowStore> runTarget = nullptr);
+    // The state must outlive the controller; runs go to `runTarget`, or to the state's store without one.
+    explicit PopoverController(PopoverState &state, std::unique_ptr<RunFlowStore> runTarget = nullptr,
+                               QObject *parent = nullptr);
     ~PopoverController() override;
-
-    // The controller of `state`, made on first use.
-    static PopoverController &of(PopoverState &state);
 
     PopoverState &state() const { return m_state; }
     PopoverRunFlow &runFlow() { return m_runFlow; }

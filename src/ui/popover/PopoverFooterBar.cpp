@@ -106,9 +106,8 @@ PopoverFooterBar::PopoverFooterBar(PopoverController &controller, QWidget *paren
     m_quit->setForeground(ThemeColor::secondary());
     row->addWidget(m_quit);
 
-    connect(m_add, &QAbstractButton::clicked, this, [this] {
-        CommandRowController(m_controller.state()).addCommand(m_controller.store().navigationPath());
-    });
+    connect(m_add, &QAbstractButton::clicked, this,
+            [this] { CommandRowController(m_controller).addCommand(m_controller.store().navigationPath()); });
     // Nothing to save or stop first: every change is saved as it is made, and background runs go on.
     connect(m_quit, &QAbstractButton::clicked, this,
             [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });

@@ -1,29 +1,10 @@
 #include "ui/popover/PopoverRunFlow.h"
 
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 
 namespace {
-
-constexpr auto registrationName = "popover.runFlow";
-
-} // namespace
-
-// Which flow a state's widgets use; a child of the state, so the flow itself can live anywhere.
-class RunFlowRegistration final : public QObject {
-public:
-    using QObject::QObject;
-    QPointer<PopoverRunFlow> flow;
-};
-
-namespace {
-
-RunFlowRegistration *registrationOf(PopoverState &state) {
-    return static_cast<RunFlowRegistration *>(
-        state.findChild<QObject *>(QString::fromLatin1(registrationName), Qt::FindDirectChildrenOnly));
-}
 
 QStringList namesOf(const QList<ShellText::TemplateVariable> &variables) {
     QStringList names;
@@ -47,30 +28,10 @@ QString seededValue(const ShellText::TemplateVariable &variable, const QHash<QSt
 
 PopoverRunFlow::PopoverRunFlow(PopoverState &state, RunFlowStore &store, QObject *parent)
     : QObject(parent), m_state(state), m_store(store) {
-    RunFlowRegistration *registration = registrationOf(state);
-    if (!registration) {
-        registration = new RunFlowRegistration(&state);
-        registration->setObjectName(QString::fromLatin1(registrationName));
-    }
-    registration->flow = this;
     // Records cleared anywhere (a click elsewhere, Escape, a change of folder) cancel their request.
     connect(&m_state, &PopoverState::pendingConfirmRunChanged, this, &PopoverRunFlow::settleSuppliedValues);
     connect(&m_state, &PopoverState::pendingVariablePromptChanged, this,
             &PopoverRunFlow::settleSuppliedValues);
-}
-
-PopoverRunFlow::~PopoverRunFlow() {
-    if (auto *registration = registrationOf(m_state); registration && registration->flow == this)
-        registration->flow = nullptr;
-}
-
-PopoverRunFlow &PopoverRunFlow::of(PopoverState &state) {
-    if (auto *registration = registrationOf(state); registration && registration->flow)
-        return *registration->flow;
-    auto owned = std::make_unique<CommandStoreRunTarget>(state.store());
-    auto *flow = new PopoverRunFlow(state, *owned, &state);
-    flow->m_ownedStore = std::move(owned);
-    return *flow;
 }
 
 QList<CommandItem> PopoverRunFlow::commandsToRun(const CommandItem &item, const QList<QUuid> &parentPath,

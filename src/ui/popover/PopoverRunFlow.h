@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/CommandRunKind.h"
 #include "core/model/CommandItem.h"
+#include "core/model/CommandRunKind.h"
 #include "core/runner/ShellText.h"
 #include "ui/popover/PopoverState.h"
 #include "ui/popover/RunFlowStore.h"
@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QUuid>
 
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -30,11 +29,6 @@ public:
     // The store must outlive the flow; the flow works on the state's pending records and inputs. Runs still
     // waiting for their turn of the event loop are dropped with the flow.
     PopoverRunFlow(PopoverState &state, RunFlowStore &store, QObject *parent = nullptr);
-    ~PopoverRunFlow() override;
-
-    // The one flow of a popover, shared by its rows, panels and key handler: the flow made last over the
-    // state, else a new one over the state's store, owned by the state.
-    static PopoverRunFlow &of(PopoverState &state);
 
     // The commands whose texts the run executes: the command alone, its ancestors and then itself, or its
     // direct sub-commands.
@@ -88,8 +82,6 @@ private:
     Values inputsFor(const QUuid &commandID, const QList<QUuid> &parentPath, CommandRunKind kind) const;
 
     PopoverState &m_state;
-    // Set only for the flow that `of` makes over the real store.
-    std::unique_ptr<RunFlowStore> m_ownedStore;
     RunFlowStore &m_store;
     std::optional<SuppliedValues> m_supplied;
 };

@@ -4,12 +4,12 @@
 
 #include <functional>
 
-class PopoverState;
+class PopoverController;
 
 // The pieces the popover's composition places but does not build itself. Each makes one long-lived widget
 // that follows the state and the store on its own; the composition only shows, hides and sizes it.
 struct PopoverSectionFactories {
-    using Factory = std::function<QWidget *(PopoverState &state, QWidget *parent)>;
+    using Factory = std::function<QWidget *(PopoverController &popover, QWidget *parent)>;
 
     Factory header;
     Factory breadcrumbBar;

@@ -10,31 +10,31 @@
 
 namespace {
 
-template <typename Bar> QWidget *bar(PopoverState &state, QWidget *parent) {
-    return new Bar(PopoverController::of(state), parent);
+template <typename Bar> QWidget *bar(PopoverController &popover, QWidget *parent) {
+    return new Bar(popover, parent);
 }
 
-QWidget *makeCommandList(PopoverState &state, QWidget *parent) {
-    auto *section = new CommandListSection(state, parent);
-    RowContextMenu::install(*section, PopoverController::of(state));
+QWidget *makeCommandList(PopoverController &popover, QWidget *parent) {
+    auto *section = new CommandListSection(popover, parent);
+    RowContextMenu::install(*section, popover);
     return section;
 }
 
 // The browsed folder's own question, asked by the trail's run-all button.
-QWidget *makeFolderConfirmation(PopoverState &state, QWidget *parent) {
+QWidget *makeFolderConfirmation(PopoverController &popover, QWidget *parent) {
+    const PopoverState &state = popover.state();
     const std::optional<CommandItem> folder = state.store().item(state.store().navigationPath());
     if (!folder || !state.pendingConfirmRun())
         return new QWidget(parent);
-    return InlinePanels::confirmRunContent(PopoverController::of(state), *folder, *state.pendingConfirmRun(),
-                                           parent);
+    return InlinePanels::confirmRunContent(popover, *folder, *state.pendingConfirmRun(), parent);
 }
 
-QWidget *makeFolderVariablePrompt(PopoverState &state, QWidget *parent) {
+QWidget *makeFolderVariablePrompt(PopoverController &popover, QWidget *parent) {
+    const PopoverState &state = popover.state();
     const std::optional<CommandItem> folder = state.store().item(state.store().navigationPath());
     if (!folder || !state.pendingVariablePrompt())
         return new QWidget(parent);
-    return new VariablePromptPanel(PopoverController::of(state), *folder, *state.pendingVariablePrompt(),
-                                   parent);
+    return new VariablePromptPanel(popover, *folder, *state.pendingVariablePrompt(), parent);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "ui/popover/CommandListSection.h"
 #include "ui/popover/CommandListView.h"
 #include "ui/popover/ElidedLabel.h"
-#include "ui/popover/PopoverRunFlow.h"
+#include "ui/popover/PopoverController.h"
 #include "ui/popover/RowAccessories.h"
 #include "ui/popover/RowStatusView.h"
 #include "ui/popover/UIScaleMetrics.h"
@@ -60,21 +60,23 @@ protected:
     PopoverState &state() { return *m_popover.state; }
     CommandStore &store() { return m_popover.store(); }
 
-    // Drops the list, the flow and the state, in that order.
+    // Drops the list, the controller and the state, in that order.
     void cleanupList();
 
     PopoverFixture m_popover;
-    std::unique_ptr<RecordingRunTarget> m_target;
-    std::unique_ptr<PopoverRunFlow> m_flow;
+    // Owned by the controller.
+    RecordingRunTarget *m_target = nullptr;
+    std::unique_ptr<PopoverController> m_controller;
     std::unique_ptr<CommandListSection> m_section;
 };
 
 inline void CommandListFixture::open(const QList<CommandItem> &tree, int height) {
     cleanupList();
     QVERIFY(m_popover.open(tree));
-    m_target = std::make_unique<RecordingRunTarget>(store());
-    m_flow = std::make_unique<PopoverRunFlow>(state(), *m_target);
-    m_section = std::make_unique<CommandListSection>(state());
+    auto target = std::make_unique<RecordingRunTarget>(store());
+    m_target = target.get();
+    m_controller = std::make_unique<PopoverController>(state(), std::move(target));
+    m_section = std::make_unique<CommandListSection>(*m_controller);
     m_section->resize(420, height);
     m_section->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_section.get()));
@@ -82,7 +84,7 @@ inline void CommandListFixture::open(const QList<CommandItem> &tree, int height)
 
 inline void CommandListFixture::cleanupList() {
     m_section.reset();
-    m_flow.reset();
-    m_target.reset();
+    m_controller.reset();
+    m_target = nullptr;
     m_popover.state.reset();
 }

@@ -16,8 +16,7 @@ struct PopoverControllerFixture {
     PopoverKeyboardBridge bridge;
     RecordingRunTarget *target = nullptr;
     std::unique_ptr<PopoverState> popoverState;
-    // A child of the state.
-    PopoverController *controller = nullptr;
+    std::unique_ptr<PopoverController> controller;
 
     CommandStore &store() const { return *storage.store; }
     PopoverState &state() const { return *popoverState; }
@@ -26,6 +25,7 @@ struct PopoverControllerFixture {
     // Opens the store on `tree` and makes the controller over it, which then "appears" as the popover view
     // does; false when the tree could not be written.
     bool open(const QList<CommandItem> &tree) {
+        controller.reset();
         popoverState.reset();
         if (!storage.open(tree))
             return false;
@@ -35,7 +35,7 @@ struct PopoverControllerFixture {
         auto recording = std::make_unique<RecordingRunTarget>(*storage.store);
         target = recording.get();
         popoverState = std::make_unique<PopoverState>(environment);
-        controller = new PopoverController(*popoverState, std::move(recording));
+        controller = std::make_unique<PopoverController>(*popoverState, std::move(recording));
         controller->reactions().handleAppear();
         return true;
     }

@@ -6,7 +6,7 @@
 #include "support/BenchStats.h"
 #include "ui/popover/CommandListSection.h"
 #include "ui/popover/CommandListView.h"
-#include "ui/popover/PopoverRunFlow.h"
+#include "ui/popover/PopoverController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -43,9 +43,8 @@ int main(int argc, char **argv) {
     if (!popover.open({StoreFixture::item(QStringLiteral("Big"), {}, many),
                        StoreFixture::item(QStringLiteral("Small"))}))
         return 1;
-    CommandStoreRunTarget target(popover.store());
-    PopoverRunFlow flow(*popover.state, target);
-    CommandListSection section(*popover.state);
+    PopoverController controller(*popover.state);
+    CommandListSection section(controller);
     section.resize(420, 480);
     section.show();
     QApplication::processEvents();

@@ -65,7 +65,7 @@ int main(int argc, char *argv[]) {
     PopoverWindow window(view);
     window.show();
     PopoverState &state = view->state();
-    PopoverController &controller = PopoverController::of(state);
+    PopoverController &controller = view->controller();
     const QString prefix = args.at(2);
 
     state.setSearchText(QStringLiteral("pro"));

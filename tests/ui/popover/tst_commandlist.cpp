@@ -238,7 +238,8 @@ void TestCommandList::importingAProjectFillsTheList() {
     WindowEnvironment environment = state().environment();
     environment.router = &router;
     PopoverState withRouter(environment);
-    CommandListSection section(withRouter);
+    PopoverController popover(withRouter);
+    CommandListSection section(popover);
 
     QTest::mouseClick(section.findChild<HoverButton *>("popover.importProjectButton"), Qt::LeftButton);
     QTRY_COMPARE(store().commands().size(), 1);

@@ -280,7 +280,7 @@ void TestPopoverKeyboard::handlerOfAGoneViewAnswersNothing() {
     // A key handler installed by a view that is gone answers nothing, so Escape still closes the popover.
     QVERIFY(m_popover.open(tree()));
     QVERIFY(m_popover.bridge.sendAction(Action::moveDown()));
-    delete m_popover.controller;
+    m_popover.controller.reset();
     QVERIFY(!m_popover.bridge.sendAction(Action::moveDown()));
 }
 

@@ -64,7 +64,7 @@ private:
 
 void TestPopoverPanels::init() {
     QVERIFY(m_popover.open(tree()));
-    m_section = std::make_unique<CommandListSection>(m_popover.state());
+    m_section = std::make_unique<CommandListSection>(*m_popover.controller);
     RowContextMenu::install(*m_section, *m_popover.controller);
     m_section->resize(420, 700);
     m_section->show();

@@ -48,7 +48,6 @@ private Q_SLOTS:
     void suppliedValuesServeOnlyTheirRequest_data();
     void suppliedValuesServeOnlyTheirRequest();
     void runningCommandIsStartedOnce();
-    void onePopoverHasOneFlow();
     void pendingRecordIsShownOnlyWithItsRowOrFolder_data();
     void pendingRecordIsShownOnlyWithItsRowOrFolder();
 
@@ -336,21 +335,6 @@ void TestPopoverRunFlow::runningCommandIsStartedOnce() {
     runner->releaseAll();
     QTRY_COMPARE(store.runningCommandID(), std::nullopt);
     QCOMPARE(store.lastRunSucceededID(), std::optional<QUuid>(plain.item.id));
-}
-
-void TestPopoverRunFlow::onePopoverHasOneFlow() {
-    QCOMPARE(&PopoverRunFlow::of(state()), m_flow.get());
-
-    // Without a flow of its own, the state makes one over its store and keeps it.
-    PopoverFixture other;
-    QVERIFY(other.open(tree()));
-    PopoverRunFlow &made = PopoverRunFlow::of(*other.state);
-    QCOMPARE(made.parent(), other.state.get());
-    QCOMPARE(&PopoverRunFlow::of(*other.state), &made);
-    {
-        PopoverRunFlow later(*other.state, *m_target);
-        QCOMPARE(&PopoverRunFlow::of(*other.state), &later);
-    }
 }
 
 void TestPopoverRunFlow::pendingRecordIsShownOnlyWithItsRowOrFolder_data() {
