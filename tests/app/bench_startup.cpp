@@ -14,7 +14,7 @@
 //   xvfb-run -a dbus-run-session -- bench_startup [runs] [path/to/zorvane]
 #include "core/model/CommandItem.h"
 #include "core/storage/StorageService.h"
-#include "platform/Process.h"
+#include "support/BenchProcess.h"
 #include "support/BenchStats.h"
 
 #include <QApplication>
@@ -41,10 +41,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using BenchProcess::Clock;
+using BenchProcess::milliseconds;
+using BenchProcess::start;
+using BenchProcess::stop;
+using BenchProcess::waitFor;
 
 constexpr int commandCount = 10'000;
-constexpr auto markerTimeout = std::chrono::seconds(20);
 constexpr double requiredWaitMilliseconds = 150;
 constexpr char bareArgument[] = "--bare";
 constexpr char bareMarker[] = "bare painted";
@@ -84,40 +87,6 @@ void pressHotKey(Keyboard &keyboard) {
     constexpr xcb_keysym_t control = 0xffe3;
     constexpr xcb_keysym_t shift = 0xffe1;
     keyboard.chord({control, shift, 'r'});
-}
-
-std::shared_ptr<Process> start(const QString &program, const QStringList &arguments) {
-    auto started = Process::start({program, arguments, Process::Input::nullDevice});
-    if (!started) {
-        std::fprintf(stderr, "%s\n", qPrintable(started.error().localizedDescription()));
-        std::exit(1);
-    }
-    return *started;
-}
-
-// Waits until `marker` has appeared `count` times in the process's output and gives the moment it was
-// seen; the output is drained in steps of one millisecond.
-std::optional<Clock::time_point> waitFor(Process &process, const QByteArray &marker, int count) {
-    const auto deadline = Clock::now() + markerTimeout;
-    while (Clock::now() < deadline) {
-        const bool ended = process.waitForFinished(Clock::now() + std::chrono::milliseconds(1));
-        if (process.output().count(marker) >= count)
-            return Clock::now();
-        if (ended)
-            break;
-    }
-    std::fprintf(stderr, "no \"%s\" #%d; output:\n%s\n", marker.constData(), count,
-                 process.output().constData());
-    return std::nullopt;
-}
-
-void stop(Process &process) {
-    process.sendSignal(SIGTERM);
-    process.waitForFinished(Clock::now() + std::chrono::seconds(5));
-}
-
-double milliseconds(Clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
 }
 
 void report(const char *what, const QList<double> &values, const char *unit = "ms") {
@@ -198,15 +167,7 @@ int main(int argc, char **argv) {
 
     // Every file the application touches stays in this folder; its children inherit the environment.
     QTemporaryDir home;
-    for (const char *folder : {"config", "data", "cache", "runtime"})
-        QDir(home.path()).mkpath(QString::fromLatin1(folder));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("runtime")).toLocal8Bit());
+    BenchProcess::usePrivateHome(home);
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("QT_LOGGING_RULES", "zorvane.shell.debug=true");
 
