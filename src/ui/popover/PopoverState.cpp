@@ -5,25 +5,7 @@
 #include "ui/popover/PopoverListMetrics.h"
 #include "ui/popover/UIScaleMetrics.h"
 
-#include <QLocale>
-
 #include <algorithm>
-
-namespace {
-
-// Outside the Turkic languages, Unicode case folding is what every locale does; only there does a dotted or
-// dotless i fold differently, so only there is the slower locale lowering worth its cost.
-bool foldsLikeTurkic(const QLocale &locale) {
-    return locale.language() == QLocale::Turkish || locale.language() == QLocale::Azerbaijani;
-}
-
-bool containsIgnoringCase(const QString &text, const QString &query, const QLocale &locale, bool turkic) {
-    if (!turkic)
-        return text.contains(query, Qt::CaseInsensitive);
-    return locale.toLower(text).contains(locale.toLower(query));
-}
-
-} // namespace
 
 PopoverState::PopoverState(const WindowEnvironment &environment,
                            const std::optional<PopoverPreviewState> &preview, QObject *parent)
@@ -113,12 +95,11 @@ QString PopoverState::trimmedSearchText() const {
 }
 
 QList<CommandItem> PopoverState::visibleItems() const {
-    QList<CommandItem> items = levelItems();
+    const QList<CommandItem> items = levelItems();
     const QString query = trimmedSearchText();
     if (query.isEmpty())
         return items;
-    items.removeIf([&query](const CommandItem &item) { return !matches(item, query); });
-    return items;
+    return m_search.search(items, query);
 }
 
 bool PopoverState::matchesSearch(const CommandItem &item) const {
@@ -126,13 +107,7 @@ bool PopoverState::matchesSearch(const CommandItem &item) const {
 }
 
 bool PopoverState::matches(const CommandItem &item, const QString &trimmedQuery) {
-    const QLocale locale;
-    const bool turkic = foldsLikeTurkic(locale);
-    if (containsIgnoringCase(item.name, trimmedQuery, locale, turkic) ||
-        containsIgnoringCase(item.command, trimmedQuery, locale, turkic))
-        return true;
-    const std::optional<QString> directory = item.trimmedWorkingDirectory();
-    return directory && containsIgnoringCase(*directory, trimmedQuery, locale, turkic);
+    return SearchIndex::matches(item, trimmedQuery);
 }
 
 bool PopoverState::isConfirmationPending(const CommandItem &item) const {

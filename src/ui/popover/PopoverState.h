@@ -4,6 +4,7 @@
 #include "app/PopoverKeyboardBridge.h"
 #include "app/WindowRouter.h"
 #include "core/model/CommandItem.h"
+#include "ui/popover/SearchIndex.h"
 
 #include <QHash>
 #include <QList>
@@ -111,7 +112,8 @@ public:
     // --- What the list shows ---
     // The items of the current level, unfiltered; empty when the navigation path does not resolve.
     QList<CommandItem> levelItems() const;
-    // The level's items that match the search, in stored order; computed afresh on every call.
+    // The level's items that match the search, in stored order. Every call gives the answer for the tree and
+    // the search as they are now; the folded texts and the last answers behind it are kept between calls.
     QList<CommandItem> visibleItems() const;
     // The search text trimmed of white space and line breaks.
     QString trimmedSearchText() const;
@@ -167,4 +169,5 @@ private:
     bool m_selectionChangedByHover = false;
     QString m_searchText;
     bool m_copiedBackgroundOutput = false;
+    mutable SearchIndex m_search;
 };
