@@ -11,12 +11,14 @@
 
 ElidedLabel::ElidedLabel(const ThemeColor &color, QWidget *parent) : QWidget(parent), m_color(color) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_shown.setTextFormat(Qt::PlainText);
 }
 
 void ElidedLabel::setText(const QString &text) {
     if (m_text == text)
         return;
     m_text = text;
+    m_shownIsCurrent = false;
     setAccessibleName(TextBounds::head(text, TextBounds::hintLimit));
     updateGeometry();
     update();
@@ -46,11 +48,29 @@ QSize ElidedLabel::minimumSizeHint() const {
 void ElidedLabel::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setPen(m_color.resolve(palette()));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+    // A line break would start a second line, which only the full text layout places as before.
+    if (m_text.contains(QLatin1Char('\n'))) {
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+        return;
+    }
+    if (!m_shownIsCurrent) {
+        m_shown.setText(shownText());
+        m_shown.prepare(QTransform(), font());
+        m_shownIsCurrent = true;
+    }
+    // Centred as one line of the font, as the text layout centres it.
+    painter.drawStaticText(QPointF(0, (height() - QFontMetricsF(font()).height()) / 2), m_shown);
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent *event) {
+    m_shownIsCurrent = false;
+    QWidget::resizeEvent(event);
 }
 
 void ElidedLabel::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        m_shownIsCurrent = false;
         updateGeometry();
+    }
     QWidget::changeEvent(event);
 }

@@ -2,6 +2,7 @@
 
 #include "ui/common/Theme.h"
 
+#include <QStaticText>
 #include <QWidget>
 
 // One line of plain text, cut with an ellipsis where it does not fit. User data (names, commands, paths)
@@ -23,9 +24,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     QString m_text;
     ThemeColor m_color;
+    // The shown line, cut and laid out once and drawn as it is until the text, the width or the font
+    // changes: a list redraws its rows on every key, mostly with the same texts.
+    QStaticText m_shown;
+    bool m_shownIsCurrent = false;
 };
