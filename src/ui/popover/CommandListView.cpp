@@ -164,12 +164,16 @@ void CommandListView::placeEntries() {
     for (auto it = m_panelHeights.cbegin(); it != m_panelHeights.cend(); ++it)
         wanted.insert(it.key(), m_model.rowOf(it.key()));
 
+    // Rows that leave show the commands that arrive, as they stand: a search changes most rows in view at
+    // once, and building, showing and hiding rows costs far more than giving a shown row other texts.
+    QList<CommandRow *> leaving;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (wanted.contains(it.key())) {
             ++it;
             continue;
         }
-        releaseEntry(*it);
+        delete it->panel;
+        leaving.append(it->row);
         it = m_entries.erase(it);
     }
 
@@ -180,7 +184,9 @@ void CommandListView::placeEntries() {
         const CommandItem &item = m_model.itemAt(int(row));
         Entry &entry = m_entries[item.id];
         if (!entry.row) {
-            if (m_spareRows.isEmpty()) {
+            if (!leaving.isEmpty()) {
+                entry.row = leaving.takeLast();
+            } else if (m_spareRows.isEmpty()) {
                 entry.row = new CommandRow(m_rowContext, viewport());
                 entry.row->setScale(m_scale);
             } else {
@@ -208,6 +214,8 @@ void CommandListView::placeEntries() {
             entry.panel->setGeometry(padding, y + rowPixels + spacing, width,
                                      m_panelHeights.value(item.id) - spacing);
     }
+    for (CommandRow *row : std::as_const(leaving))
+        putAside(row);
     logViewport();
     followPointer();
 }
@@ -246,16 +254,15 @@ void CommandListView::followPointer() {
     m_rowContext.controller->pointerOver(under);
 }
 
-void CommandListView::releaseEntry(Entry &entry) {
-    delete entry.panel;
-    entry.row->hide();
+void CommandListView::putAside(CommandRow *row) {
+    row->hide();
     // A row put aside answers to no command's name until it shows one again.
-    entry.row->setObjectName(QString());
+    row->setObjectName(QString());
     // A handful of spare rows is enough for any scroll step; more would only hold memory.
     if (m_spareRows.size() < 4)
-        m_spareRows.append(entry.row);
+        m_spareRows.append(row);
     else
-        entry.row->deleteLater();
+        row->deleteLater();
 }
 
 QList<CommandRow *> CommandListView::rows() const {

@@ -82,7 +82,7 @@ private:
     int scrollTarget(int row, int current) const;
     // Builds, reuses and places the rows that are near the viewport.
     void placeEntries();
-    void releaseEntry(Entry &entry);
+    void putAside(CommandRow *row);
     void logRow(const char *what, const std::optional<QUuid> &id) const;
     void logViewport();
 

@@ -105,6 +105,7 @@ void CommandRow::setItem(const CommandItem &item, qsizetype index) {
 
 void CommandRow::refresh() {
     const CommandRowController &controller = *m_context.controller;
+    const CommandRowController::Flags before = m_flags;
     m_flags = controller.flags(m_item);
     using Mode = RowStatusView::Mode;
     const Mode mode = m_flags.running ? Mode::running : m_flags.succeeded ? Mode::succeeded : Mode::icon;
@@ -113,7 +114,10 @@ void CommandRow::refresh() {
     const bool wasHovered = m_accessories->buttonLayer()->isVisibleTo(m_accessories);
     m_accessories->setHovered(m_flags.hovered);
     m_directory->setText(controller.directoryLine(m_item));
-    update();
+    // The row itself draws only the highlight and the drop outline; its parts redraw what changed in them.
+    // Every row is refreshed at each key, but a key changes the highlight of two rows at most.
+    if (m_flags.highlighted != before.highlighted || m_flags.dropTarget != before.dropTarget)
+        update();
     if (m_flags.hovered && !wasHovered)
         logButtons();
 }
