@@ -129,11 +129,9 @@ PopoverFooterBar::PopoverFooterBar(PopoverController &controller, QWidget *paren
 
 QList<PopoverKeyboardHints::Hint> PopoverFooterBar::keyboardHints(PopoverController &controller) {
     PopoverState &state = controller.state();
-    const bool questionOpen =
-        state.pendingDeleteID() || state.pendingConfirmRun() || state.pendingVariablePrompt();
     const QList<CommandItem> visible = state.visibleItems();
     const qsizetype index = PopoverSelection::indexOf(state.selectedCommandID(), visible);
-    return PopoverKeyboardHints::hints(questionOpen,
+    return PopoverKeyboardHints::hints(state.isQuestionOpen(),
                                        index >= 0 ? std::optional(visible.at(index)) : std::nullopt,
                                        !controller.store().navigationPath().isEmpty(), state.isSearchEmpty());
 }

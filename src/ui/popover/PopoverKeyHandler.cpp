@@ -115,7 +115,7 @@ bool PopoverKeyHandler::confirm(bool chain, const QList<CommandItem> &visible) {
 }
 
 bool PopoverKeyHandler::questionBlocksNavigation() const {
-    return m_state.pendingVariablePrompt() || m_state.pendingDeleteID() || m_state.pendingConfirmRun();
+    return m_state.isQuestionOpen();
 }
 
 bool PopoverKeyHandler::drillIn(const QList<CommandItem> &visible) {

@@ -110,6 +110,10 @@ bool PopoverState::matches(const CommandItem &item, const QString &trimmedQuery)
     return SearchIndex::matches(item, trimmedQuery);
 }
 
+bool PopoverState::isQuestionOpen() const {
+    return m_pendingDeleteID || m_pendingConfirmRun || m_pendingVariablePrompt;
+}
+
 bool PopoverState::isConfirmationPending(const CommandItem &item) const {
     return m_pendingConfirmRun && m_pendingConfirmRun->commandID == item.id;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/model/CommandRunKind.h"
 #include "app/PopoverKeyboardBridge.h"
 #include "app/WindowRouter.h"
 #include "core/model/CommandItem.h"
@@ -123,6 +122,9 @@ public:
     bool matchesSearch(const CommandItem &item) const;
     static bool matches(const CommandItem &item, const QString &trimmedQuery);
 
+    // A deletion, a run to confirm or a variable prompt waits for its answer; the chain choice does not
+    // count. The key handler and the footer's hints both go by it.
+    bool isQuestionOpen() const;
     bool isConfirmationPending(const CommandItem &item) const;
     bool isVariablePromptPending(const CommandItem &item) const;
     InlinePanel panelFor(const QUuid &id) const;

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void listHeight_data();
     void listHeight();
     void panelOrderUnderOneRow();
+    void questionOpen_data();
+    void questionOpen();
     void folderPanel();
     void previewSeeding_data();
     void previewSeeding();
@@ -180,6 +182,38 @@ void TestPopoverState::listHeight() {
             fixture.store().commands().at(row - 1).id, {}, CommandRunKind::single, variables});
     }
     QCOMPARE(fixture.state->listHeight(), expected);
+}
+
+void TestPopoverState::questionOpen_data() {
+    QTest::addColumn<QStringList>("pending");
+    QTest::addColumn<bool>("open");
+
+    QTest::newRow("nothing pending") << QStringList{} << false;
+    QTest::newRow("a deletion to answer") << QStringList{"delete"} << true;
+    QTest::newRow("a run to confirm") << QStringList{"confirm"} << true;
+    QTest::newRow("a variable prompt") << QStringList{"prompt"} << true;
+    QTest::newRow("the chain choice alone is no question") << QStringList{"chain"} << false;
+    QTest::newRow("the chain choice beside a prompt") << QStringList{"chain", "prompt"} << true;
+    QTest::newRow("every kind at once") << QStringList{"delete", "confirm", "prompt", "chain"} << true;
+}
+
+void TestPopoverState::questionOpen() {
+    QFETCH(QStringList, pending);
+    QFETCH(bool, open);
+
+    PopoverFixture fixture;
+    QVERIFY(fixture.open(numbered(2)));
+    PopoverState &state = *fixture.state;
+    const QUuid id = fixture.store().commands().first().id;
+    if (pending.contains("delete"))
+        state.setPendingDeleteID(id);
+    if (pending.contains("confirm"))
+        state.setPendingConfirmRun(PendingConfirmRun{id, {}, CommandRunKind::single});
+    if (pending.contains("prompt"))
+        state.setPendingVariablePrompt(PendingVariablePrompt{id, {}, CommandRunKind::single, {"a"}});
+    if (pending.contains("chain"))
+        state.setPendingChainChoiceID(id);
+    QCOMPARE(state.isQuestionOpen(), open);
 }
 
 void TestPopoverState::panelOrderUnderOneRow() {
