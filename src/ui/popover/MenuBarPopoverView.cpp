@@ -284,21 +284,8 @@ void MenuBarPopoverView::refreshBanners() {
     const CommandStore &store = m_state->store();
     const UIScale scale = store.uiScale();
     QList<QWidget *> sections;
-    if (const std::optional<ErrorBannerContent> error = PopoverBanners::runOrStorageError(store))
-        sections.append(PopoverBannerViews::errorBanner(*error, *m_bannerActions, scale, m_bannerSlot));
-    if (const std::optional<ErrorBannerContent> error = PopoverBanners::externalError(store))
-        sections.append(PopoverBannerViews::errorBanner(*error, *m_bannerActions, scale, m_bannerSlot));
-    for (const RunningBackgroundJob &job : store.runningBackgroundJobs())
-        sections.append(PopoverBannerViews::backgroundJobRow(job, *m_bannerActions, scale, m_bannerSlot));
-    if (const std::optional<QString> &output = store.lastBackgroundOutput())
-        sections.append(PopoverBannerViews::lastOutputPanel(*output, m_state->copiedBackgroundOutput(),
-                                                            *m_bannerActions, scale, m_bannerSlot));
-    if (store.shellProfileEnabledNotice())
-        sections.append(PopoverBannerViews::shellProfileNotice(*m_bannerActions, scale, m_bannerSlot));
-    if (store.accessibilityFallbackNotice())
-        sections.append(PopoverBannerViews::accessibilityNotice(*m_bannerActions, scale, m_bannerSlot));
-    if (const std::optional<QString> &session = store.tmuxDetachedSession())
-        sections.append(PopoverBannerViews::tmuxNotice(*session, *m_bannerActions, scale, m_bannerSlot));
+    for (const PopoverBanner &banner : PopoverBanners::shown(store, m_state->copiedBackgroundOutput()))
+        sections.append(PopoverBannerViews::view(banner, *m_bannerActions, scale, m_bannerSlot));
     fill(m_bannerSlot, sections);
 }
 

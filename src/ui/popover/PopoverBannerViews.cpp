@@ -11,14 +11,18 @@
 
 #include <QCryptographicHash>
 #include <QHBoxLayout>
-#include <QLoggingCategory>
 #include <QLabel>
+#include <QLoggingCategory>
+
+#include <variant>
 
 using namespace NoticePieces;
 
 Q_LOGGING_CATEGORY(outputLog, "zorvane.popover.output", QtInfoMsg)
 
 namespace {
+
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 
 QString text(const char *key) {
     return L10n::string(QString::fromLatin1(key));
@@ -130,8 +134,9 @@ NoticeSection *backgroundJobRow(const RunningBackgroundJob &job, PopoverBannerAc
 NoticeSection *lastOutputPanel(const QString &output, bool copied, PopoverBannerActions &actions,
                                UIScale scale, QWidget *parent) {
     // Tests from outside see what the panel shows by its digest: output may hold what must not be logged.
-    qCDebug(outputLog).noquote() << "background output shown, sha256"
-                                 << QCryptographicHash::hash(output.toUtf8(), QCryptographicHash::Sha256).toHex();
+    qCDebug(outputLog).noquote()
+        << "background output shown, sha256"
+        << QCryptographicHash::hash(output.toUtf8(), QCryptographicHash::Sha256).toHex();
     NoticeSection *panel = section("popover.lastOutput", parent);
     panel->row()->addWidget(bannerIcon(QStringLiteral("bolt.fill"), ThemeColor::secondary(), scale, panel), 0,
                             Qt::AlignTop);
@@ -235,6 +240,22 @@ NoticeSection *tmuxNotice(const QString &session, PopoverBannerActions &actions,
     notice->row()->addWidget(copy, 0, Qt::AlignTop);
     addDismiss(notice, scale, [&actions] { actions.dismissTmuxNotice(); });
     return notice;
+}
+
+NoticeSection *view(const PopoverBanner &banner, PopoverBannerActions &actions, UIScale scale,
+                    QWidget *parent) {
+    using Banner = PopoverBanner;
+    return std::visit(
+        Overloaded{
+            [&](const ErrorBannerContent &error) { return errorBanner(error, actions, scale, parent); },
+            [&](const RunningBackgroundJob &job) { return backgroundJobRow(job, actions, scale, parent); },
+            [&](const Banner::LastOutput &output) {
+                return lastOutputPanel(output.text, output.copied, actions, scale, parent);
+            },
+            [&](const Banner::ShellProfileNotice &) { return shellProfileNotice(actions, scale, parent); },
+            [&](const Banner::AccessibilityNotice &) { return accessibilityNotice(actions, scale, parent); },
+            [&](const Banner::TmuxNotice &tmux) { return tmuxNotice(tmux.session, actions, scale, parent); }},
+        banner.content);
 }
 
 } // namespace PopoverBannerViews

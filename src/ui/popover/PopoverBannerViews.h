@@ -14,6 +14,10 @@ struct RunningBackgroundJob;
 // afresh whenever what they show changes; their buttons call the banner actions.
 namespace PopoverBannerViews {
 
+// The view of one banner the popover shows.
+NoticeSection *view(const PopoverBanner &banner, PopoverBannerActions &actions, UIScale scale,
+                    QWidget *parent);
+
 NoticeSection *errorBanner(const ErrorBannerContent &content, PopoverBannerActions &actions, UIScale scale,
                            QWidget *parent);
 NoticeSection *backgroundJobRow(const RunningBackgroundJob &job, PopoverBannerActions &actions, UIScale scale,

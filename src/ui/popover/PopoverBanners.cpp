@@ -51,6 +51,25 @@ std::optional<ErrorBannerContent> externalError(const CommandStore &store) {
         ErrorBannerContent::Source::external, *store.externalErrorMessage(), {}, false, {}};
 }
 
+QList<PopoverBanner> shown(const CommandStore &store, bool copiedBackgroundOutput) {
+    QList<PopoverBanner> banners;
+    if (std::optional<ErrorBannerContent> error = runOrStorageError(store))
+        banners.append({std::move(*error)});
+    if (std::optional<ErrorBannerContent> error = externalError(store))
+        banners.append({std::move(*error)});
+    for (const RunningBackgroundJob &job : store.runningBackgroundJobs())
+        banners.append({job});
+    if (const std::optional<QString> &output = store.lastBackgroundOutput())
+        banners.append({PopoverBanner::LastOutput{*output, copiedBackgroundOutput}});
+    if (store.shellProfileEnabledNotice())
+        banners.append({PopoverBanner::ShellProfileNotice{}});
+    if (store.accessibilityFallbackNotice())
+        banners.append({PopoverBanner::AccessibilityNotice{}});
+    if (const std::optional<QString> &session = store.tmuxDetachedSession())
+        banners.append({PopoverBanner::TmuxNotice{*session}});
+    return banners;
+}
+
 QString welcomeHotKeyLine(const HotKeyManager *hotKeys) {
     if (hotKeys && hotKeys->isRegistered())
         return L10n::format(QStringLiteral("popover.welcome.hotkey"), displayName(hotKeys->selectedPreset()));

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/runner/BackgroundJobs.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUuid>
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 class CommandStore;
 class HotKeyManager;
@@ -25,8 +29,36 @@ struct ErrorBannerContent {
     friend bool operator==(const ErrorBannerContent &, const ErrorBannerContent &) = default;
 };
 
+// One banner or notice under the search field, with what it shows.
+struct PopoverBanner {
+    struct LastOutput {
+        QString text;
+        bool copied = false;
+        friend bool operator==(const LastOutput &, const LastOutput &) = default;
+    };
+    struct ShellProfileNotice {
+        friend bool operator==(const ShellProfileNotice &, const ShellProfileNotice &) = default;
+    };
+    struct AccessibilityNotice {
+        friend bool operator==(const AccessibilityNotice &, const AccessibilityNotice &) = default;
+    };
+    struct TmuxNotice {
+        QString session;
+        friend bool operator==(const TmuxNotice &, const TmuxNotice &) = default;
+    };
+
+    std::variant<ErrorBannerContent, RunningBackgroundJob, LastOutput, ShellProfileNotice,
+                 AccessibilityNotice, TmuxNotice>
+        content;
+};
+
 // Which banners and notices the popover shows, and what their buttons do. Widget-free.
 namespace PopoverBanners {
+
+// Every banner and notice to show, top to bottom: the run or storage error, the error of an outside
+// request, one row per running background job, the last background output, then the shell profile, the
+// accessibility and the tmux notices.
+QList<PopoverBanner> shown(const CommandStore &store, bool copiedBackgroundOutput);
 
 // The exit code of a shell that did not find the command.
 inline constexpr int commandNotFoundExitCode = 127;

@@ -3,6 +3,7 @@
 #include "app/PopoverKeyboardBridge.h"
 #include "app/WindowRouter.h"
 #include "core/model/CommandItem.h"
+#include "core/model/CommandRunKind.h"
 #include "ui/popover/SearchIndex.h"
 
 #include <QHash>

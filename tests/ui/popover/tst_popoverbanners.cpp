@@ -29,12 +29,34 @@ struct BannerFixture : PopoverFixture {
     }
 };
 
+// "error run", "error storage Could not save", "job Build", "output copied", "shell profile",
+// "accessibility", "tmux dev".
+QString describe(const PopoverBanner &banner) {
+    if (const auto *error = std::get_if<ErrorBannerContent>(&banner.content)) {
+        if (error->source == Source::run)
+            return QStringLiteral("error run");
+        const char *source = error->source == Source::storage ? "storage" : "external";
+        return QStringLiteral("error %1 %2").arg(QLatin1String(source), error->message);
+    }
+    if (const auto *job = std::get_if<RunningBackgroundJob>(&banner.content))
+        return QStringLiteral("job ") + job->name;
+    if (const auto *output = std::get_if<PopoverBanner::LastOutput>(&banner.content))
+        return output->copied ? QStringLiteral("output copied") : QStringLiteral("output");
+    if (std::holds_alternative<PopoverBanner::ShellProfileNotice>(banner.content))
+        return QStringLiteral("shell profile");
+    if (std::holds_alternative<PopoverBanner::AccessibilityNotice>(banner.content))
+        return QStringLiteral("accessibility");
+    return QStringLiteral("tmux ") + std::get<PopoverBanner::TmuxNotice>(banner.content).session;
+}
+
 } // namespace
 
 class TestPopoverBanners : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void bannersAndTheirOrder_data();
+    void bannersAndTheirOrder();
     void errorChoice_data();
     void errorChoice();
     void closingTheRunErrorKeepsTheStorageError();
@@ -47,6 +69,61 @@ private Q_SLOTS:
     void tmuxAndJobs();
     void welcomeWithoutHotKey();
 };
+
+void TestPopoverBanners::bannersAndTheirOrder_data() {
+    // What is set: "storage", "external", "jobs" (Build and Lint), "output", "copied", "profile",
+    // "accessibility", "tmux"; a run error is always set where "run" is.
+    QTest::addColumn<QStringList>("set");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("nothing to tell shows no banner") << QStringList{} << QStringList{};
+    QTest::newRow("everything at once, top to bottom")
+        << QStringList{"run", "external", "jobs", "output", "profile", "accessibility", "tmux"}
+        << QStringList{"error run",     "error external No such folder",
+                       "job Build",     "job Lint",
+                       "output",        "shell profile",
+                       "accessibility", "tmux dev"};
+    QTest::newRow("the run error hides the storage error")
+        << QStringList{"run", "storage"} << QStringList{"error run"};
+    QTest::newRow("the storage error shows without a run error")
+        << QStringList{"storage", "external"}
+        << QStringList{"error storage Could not save", "error external No such folder"};
+    QTest::newRow("the notices keep their order without the rest")
+        << QStringList{"tmux", "accessibility", "profile"}
+        << QStringList{"shell profile", "accessibility", "tmux dev"};
+    QTest::newRow("the output carries its copied mark")
+        << QStringList{"output", "copied", "jobs"} << QStringList{"job Build", "job Lint", "output copied"};
+}
+
+void TestPopoverBanners::bannersAndTheirOrder() {
+    QFETCH(QStringList, set);
+    QFETCH(QStringList, expected);
+    BannerFixture fixture;
+    QVERIFY(fixture.open());
+    CommandStore &store = fixture.store();
+    if (set.contains("run"))
+        store.setLastError(TerminalRunnerError::emptyCommand());
+    if (set.contains("storage"))
+        store.setStorageErrorMessage(QStringLiteral("Could not save"));
+    if (set.contains("external"))
+        store.setExternalErrorMessage(QStringLiteral("No such folder"));
+    if (set.contains("jobs"))
+        store.setRunningBackgroundJobs({{QUuid::createUuid(), QStringLiteral("Build"), QDateTime()},
+                                        {QUuid::createUuid(), QStringLiteral("Lint"), QDateTime()}});
+    if (set.contains("output"))
+        store.setLastBackgroundOutput(QStringLiteral("done"));
+    if (set.contains("profile"))
+        store.setShellProfileEnabledNotice(true);
+    if (set.contains("accessibility"))
+        store.setAccessibilityFallbackNotice(true);
+    if (set.contains("tmux"))
+        store.setTmuxDetachedSession(QStringLiteral("dev"));
+
+    QStringList shown;
+    for (const PopoverBanner &banner : PopoverBanners::shown(store, set.contains("copied")))
+        shown.append(describe(banner));
+    QCOMPARE(shown, expected);
+}
 
 void TestPopoverBanners::errorChoice_data() {
     QTest::addColumn<std::optional<TerminalRunnerError>>("error");
