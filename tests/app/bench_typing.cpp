@@ -225,11 +225,30 @@ bool shown(const Process &process, qsizetype count) {
     return process.output().count("popover shown") >= count;
 }
 
-Figures measureZorvane(XTest::Keyboard &keyboard, const QString &zorvane, const QString &storage, int rounds) {
+// The rounds pressed into `window` of `program`, which is stopped afterwards; nothing measured without one.
+Figures measureWindow(XTest::Keyboard &keyboard, Process &program, const char *name,
+                      const std::optional<xcb_window_t> &window, int rounds) {
     Figures figures;
+    if (window) {
+        RepaintWatch watch(*window);
+        // Until the first picture is complete: rofi goes on reading names for a moment after it shows.
+        watch.settle(std::chrono::milliseconds(500));
+        figures.idleRepaints = watch.idleRepaints(idleSpan);
+        pressRounds(keyboard, watch, rounds, figures.samples, figures.missed);
+        figures.measured = watch.isWatching();
+    } else {
+        const bool ended = program.waitForFinished(Clock::now());
+        std::fprintf(stderr, "%s showed no window%s; output:\n%s\n", name, ended ? " and ended" : "",
+                     program.output().constData());
+    }
+    BenchProcess::stop(program);
+    return figures;
+}
+
+Figures measureZorvane(XTest::Keyboard &keyboard, const QString &zorvane, const QString &storage, int rounds) {
     auto app = BenchProcess::start(zorvane, {QStringLiteral("--uitest-storage-path"), storage});
     if (!BenchProcess::waitFor(*app, "launching finished", 1))
-        return figures;
+        return measureWindow(keyboard, *app, "zorvane", std::nullopt, rounds);
     // The hot key is grabbed a moment after start-up; pressed again only when a press showed nothing.
     for (int attempt = 0; attempt < 10 && !shown(*app, 1); ++attempt) {
         keyboard.press({keyControl, keyShift, 'r'});
@@ -238,42 +257,15 @@ Figures measureZorvane(XTest::Keyboard &keyboard, const QString &zorvane, const 
             app->waitForFinished(Clock::now() + std::chrono::milliseconds(5));
     }
     const std::optional<xcb_window_t> window = shown(*app, 1) ? windowOf(*app) : std::nullopt;
-    if (!window) {
-        std::fprintf(stderr, "zorvane showed no popover; output:\n%s\n", app->output().constData());
-        BenchProcess::stop(*app);
-        return figures;
-    }
-    RepaintWatch watch(*window);
-    watch.settle(std::chrono::milliseconds(500));
-    figures.idleRepaints = watch.idleRepaints(idleSpan);
-    pressRounds(keyboard, watch, rounds, figures.samples, figures.missed);
-    figures.measured = watch.isWatching();
-    BenchProcess::stop(*app);
-    return figures;
+    return measureWindow(keyboard, *app, "zorvane", window, rounds);
 }
 
 Figures measureRofi(XTest::Keyboard &keyboard, const QString &rofi, const QString &names, int rounds) {
-    Figures figures;
     auto peer = BenchProcess::start(
         rofi, {QStringLiteral("-dmenu"), QStringLiteral("-input"), names, QStringLiteral("-kb-cancel"),
                QStringLiteral("Control+g"), QStringLiteral("-kb-clear-line"), QStringLiteral("Escape"),
                QStringLiteral("-theme-str"), QStringLiteral("* { blink: false; }")});
-    const std::optional<xcb_window_t> window = windowOf(*peer);
-    if (!window) {
-        const bool ended = peer->waitForFinished(Clock::now());
-        std::fprintf(stderr, "rofi showed no window%s; output:\n%s\n", ended ? " and ended" : "",
-                     peer->output().constData());
-        BenchProcess::stop(*peer);
-        return figures;
-    }
-    RepaintWatch watch(*window);
-    // Until it has read every name.
-    watch.settle(std::chrono::milliseconds(500));
-    figures.idleRepaints = watch.idleRepaints(idleSpan);
-    pressRounds(keyboard, watch, rounds, figures.samples, figures.missed);
-    figures.measured = watch.isWatching();
-    BenchProcess::stop(*peer);
-    return figures;
+    return measureWindow(keyboard, *peer, "rofi", windowOf(*peer), rounds);
 }
 
 void report(int count, int rounds, const Figures &zorvane, const std::optional<Figures> &rofi) {
