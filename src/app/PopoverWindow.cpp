@@ -1,5 +1,7 @@
 #include "app/PopoverWindow.h"
 
+#include "ui/common/AccessibleRole.h"
+
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QHideEvent>
@@ -14,6 +16,9 @@
 PopoverWindow::PopoverWindow(QWidget *content, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_content(content) {
     setObjectName(QStringLiteral("popover"));
+    // A screen reader names the window that came up by its title, the product's name.
+    setWindowTitle(QStringLiteral("Zorvane"));
+    AccessibleRole::setWindow(this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(frameWidth, frameWidth, frameWidth, frameWidth);
     // The window takes the content's height for its width itself (fitToContent); a layout constraint would

@@ -1,6 +1,7 @@
 #include "ui/popover/CommandListView.h"
 
 #include "core/store/CommandStore.h"
+#include "ui/common/AccessibleRole.h"
 #include "ui/popover/CommandListModel.h"
 #include "ui/popover/UIScaleMetrics.h"
 
@@ -20,6 +21,7 @@ CommandListView::CommandListView(PopoverState &state, CommandListModel &model,
     setFrameShape(QFrame::NoFrame);
     // A click on a row must leave the keyboard with the search field: typing filters whatever was clicked.
     setFocusPolicy(Qt::NoFocus);
+    AccessibleRole::set(this, QAccessible::List);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);

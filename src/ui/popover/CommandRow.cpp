@@ -1,5 +1,6 @@
 #include "ui/popover/CommandRow.h"
 
+#include "ui/common/AccessibleRole.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/Theme.h"
 #include "ui/popover/ElidedLabel.h"
@@ -43,6 +44,8 @@ CommandRow::CommandRow(const Context &context, QWidget *parent)
     setMouseTracking(true);
     setAcceptDrops(true);
     setAttribute(Qt::WA_Hover, false);
+    // An item of the list, named by its command; its buttons, named by their hints, are its children.
+    AccessibleRole::set(this, QAccessible::ListItem);
     m_name->setObjectName(QStringLiteral("name"));
     m_command->setObjectName(QStringLiteral("command"));
     m_directory->setObjectName(QStringLiteral("directory"));

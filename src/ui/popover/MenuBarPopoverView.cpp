@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // The interface's own texts as the popover shows them, at debug level, so a test driving the running
@@ -125,6 +127,10 @@ MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Opt
                         &PopoverState::pendingVariablePromptChanged})
         connect(&state, signal, this, &MenuBarPopoverView::refreshListHeight);
     connect(&state, &PopoverState::pendingConfirmRunChanged, this, &MenuBarPopoverView::refreshFolderPanel);
+    // The questions under rows are made as the list lays itself out.
+    for (auto signal : {&PopoverState::pendingDeleteIDChanged, &PopoverState::pendingChainChoiceIDChanged,
+                        &PopoverState::pendingConfirmRunChanged, &PopoverState::pendingVariablePromptChanged})
+        connect(&state, signal, this, &MenuBarPopoverView::refreshTabOrder, Qt::QueuedConnection);
     connect(&state, &PopoverState::pendingVariablePromptChanged, this,
             &MenuBarPopoverView::refreshFolderPanel);
     if (HotKeyManager *hotKeys = environment.hotKeyManager) {
@@ -231,7 +237,29 @@ void MenuBarPopoverView::buildSections() {
     refreshNavigation();
     refreshBanners();
     refreshListHeight();
+    refreshTabOrder();
     m_rebuilding = false;
+}
+
+QList<QWidget *> MenuBarPopoverView::focusChain() const {
+    QList<QWidget *> chain;
+    for (QWidget *widget : findChildren<QWidget *>())
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(this))
+            chain.append(widget);
+    const auto place = [this](const QWidget *widget) {
+        const QPoint at = widget->mapTo(this, QPoint());
+        return std::pair(at.y() + widget->height() / 2, at.x());
+    };
+    std::stable_sort(chain.begin(), chain.end(),
+                     [&](const QWidget *a, const QWidget *b) { return place(a) < place(b); });
+    return chain;
+}
+
+void MenuBarPopoverView::refreshTabOrder() {
+    // Sections come and go in any order; Tab follows where they stand, not when they were made.
+    const QList<QWidget *> chain = focusChain();
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 void MenuBarPopoverView::clearSlot(QWidget *slot) {
@@ -250,6 +278,7 @@ void MenuBarPopoverView::fill(QWidget *slot, const QList<QWidget *> &sections) {
         section->show();
     }
     slot->setVisible(!sections.isEmpty());
+    refreshTabOrder();
 }
 
 void MenuBarPopoverView::refreshWelcome() {

@@ -38,6 +38,8 @@ public:
 
     PopoverState &state() const { return *m_state; }
     PopoverController &controller() const { return *m_controller; }
+    // The controls Tab visits, in the order it visits them: top to bottom, and left to right on a line.
+    QList<QWidget *> focusChain() const;
     PopoverBannerActions &bannerActions() const { return *m_bannerActions; }
     HintOverlay *hintOverlay() const { return m_hintOverlay; }
     // The widget the list factory made.
@@ -60,6 +62,7 @@ private:
     void refreshListHeight();
     void clearSlot(QWidget *slot);
     void fill(QWidget *slot, const QList<QWidget *> &sections);
+    void refreshTabOrder();
     // Hands a typed character to the search field, which takes the keyboard; false when it cannot.
     bool typeIntoSearch(QKeyEvent *event);
 

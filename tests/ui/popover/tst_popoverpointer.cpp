@@ -2,11 +2,14 @@
 // row it hovers is the row under it and the selected row stands in view; typing reaches the search field
 // whatever was clicked before.
 #include "PopoverViewFixture.h"
+#include "core/l10n/L10n.h"
+#include "support/FocusWalk.h"
 #include "ui/popover/CommandListView.h"
 #include "ui/popover/CommandRow.h"
 #include "ui/popover/PopoverController.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -68,6 +71,8 @@ private Q_SLOTS:
     void typingReachesTheSearch_data();
     void typingReachesTheSearch();
     void loadedExamplesGiveTheSearchTheKeyboard();
+    void everyControlIsNamedAndTabGoesTopToBottom();
+    void aScreenReaderFindsTheWindowTheListAndItsRows();
 
 private:
     // The popover on `tree`, active, its list scrolled to "Command 20" as the keyboard would.
@@ -275,6 +280,49 @@ void TestPopoverPointer::loadedExamplesGiveTheSearchTheKeyboard() {
     QTRY_VERIFY(search->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("b"));
     QCOMPARE(fixture.view->state().searchText(), QStringLiteral("b"));
+}
+
+void TestPopoverPointer::everyControlIsNamedAndTabGoesTopToBottom() {
+    ViewFixture fixture;
+    QVERIFY(openActive(fixture, numbered()));
+    // Every part that can show at once: a folder with its trail and Run All, a banner, a question.
+    fixture.store().enter(idOf(fixture, "Command 25"), true);
+    fixture.store().setExternalErrorMessage(QStringLiteral("No command found"));
+    fixture.view->state().setPendingDeleteID(idOf(fixture, "Command 25/Sub 1"));
+    QApplication::processEvents();
+    const QStringList unnamed = FocusWalk::unnamedControls(fixture.view);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+
+    const QList<QWidget *> chain = fixture.view->focusChain();
+    QStringList expected;
+    for (const QWidget *control : chain)
+        expected.append(control->objectName());
+    QVERIFY(expected.contains("popover.searchField"));
+    QVERIFY(expected.contains("popover.deleteConfirmButton"));
+    QVERIFY(expected.indexOf("popover.settingsButton") < expected.indexOf("popover.breadcrumbBack"));
+    QVERIFY(expected.indexOf("popover.searchField") < expected.indexOf("popover.errorBanner.dismissButton"));
+    QVERIFY(expected.indexOf("popover.deleteConfirmButton") < expected.indexOf("popover.addButton"));
+    QCOMPARE(FocusWalk::walk(chain.first(), chain.size()), expected);
+}
+
+void TestPopoverPointer::aScreenReaderFindsTheWindowTheListAndItsRows() {
+    ViewFixture fixture;
+    QVERIFY(openActive(fixture, numbered()));
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(fixture.window.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Zorvane"));
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(listOf(fixture));
+    QCOMPARE(list->role(), QAccessible::List);
+    CommandRow *row = listOf(fixture)->rowFor(idOf(fixture, "Command 3"));
+    QAccessibleInterface *item = QAccessible::queryAccessibleInterface(row);
+    QCOMPARE(item->role(), QAccessible::ListItem);
+    QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Command 3"));
+    // Its buttons, once they show, are named by what they do.
+    fixture.view->state().setHoveredCommandID(row->item().id);
+    auto *edit = row->findChild<QWidget *>(QStringLiteral("popover.editButton.Command 3"));
+    QVERIFY(edit->isVisible());
+    QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name),
+             L10n::string(QStringLiteral("popover.hover.edit")));
 }
 
 QTEST_MAIN(TestPopoverPointer)
