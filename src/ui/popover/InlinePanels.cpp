@@ -115,13 +115,10 @@ QWidget *chainChoicePanel(PopoverController &controller, const CommandItem &item
         row->addWidget(choice, 1);
     }
 
-    const QList<QUuid> parentPath = controller.store().navigationPath();
-    const auto choose = [&controller, item, parentPath](CommandRunKind kind) {
-        controller.state().setPendingChainChoiceID(std::nullopt);
-        controller.runFlow().requestRun(item, parentPath, kind, false);
-    };
-    QObject::connect(single, &QAbstractButton::clicked, panel, [choose] { choose(CommandRunKind::single); });
-    QObject::connect(full, &QAbstractButton::clicked, panel, [choose] { choose(CommandRunKind::chain); });
+    QObject::connect(single, &QAbstractButton::clicked, panel,
+                     [&controller, item] { controller.answerChainChoice(item, CommandRunKind::single); });
+    QObject::connect(full, &QAbstractButton::clicked, panel,
+                     [&controller, item] { controller.answerChainChoice(item, CommandRunKind::chain); });
     return panel;
 }
 

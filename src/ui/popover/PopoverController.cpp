@@ -19,3 +19,29 @@ PopoverController::PopoverController(PopoverState &state, std::unique_ptr<RunFlo
       m_reactions(state, m_runFlow, m_keyHandler) {}
 
 PopoverController::~PopoverController() = default;
+
+void PopoverController::goToTopLevel() {
+    CommandStore &commands = store();
+    commands.setNavigationPath({});
+    commands.setEnteredViaBrowse(false);
+}
+
+bool PopoverController::offersRunAll() const {
+    const std::optional<CommandItem> folder = store().item(store().navigationPath());
+    return folder && folder->subcommands.size() > 1;
+}
+
+void PopoverController::runAllOfBrowsedFolder() {
+    const QList<QUuid> path = store().navigationPath();
+    const std::optional<CommandItem> folder = store().item(path);
+    if (!folder)
+        return;
+    m_state.setPendingDeleteID(std::nullopt);
+    m_state.setPendingChainChoiceID(std::nullopt);
+    m_runFlow.requestRun(*folder, path.first(path.size() - 1), CommandRunKind::all, false);
+}
+
+void PopoverController::answerChainChoice(const CommandItem &item, CommandRunKind kind) {
+    m_state.setPendingChainChoiceID(std::nullopt);
+    m_runFlow.requestRun(item, store().navigationPath(), kind, false);
+}

@@ -27,6 +27,15 @@ public:
     PopoverReactions &reactions() { return m_reactions; }
     CommandStore &store() const { return m_state.store(); }
 
+    // Leaves every folder for the top level, as the trail's root crumb does.
+    void goToTopLevel();
+    // The browsed folder offers Run All when it has more than one sub-command.
+    bool offersRunAll() const;
+    // Runs every sub-command of the browsed folder; the delete and chain questions close first.
+    void runAllOfBrowsedFolder();
+    // Answers the chain choice of `item`, a row of the folder shown: alone, or after its ancestors.
+    void answerChainChoice(const CommandItem &item, CommandRunKind kind);
+
 private:
     PopoverState &m_state;
     std::unique_ptr<RunFlowStore> m_runTarget;

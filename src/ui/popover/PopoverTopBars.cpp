@@ -147,11 +147,7 @@ void BreadcrumbBar::refresh() {
     };
     HoverButton *root =
         addCrumb(text("popover.breadcrumbs.root"), false, QStringLiteral("popover.breadcrumbRoot"));
-    connect(root, &QAbstractButton::clicked, this, [this] {
-        CommandStore &store = m_controller.store();
-        store.setNavigationPath({});
-        store.setEnteredViaBrowse(false);
-    });
+    connect(root, &QAbstractButton::clicked, this, [this] { m_controller.goToTopLevel(); });
     const QList<CommandItem> along = store.itemsAlong(store.navigationPath());
     for (qsizetype i = 0; i < along.size(); ++i) {
         auto *separator = new SymbolView(QStringLiteral("chevron.right"), crumbSeparatorSize,
@@ -171,8 +167,7 @@ void BreadcrumbBar::refresh() {
     m_scroll->horizontalScrollBar()->setValue(m_scroll->horizontalScrollBar()->maximum());
 
     delete m_runAll;
-    const std::optional<CommandItem> folder = store.item(store.navigationPath());
-    if (folder && folder->subcommands.size() > 1) {
+    if (m_controller.offersRunAll()) {
         m_runAll = new HoverButton(HoverPillButtonStyle{}, this);
         m_runAll->setObjectName(QStringLiteral("popover.runAllButton"));
         m_runAll->setText(text("popover.run_all"));
@@ -184,15 +179,7 @@ void BreadcrumbBar::refresh() {
 }
 
 void BreadcrumbBar::runAll() {
-    CommandStore &store = m_controller.store();
-    const QList<QUuid> path = store.navigationPath();
-    const std::optional<CommandItem> folder = store.item(path);
-    if (!folder)
-        return;
-    PopoverState &state = m_controller.state();
-    state.setPendingDeleteID(std::nullopt);
-    state.setPendingChainChoiceID(std::nullopt);
-    m_controller.runFlow().requestRun(*folder, path.first(path.size() - 1), CommandRunKind::all, false);
+    m_controller.runAllOfBrowsedFolder();
 }
 
 SearchBar::SearchBar(PopoverController &controller, QWidget *parent)
