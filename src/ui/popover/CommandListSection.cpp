@@ -83,9 +83,7 @@ void CommandListSection::reload() {
     const QList<CommandItem> level = m_state.levelItems();
     const QList<CommandItem> visible = m_state.isSearchEmpty() ? level : m_state.visibleItems();
     m_model.setItems(visible);
-    const Face face = level.isEmpty()     ? Face::emptyLevel
-                      : visible.isEmpty() ? Face::noSearchResults
-                                          : Face::rows;
+    const Face face = PopoverState::listFace(level.size(), visible.size());
     m_emptyState->setTopLevel(m_state.store().navigationPath().isEmpty());
     m_faces->setCurrentIndex(int(face));
     m_face = face;

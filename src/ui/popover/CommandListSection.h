@@ -22,7 +22,7 @@ class CommandListSection : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Face { emptyLevel, noSearchResults, rows };
+    using Face = ListFace;
 
     // The popover's controller must outlive the section; runs go to its run flow.
     explicit CommandListSection(PopoverController &popover, QWidget *parent = nullptr);

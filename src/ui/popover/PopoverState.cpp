@@ -110,6 +110,12 @@ bool PopoverState::matches(const CommandItem &item, const QString &trimmedQuery)
     return SearchIndex::matches(item, trimmedQuery);
 }
 
+ListFace PopoverState::listFace(qsizetype levelCount, qsizetype visibleCount) {
+    if (levelCount == 0)
+        return ListFace::emptyLevel;
+    return visibleCount == 0 ? ListFace::noSearchResults : ListFace::rows;
+}
+
 bool PopoverState::isQuestionOpen() const {
     return m_pendingDeleteID || m_pendingConfirmRun || m_pendingVariablePrompt;
 }

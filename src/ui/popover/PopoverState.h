@@ -56,6 +56,10 @@ struct PopoverPreviewState {
 // The panel shown under one row; a row shows at most one, the first that applies in this order.
 enum class InlinePanel { none, deletion, confirmation, variables, chainChoice };
 
+// What the list region shows: the empty state of a level without commands, the face of a search without
+// hits, or the rows.
+enum class ListFace { emptyLevel, noSearchResults, rows };
+
 // Everything the popover shows beyond the store: selection, search, hover and drop targets, the four
 // independent pending questions, the external run that waits for its folder, and focus. Widget-free, so
 // that every rule built on it can be tested headless; the popover's widgets only draw it and forward input.
@@ -126,6 +130,8 @@ public:
     // A deletion, a run to confirm or a variable prompt waits for its answer; the chain choice does not
     // count. The key handler and the footer's hints both go by it.
     bool isQuestionOpen() const;
+    // The face for a level of `levelCount` commands of which `visibleCount` match the search.
+    static ListFace listFace(qsizetype levelCount, qsizetype visibleCount);
     bool isConfirmationPending(const CommandItem &item) const;
     bool isVariablePromptPending(const CommandItem &item) const;
     InlinePanel panelFor(const QUuid &id) const;

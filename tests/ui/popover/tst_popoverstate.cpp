@@ -47,6 +47,8 @@ private Q_SLOTS:
     void listHeight_data();
     void listHeight();
     void panelOrderUnderOneRow();
+    void listFace_data();
+    void listFace();
     void questionOpen_data();
     void questionOpen();
     void folderPanel();
@@ -182,6 +184,32 @@ void TestPopoverState::listHeight() {
             fixture.store().commands().at(row - 1).id, {}, CommandRunKind::single, variables});
     }
     QCOMPARE(fixture.state->listHeight(), expected);
+}
+
+void TestPopoverState::listFace_data() {
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QList<CommandItem>>("level");
+    QTest::addColumn<ListFace>("face");
+
+    QTest::newRow("a level without commands") << QString() << QList<CommandItem>{} << ListFace::emptyLevel;
+    QTest::newRow("a search in an empty level is still the empty level")
+        << QStringLiteral("zzz") << QList<CommandItem>{} << ListFace::emptyLevel;
+    QTest::newRow("rows without a search") << QString() << searchTree() << ListFace::rows;
+    QTest::newRow("rows that match") << QStringLiteral("make") << searchTree() << ListFace::rows;
+    QTest::newRow("a search without hits")
+        << QStringLiteral("zzz") << searchTree() << ListFace::noSearchResults;
+}
+
+void TestPopoverState::listFace() {
+    QFETCH(QString, search);
+    QFETCH(QList<CommandItem>, level);
+    QFETCH(ListFace, face);
+
+    PopoverFixture fixture;
+    QVERIFY(fixture.open(level));
+    PopoverState &state = *fixture.state;
+    state.setSearchText(search);
+    QCOMPARE(PopoverState::listFace(state.levelItems().size(), state.visibleItems().size()), face);
 }
 
 void TestPopoverState::questionOpen_data() {
