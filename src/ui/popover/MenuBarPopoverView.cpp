@@ -256,7 +256,9 @@ QList<QWidget *> MenuBarPopoverView::focusChain() const {
 }
 
 void MenuBarPopoverView::refreshTabOrder() {
-    // Sections come and go in any order; Tab follows where they stand, not when they were made.
+    // Sections come and go in any order; Tab follows where they stand, not when they were made: the parts
+    // just added are placed first.
+    m_column->activate();
     const QList<QWidget *> chain = focusChain();
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
