@@ -3,7 +3,7 @@
 #include "core/l10n/L10n.h"
 #include "ui/common/HoverButtonStyle.h"
 #include "ui/common/Symbols.h"
-#include "ui/popover/CommandRowController.h"
+#include "ui/popover/PopoverController.h"
 #include "ui/popover/UIScaleMetrics.h"
 
 #include <QEvent>
@@ -35,9 +35,8 @@ void tintSecondary(QLabel *label) {
 
 } // namespace
 
-CommandListEmptyState::CommandListEmptyState(CommandRowController &controller,
-                                             std::function<QList<QUuid>()> currentPath, QWidget *parent)
-    : QWidget(parent), m_controller(controller), m_title(centredLabel(QStringLiteral("title"), this)),
+CommandListEmptyState::CommandListEmptyState(PopoverController &popover, QWidget *parent)
+    : QWidget(parent), m_popover(popover), m_title(centredLabel(QStringLiteral("title"), this)),
       m_subtitle(centredLabel(QStringLiteral("subtitle"), this)),
       m_add(new HoverButton(HoverProminentButtonStyle{12, 6, 6}, this)), m_topLevelButtons(new QWidget(this)),
       m_importProject(new HoverButton(HoverPillButtonStyle{.horizontalPadding = 12, .verticalPadding = 6},
@@ -69,10 +68,9 @@ CommandListEmptyState::CommandListEmptyState(CommandRowController &controller,
     pills->addWidget(m_loadExamples);
     layout->addWidget(m_topLevelButtons, 0, Qt::AlignHCenter);
 
-    connect(m_add, &HoverButton::clicked, this,
-            [this, currentPath = std::move(currentPath)] { m_controller.addCommand(currentPath()); });
-    connect(m_importProject, &HoverButton::clicked, this, [this] { m_controller.importProject(); });
-    connect(m_loadExamples, &HoverButton::clicked, this, [this] { m_controller.loadExamples(); });
+    connect(m_add, &HoverButton::clicked, this, [this] { m_popover.addCommandHere(); });
+    connect(m_importProject, &HoverButton::clicked, this, [this] { m_popover.importProject(); });
+    connect(m_loadExamples, &HoverButton::clicked, this, [this] { m_popover.loadExamples(); });
     retranslate();
 }
 

@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-class CommandRowController;
 class HoverButton;
+class PopoverController;
 class QLabel;
 class SymbolView;
 
@@ -15,9 +15,8 @@ class CommandListEmptyState : public QWidget {
     Q_OBJECT
 
 public:
-    // The controller must outlive the view; `currentPath` gives the level the add button adds to.
-    CommandListEmptyState(CommandRowController &controller, std::function<QList<QUuid>()> currentPath,
-                          QWidget *parent = nullptr);
+    // The popover's controller must outlive the view; the add button adds to the level shown.
+    explicit CommandListEmptyState(PopoverController &popover, QWidget *parent = nullptr);
 
     bool isTopLevel() const { return m_topLevel; }
     void setTopLevel(bool topLevel);
@@ -31,7 +30,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    CommandRowController &m_controller;
+    PopoverController &m_popover;
     bool m_topLevel = true;
     QLabel *m_title;
     QLabel *m_subtitle;

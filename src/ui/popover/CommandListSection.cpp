@@ -15,8 +15,7 @@ CommandListSection::CommandListSection(PopoverController &popover, QWidget *pare
     PopoverState &state = m_state;
     setObjectName(QStringLiteral("popover.list"));
     m_model.setObjectName(QStringLiteral("popover.commandListModel"));
-    m_emptyState = new CommandListEmptyState(
-        m_controller, [this] { return m_state.store().navigationPath(); }, this);
+    m_emptyState = new CommandListEmptyState(popover, this);
     m_noResults = new NoSearchResults(this);
     CommandRow::Context context;
     context.controller = &m_controller;

@@ -1,6 +1,5 @@
 #include "ui/popover/CommandRowController.h"
 
-#include "app/WindowRouter.h"
 #include "core/l10n/L10n.h"
 #include "core/model/TerminalCatalogue.h"
 #include "core/runner/ShellText.h"
@@ -164,8 +163,7 @@ void CommandRowController::moveDown(const CommandItem &item) {
 
 void CommandRowController::edit(const CommandItem &item) {
     store().beginEditing(item, parentPath());
-    if (WindowRouter *router = m_state.environment().router)
-        router->openWindow(QString::fromLatin1(WindowRouter::editorWindowID));
+    m_popover.showEditor();
 }
 
 void CommandRowController::toggleDeletion(const CommandItem &item) {
@@ -173,21 +171,4 @@ void CommandRowController::toggleDeletion(const CommandItem &item) {
     m_state.setPendingConfirmRun(std::nullopt);
     m_state.setPendingVariablePrompt(std::nullopt);
     m_state.setPendingDeleteID(m_state.pendingDeleteID() == item.id ? std::nullopt : std::optional(item.id));
-}
-
-void CommandRowController::addCommand(const QList<QUuid> &path) {
-    if (!CommandStore::canAddCommand(path))
-        return;
-    store().beginAddingCommand(path);
-    if (WindowRouter *router = m_state.environment().router)
-        router->openWindow(QString::fromLatin1(WindowRouter::editorWindowID));
-}
-
-void CommandRowController::importProject() {
-    if (WindowRouter *router = m_state.environment().router)
-        router->importProjectFromFolder();
-}
-
-void CommandRowController::loadExamples() {
-    store().loadExamples();
 }

@@ -82,12 +82,6 @@ public:
     void edit(const CommandItem &item);
     void toggleDeletion(const CommandItem &item);
 
-    // Starts adding a command under `parentPath` in the editor; nothing happens where the tree may not
-    // grow deeper.
-    void addCommand(const QList<QUuid> &parentPath);
-    void importProject();
-    void loadExamples();
-
 private:
     CommandStore &store() const;
     const QList<QUuid> &parentPath() const;

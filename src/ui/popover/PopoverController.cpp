@@ -1,5 +1,6 @@
 #include "ui/popover/PopoverController.h"
 
+#include "app/WindowRouter.h"
 #include "core/store/CommandStore.h"
 
 namespace {
@@ -15,7 +16,7 @@ std::unique_ptr<RunFlowStore> orStoreTarget(std::unique_ptr<RunFlowStore> target
 PopoverController::PopoverController(PopoverState &state, std::unique_ptr<RunFlowStore> runTarget,
                                      QObject *parent)
     : QObject(parent), m_state(state), m_runTarget(orStoreTarget(std::move(runTarget), state.store())),
-      m_runFlow(state, *m_runTarget), m_keyHandler(state, m_runFlow),
+      m_runFlow(state, *m_runTarget), m_keyHandler(*this),
       m_reactions(state, m_runFlow, m_keyHandler) {}
 
 PopoverController::~PopoverController() = default;
@@ -44,4 +45,29 @@ void PopoverController::runAllOfBrowsedFolder() {
 void PopoverController::answerChainChoice(const CommandItem &item, CommandRunKind kind) {
     m_state.setPendingChainChoiceID(std::nullopt);
     m_runFlow.requestRun(item, store().navigationPath(), kind, false);
+}
+
+void PopoverController::showEditor() {
+    if (WindowRouter *router = m_state.environment().router)
+        router->openWindow(QString::fromLatin1(WindowRouter::editorWindowID));
+}
+
+void PopoverController::addCommand(const QList<QUuid> &parentPath) {
+    if (!CommandStore::canAddCommand(parentPath))
+        return;
+    store().beginAddingCommand(parentPath);
+    showEditor();
+}
+
+void PopoverController::addCommandHere() {
+    addCommand(store().navigationPath());
+}
+
+void PopoverController::importProject() {
+    if (WindowRouter *router = m_state.environment().router)
+        router->importProjectFromFolder();
+}
+
+void PopoverController::loadExamples() {
+    store().loadExamples();
 }

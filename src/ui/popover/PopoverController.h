@@ -35,6 +35,17 @@ public:
     void runAllOfBrowsedFolder();
     // Answers the chain choice of `item`, a row of the folder shown: alone, or after its ancestors.
     void answerChainChoice(const CommandItem &item, CommandRunKind kind);
+    // Shows the editor window on the store's editing session.
+    void showEditor();
+    // Starts adding a command under `parentPath` in the editor; nothing happens where the tree may not grow
+    // deeper.
+    void addCommand(const QList<QUuid> &parentPath);
+    // Starts adding a command to the level shown.
+    void addCommandHere();
+    // Asks for a project folder and imports its scripts as a new folder of commands.
+    void importProject();
+    // Fills an empty tree with the example commands.
+    void loadExamples();
 
 private:
     PopoverState &m_state;

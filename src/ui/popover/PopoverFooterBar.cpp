@@ -7,7 +7,6 @@
 #include "ui/common/HoverButtonStyle.h"
 #include "ui/common/Keycap.h"
 #include "ui/common/Theme.h"
-#include "ui/popover/CommandRowController.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverSelection.h"
 #include "ui/popover/UIScaleMetrics.h"
@@ -106,8 +105,7 @@ PopoverFooterBar::PopoverFooterBar(PopoverController &controller, QWidget *paren
     m_quit->setForeground(ThemeColor::secondary());
     row->addWidget(m_quit);
 
-    connect(m_add, &QAbstractButton::clicked, this,
-            [this] { CommandRowController(m_controller).addCommand(m_controller.store().navigationPath()); });
+    connect(m_add, &QAbstractButton::clicked, this, [this] { m_controller.addCommandHere(); });
     // Nothing to save or stop first: every change is saved as it is made, and background runs go on.
     connect(m_quit, &QAbstractButton::clicked, this,
             [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QUuid>
 
+class PopoverController;
 class PopoverRunFlow;
 class PopoverState;
 
@@ -16,8 +17,8 @@ class PopoverKeyHandler {
 public:
     using Action = PopoverKeyboardBridge::Action;
 
-    // Both must outlive the handler.
-    PopoverKeyHandler(PopoverState &state, PopoverRunFlow &runFlow);
+    // The popover's controller must outlive the handler, which answers the chain choice through it.
+    explicit PopoverKeyHandler(PopoverController &popover);
 
     bool handleKeyboardAction(const Action &action);
 
@@ -37,6 +38,8 @@ private:
     bool escape();
     bool questionBlocksNavigation() const;
 
-    PopoverState &m_state;
-    PopoverRunFlow &m_runFlow;
+    PopoverState &state() const;
+    PopoverRunFlow &runFlow() const;
+
+    PopoverController &m_popover;
 };

@@ -34,7 +34,7 @@ void perform(Action action, const CommandItem &item, const QList<QUuid> &parentP
         store.enter(item.id, true);
         break;
     case Action::addSubcommand:
-        rows.addCommand(parentPath + QList{item.id});
+        controller.addCommand(parentPath + QList{item.id});
         break;
     case Action::moveUp:
         store.moveCommandUp(item.id, parentPath);

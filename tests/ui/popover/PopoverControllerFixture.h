@@ -2,6 +2,7 @@
 
 #include "RecordingRunTarget.h"
 #include "app/PopoverKeyboardBridge.h"
+#include "app/WindowRouter.h"
 #include "core/store/StoreFixture.h"
 #include "ui/popover/PopoverController.h"
 
@@ -15,6 +16,8 @@ struct PopoverControllerFixture {
     StoreFixture::StoreOnFile storage;
     PopoverKeyboardBridge bridge;
     RecordingRunTarget *target = nullptr;
+    // The popover's window router, when a test sets one before opening.
+    WindowRouter *router = nullptr;
     std::unique_ptr<PopoverState> popoverState;
     std::unique_ptr<PopoverController> controller;
 
@@ -32,6 +35,7 @@ struct PopoverControllerFixture {
         WindowEnvironment environment;
         environment.store = storage.store.get();
         environment.keyboardBridge = &bridge;
+        environment.router = router;
         auto recording = std::make_unique<RecordingRunTarget>(*storage.store);
         target = recording.get();
         popoverState = std::make_unique<PopoverState>(environment);
@@ -87,9 +91,12 @@ struct PopoverControllerFixture {
     }
 
     // The names along the navigation path, "" at the top level.
-    QString where() const {
+    QString where() const { return namesAlong(store().navigationPath()); }
+
+    // The names along `path`, "/"-separated.
+    QString namesAlong(const QList<QUuid> &path) const {
         QStringList names;
-        for (const CommandItem &item : store().itemsAlong(store().navigationPath()))
+        for (const CommandItem &item : store().itemsAlong(path))
             names.append(item.name);
         return names.join(QLatin1Char('/'));
     }

@@ -268,7 +268,7 @@ void TestCommandList::addButtonRespectsTheDepthLimit() {
 
     // One level up the folder's own level has a row; its add action is the same one.
     path.removeLast();
-    m_section->controller().addCommand(path);
+    m_controller->addCommand(path);
     QVERIFY(store().editorSessionID() != session);
     QCOMPARE(store().editingParentPath(), path);
     QCOMPARE(store().editingCommand(), std::nullopt);

@@ -1,4 +1,6 @@
 #include "PopoverControllerFixture.h"
+#include "support/TestSupport.h"
+#include "app/FolderChooser.h"
 
 #include <QtTest>
 
@@ -16,6 +18,27 @@ QList<CommandItem> tree() {
     };
 }
 
+// Five levels, the deepest the tree may grow.
+CommandItem deepestChain() {
+    CommandItem chain = item("L5");
+    for (int level = 4; level >= 1; --level)
+        chain = item(QStringLiteral("L%1").arg(level), {}, {chain});
+    return chain;
+}
+
+// Answers the folder question at once, as a user picking `folder` (or cancelling, without one) would.
+struct AnsweringFolderChooser final : FolderChooser {
+    std::optional<QString> folder;
+    std::optional<QString> chooseFolder() override { return folder; }
+};
+
+QStringList topLevelNames(const CommandStore &store) {
+    QStringList names;
+    for (const CommandItem &command : store.commands())
+        names.append(command.name);
+    return names;
+}
+
 } // namespace
 
 // The operations the popover's bars and panels call in one line each, without a widget.
@@ -30,17 +53,24 @@ private Q_SLOTS:
     void runningAllOfTheBrowsedFolder();
     void answeringTheChainChoice_data();
     void answeringTheChainChoice();
+    void addingACommand_data();
+    void addingACommand();
+    void importingAProject_data();
+    void importingAProject();
+    void loadingTheExamples_data();
+    void loadingTheExamples();
 
 private:
-    void browse(const QString &namePath) {
+    QList<QUuid> pathOf(const QString &namePath) const {
         QList<QUuid> path;
         QStringList names;
         for (const QString &name : namePath.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
             names.append(name);
             path.append(m_popover.idOf(names.join(QLatin1Char('/'))));
         }
-        m_popover.store().navigate(path);
+        return path;
     }
+    void browse(const QString &namePath) { m_popover.store().navigate(pathOf(namePath)); }
 
     PopoverControllerFixture m_popover;
 };
@@ -119,6 +149,99 @@ void TestPopoverController::answeringTheChainChoice() {
     QCOMPARE(m_popover.runs(), runs);
     QCOMPARE(m_popover.target->calls.first().parentPath,
              (QList<QUuid>{m_popover.idOf("Ops"), m_popover.idOf("Ops/Dev")}));
+}
+
+void TestPopoverController::addingACommand_data() {
+    QTest::addColumn<QString>("where");
+    // Where the command goes: a folder's name path, or the level shown when null.
+    QTest::addColumn<QString>("under");
+    // The folder the editor adds to, by name path; null when nothing is added.
+    QTest::addColumn<QString>("adds");
+
+    QTest::newRow("here, at the top level") << "" << QString() << "";
+    QTest::newRow("here, inside a folder") << "Ops/Dev" << QString() << "Ops/Dev";
+    QTest::newRow("under a row of the level shown") << "" << "Ops" << "Ops";
+    QTest::newRow("not here at the deepest level") << "L1/L2/L3/L4/L5" << QString() << QString();
+    QTest::newRow("not under a row of the deepest level")
+        << "L1/L2/L3/L4" << "L1/L2/L3/L4/L5" << QString();
+}
+
+void TestPopoverController::addingACommand() {
+    QFETCH(QString, where);
+    QFETCH(QString, under);
+    QFETCH(QString, adds);
+    WindowRouter router;
+    int popoverCloses = 0;
+    router.setOnClosePopover([&] { ++popoverCloses; });
+    m_popover.router = &router;
+    QVERIFY(m_popover.open(tree() + QList{deepestChain()}));
+    browse(where);
+    const QUuid session = m_popover.store().editorSessionID();
+
+    if (under.isNull())
+        m_popover.controller->addCommandHere();
+    else
+        m_popover.controller->addCommand(pathOf(under));
+
+    // The editor opens on a new, empty session, and the popover gives way to it.
+    QCOMPARE(m_popover.store().editorSessionID() != session, !adds.isNull());
+    QCOMPARE(popoverCloses, adds.isNull() ? 0 : 1);
+    if (!adds.isNull()) {
+        QCOMPARE(m_popover.namesAlong(m_popover.store().editingParentPath()), adds);
+        QCOMPARE(m_popover.store().editingCommand(), std::nullopt);
+    }
+    m_popover.router = nullptr;
+}
+
+void TestPopoverController::importingAProject_data() {
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("a chosen project becomes a folder of its scripts") << true << QStringList{"Serve", "shop"};
+    QTest::newRow("cancelling imports nothing") << false << QStringList{"Serve"};
+}
+
+void TestPopoverController::importingAProject() {
+    QFETCH(bool, chosen);
+    QFETCH(QStringList, names);
+    QTemporaryDir workspace;
+    const QString project = workspace.filePath(QStringLiteral("shop"));
+    QVERIFY(QDir().mkpath(project));
+    QVERIFY(TestSupport::writeFile(project + QStringLiteral("/package.json"),
+                                   R"({"scripts": {"build": "tsc"}})"));
+    auto chooser = std::make_unique<AnsweringFolderChooser>();
+    if (chosen)
+        chooser->folder = project;
+    WindowRouter router({}, std::move(chooser));
+    QStringList popover;
+    router.setOnClosePopover([&] { popover.append(QStringLiteral("close")); });
+    router.setOnOpenPopover([&] { popover.append(QStringLiteral("open")); });
+    m_popover.router = &router;
+    QVERIFY(m_popover.open({item("Serve")}));
+    router.setCommandStore(&m_popover.store());
+
+    m_popover.controller->importProject();
+    // The popover gives way to the folder question and comes back once it is answered.
+    QTRY_COMPARE(popover, (QStringList{"close", "open"}));
+    QCOMPARE(topLevelNames(m_popover.store()), names);
+    m_popover.router = nullptr;
+}
+
+void TestPopoverController::loadingTheExamples_data() {
+    QTest::addColumn<QList<CommandItem>>("before");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("an empty tree is filled with the examples")
+        << QList<CommandItem>{} << QStringList{"Dev Workspace", "Docker Logs", "System Info"};
+    QTest::newRow("a tree with commands stays as it is") << QList{item("Serve")} << QStringList{"Serve"};
+}
+
+void TestPopoverController::loadingTheExamples() {
+    QFETCH(QList<CommandItem>, before);
+    QFETCH(QStringList, after);
+    QVERIFY(m_popover.open(before));
+    m_popover.controller->loadExamples();
+    QCOMPARE(topLevelNames(m_popover.store()), after);
 }
 
 QTEST_GUILESS_MAIN(TestPopoverController)
