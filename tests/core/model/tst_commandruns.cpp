@@ -1,4 +1,5 @@
 #include "core/model/CommandRunKind.h"
+#include "core/store/StoreFixture.h"
 
 #include <QtTest>
 
@@ -36,13 +37,6 @@ Run parse(const QString &text) {
     return run;
 }
 
-QStringList namesOf(const QList<CommandItem> &items) {
-    QStringList names;
-    for (const CommandItem &item : items)
-        names.append(item.name);
-    return names;
-}
-
 } // namespace
 
 class TestCommandRuns : public QObject {
@@ -77,7 +71,7 @@ void TestCommandRuns::commandsOfARun() {
     QFETCH(QStringList, expected);
 
     const Run run = parse(tree);
-    QCOMPARE(namesOf(CommandRuns::commandsOf(run.item, run.ancestors, kind)), expected);
+    QCOMPARE(StoreFixture::names(CommandRuns::commandsOf(run.item, run.ancestors, kind)), expected);
 }
 
 void TestCommandRuns::confirmationOfARun_data() {

@@ -95,10 +95,7 @@ struct PopoverControllerFixture {
 
     // The names along `path`, "/"-separated.
     QString namesAlong(const QList<QUuid> &path) const {
-        QStringList names;
-        for (const CommandItem &item : store().itemsAlong(path))
-            names.append(item.name);
-        return names.join(QLatin1Char('/'));
+        return StoreFixture::names(store().itemsAlong(path)).join(QLatin1Char('/'));
     }
 
 private:

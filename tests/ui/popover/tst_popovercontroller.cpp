@@ -32,13 +32,6 @@ struct AnsweringFolderChooser final : FolderChooser {
     std::optional<QString> chooseFolder() override { return folder; }
 };
 
-QStringList topLevelNames(const CommandStore &store) {
-    QStringList names;
-    for (const CommandItem &command : store.commands())
-        names.append(command.name);
-    return names;
-}
-
 } // namespace
 
 // The operations the popover's bars and panels call in one line each, without a widget.
@@ -223,7 +216,7 @@ void TestPopoverController::importingAProject() {
     m_popover.controller->importProject();
     // The popover gives way to the folder question and comes back once it is answered.
     QTRY_COMPARE(popover, (QStringList{"close", "open"}));
-    QCOMPARE(topLevelNames(m_popover.store()), names);
+    QCOMPARE(StoreFixture::names(m_popover.store().commands()), names);
     m_popover.router = nullptr;
 }
 
@@ -241,7 +234,7 @@ void TestPopoverController::loadingTheExamples() {
     QFETCH(QStringList, after);
     QVERIFY(m_popover.open(before));
     m_popover.controller->loadExamples();
-    QCOMPARE(topLevelNames(m_popover.store()), after);
+    QCOMPARE(StoreFixture::names(m_popover.store().commands()), after);
 }
 
 QTEST_GUILESS_MAIN(TestPopoverController)
