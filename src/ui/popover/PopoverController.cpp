@@ -16,8 +16,7 @@ std::unique_ptr<RunFlowStore> orStoreTarget(std::unique_ptr<RunFlowStore> target
 PopoverController::PopoverController(PopoverState &state, std::unique_ptr<RunFlowStore> runTarget,
                                      QObject *parent)
     : QObject(parent), m_state(state), m_runTarget(orStoreTarget(std::move(runTarget), state.store())),
-      m_runFlow(state, *m_runTarget), m_keyHandler(*this),
-      m_reactions(state, m_runFlow, m_keyHandler) {}
+      m_runFlow(state, *m_runTarget), m_keyHandler(*this), m_reactions(state, m_runFlow, m_keyHandler) {}
 
 PopoverController::~PopoverController() = default;
 

@@ -7,8 +7,7 @@
 #include "ui/popover/PopoverSelection.h"
 #include "ui/popover/PopoverState.h"
 
-PopoverKeyHandler::PopoverKeyHandler(PopoverController &popover)
-    : m_popover(popover) {}
+PopoverKeyHandler::PopoverKeyHandler(PopoverController &popover) : m_popover(popover) {}
 
 PopoverState &PopoverKeyHandler::state() const {
     return m_popover.state();

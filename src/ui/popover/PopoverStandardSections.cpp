@@ -1,12 +1,14 @@
 // The sections the application's popover is made of.
 #include "core/store/CommandStore.h"
+#include "ui/popover/BreadcrumbBar.h"
 #include "ui/popover/CommandListSection.h"
 #include "ui/popover/InlinePanels.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverFooterBar.h"
+#include "ui/popover/PopoverHeaderBar.h"
 #include "ui/popover/PopoverSections.h"
-#include "ui/popover/PopoverTopBars.h"
 #include "ui/popover/RowContextMenu.h"
+#include "ui/popover/SearchBar.h"
 
 namespace {
 

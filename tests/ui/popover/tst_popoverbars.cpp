@@ -2,8 +2,10 @@
 #include "core/l10n/L10n.h"
 #include "ui/common/HintOverlay.h"
 #include "ui/common/HoverButtonStyle.h"
+#include "ui/popover/BreadcrumbBar.h"
 #include "ui/popover/PopoverFooterBar.h"
-#include "ui/popover/PopoverTopBars.h"
+#include "ui/popover/PopoverHeaderBar.h"
+#include "ui/popover/SearchBar.h"
 
 #include <QLineEdit>
 #include <QtTest>

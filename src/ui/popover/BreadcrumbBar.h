@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/common/HoverButtonStyle.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class PopoverController;
+class QHBoxLayout;
+class QScrollArea;
+
+// The trail of folders above the list, with its back and run-all buttons. It follows the folder shown, the
+// tree, the scale and the language by itself.
+class BreadcrumbBar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BreadcrumbBar(PopoverController &controller, QWidget *parent = nullptr);
+
+    HoverButton *backButton() const { return m_back; }
+    // The root crumb first, then one per folder along the path.
+    QList<HoverButton *> crumbs() const;
+    // Null while the folder has fewer than two sub-commands.
+    HoverButton *runAllButton() const { return m_runAll; }
+
+private:
+    void refresh();
+    void runAll();
+
+    PopoverController &m_controller;
+    QWidget *m_backSlot;
+    HoverButton *m_back;
+    QScrollArea *m_scroll;
+    QWidget *m_trail;
+    QPointer<HoverButton> m_runAll;
+    QHBoxLayout *m_row;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui/common/HoverButtonStyle.h"
+
+#include <QWidget>
+
+class PopoverController;
+class QLineEdit;
+
+// The search field, which filters the level shown, with its clear button. It follows the state's search
+// text and focus, the scale and the language by itself.
+class SearchBar : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SearchBar(PopoverController &controller, QWidget *parent = nullptr);
+
+    QLineEdit *field() const { return m_field; }
+    HoverButton *clearButton() const { return m_clear; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refresh();
+    void followText();
+    void applyFocus();
+
+    PopoverController &m_controller;
+    QWidget *m_glyph;
+    QLineEdit *m_field;
+    HoverButton *m_clear;
+};
