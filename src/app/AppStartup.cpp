@@ -1,5 +1,7 @@
 #include "app/AppStartup.h"
 
+#include "ui/common/AccessibleRole.h"
+
 #include <QCoreApplication>
 
 #include <csignal>
@@ -12,6 +14,8 @@ void configureApplication() {
     QCoreApplication::setOrganizationName(QStringLiteral("Zorvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Zorvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZORVANE_VERSION));
+    // A row's open context menu is then reachable by a screen reader walking down from the application.
+    AccessibleRole::setApplication();
 }
 
 } // namespace AppStartup

@@ -18,4 +18,10 @@ void set(QWidget *widget, QAccessible::Role role);
 // window has an accessible name of its own.
 void setWindow(QWidget *window);
 
+// The application: while a menu is open (a row's context menu, say), it counts among the application's
+// children after its windows. Qt lists only the windows there, although an open menu, like every window,
+// names the application as its parent; so a reader walking down from the application never reached it.
+// Call it once the application object exists.
+void setApplication();
+
 } // namespace AccessibleRole

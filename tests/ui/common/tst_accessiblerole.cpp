@@ -1,11 +1,13 @@
 // What a screen reader is told a window or a container is: the role given, the name the widget has (a
 // window's title, followed as it changes), children that stay reachable, and nothing left behind when the
-// widget goes.
+// widget goes; an open menu is reachable from the application.
 #include "ui/common/AccessibleRole.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -17,6 +19,7 @@ private Q_SLOTS:
     void aBareWindowReadsAsANamedWindow();
     void aContainerKeepsItsNameAndChildren();
     void theInterfaceGoesWithTheWidget();
+    void anOpenMenuIsAmongTheApplicationsChildren();
 };
 
 void TestAccessibleRole::aBareWindowReadsAsANamedWindow_data() {
@@ -89,6 +92,58 @@ void TestAccessibleRole::theInterfaceGoesWithTheWidget() {
     QVERIFY(!QAccessible::accessibleInterface(id));
     QWidget next;
     QCOMPARE(QAccessible::queryAccessibleInterface(&next)->role(), QAccessible::Client);
+}
+
+void TestAccessibleRole::anOpenMenuIsAmongTheApplicationsChildren() {
+    // A reader may have asked already; asking to set it up twice keeps the one interface.
+    QVERIFY(QAccessible::queryAccessibleInterface(qApp));
+    AccessibleRole::setApplication();
+    const QAccessible::Id id = QAccessible::uniqueId(QAccessible::queryAccessibleInterface(qApp));
+    AccessibleRole::setApplication();
+    QCOMPARE(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(qApp)), id);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Zorvane"));
+    AccessibleRole::setWindow(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+    QCOMPARE(application->role(), QAccessible::Application);
+    const int closed = application->childCount();
+    QVERIFY(closed >= 1);
+
+    auto *menu = new QMenu(&window);
+    menu->setAccessibleName(QStringLiteral("Deploy"));
+    menu->addAction(QStringLiteral("Run"));
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("&Edit…"));
+    // A menu that is not open is no part of the tree.
+    QCOMPARE(application->childCount(), closed);
+
+    menu->popup(window.mapToGlobal(QPoint(10, 10)));
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+    QCOMPARE(application->childCount(), closed + 1);
+    QAccessibleInterface *open = application->child(closed);
+    QVERIFY(open);
+    QCOMPARE(open->object(), menu);
+    QCOMPARE(open->role(), QAccessible::PopupMenu);
+    QCOMPARE(open->text(QAccessible::Name), QStringLiteral("Deploy"));
+    // Both ways agree, as a reader going up from an entry and one going down must.
+    QCOMPARE(open->parent(), application);
+    QCOMPARE(application->indexOfChild(open), closed);
+    QCOMPARE(application->indexOfChild(QAccessible::queryAccessibleInterface(&window)), 0);
+    QVERIFY(!application->child(closed + 1));
+    QStringList entries;
+    for (int i = 0; i < open->childCount(); ++i) {
+        QCOMPARE(open->child(i)->parent(), open);
+        if (open->child(i)->role() == QAccessible::MenuItem)
+            entries.append(open->child(i)->text(QAccessible::Name));
+    }
+    QCOMPARE(entries, (QStringList{QStringLiteral("Run"), QStringLiteral("Edit…")}));
+
+    menu->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(application->childCount(), closed);
+    QCOMPARE(application->indexOfChild(QAccessible::queryAccessibleInterface(menu)), -1);
 }
 
 QTEST_MAIN(TestAccessibleRole)

@@ -2,6 +2,7 @@
 // row it hovers is the row under it and the selected row stands in view; typing reaches the search field
 // whatever was clicked before.
 #include "PopoverViewFixture.h"
+#include "app/AppStartup.h"
 #include "core/l10n/L10n.h"
 #include "support/FocusWalk.h"
 #include "ui/popover/CommandListView.h"
@@ -62,6 +63,8 @@ class TestPopoverPointer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Set up as the application is at start.
+    void initTestCase() { AppStartup::configureApplication(); }
     void selectionMovedByTheListStandsInView_data();
     void selectionMovedByTheListStandsInView();
     void firstMoveOntoARowShowsItsButtons_data();
@@ -73,6 +76,7 @@ private Q_SLOTS:
     void loadedExamplesGiveTheSearchTheKeyboard();
     void everyControlIsNamedAndTabGoesTopToBottom();
     void aScreenReaderFindsTheWindowTheListAndItsRows();
+    void aScreenReaderReachesTheOpenRowMenu();
 
 private:
     // The popover on `tree`, active, its list scrolled to "Command 20" as the keyboard would.
@@ -323,6 +327,39 @@ void TestPopoverPointer::aScreenReaderFindsTheWindowTheListAndItsRows() {
     QVERIFY(edit->isVisible());
     QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name),
              L10n::string(QStringLiteral("popover.hover.edit")));
+}
+
+void TestPopoverPointer::aScreenReaderReachesTheOpenRowMenu() {
+    ViewFixture fixture;
+    QVERIFY(openActive(fixture, numbered()));
+    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
+    const int closed = application->childCount();
+
+    CommandRow *row = listOf(fixture)->rowFor(idOf(fixture, "Command 3"));
+    const QPoint at = fixture.window->mapFromGlobal(row->mapToGlobal(QPoint(40, row->height() / 2)));
+    QTest::mouseMove(fixture.window->windowHandle(), at);
+    QTest::mouseClick(fixture.window->windowHandle(), Qt::RightButton, {}, at);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+
+    // Walked down from the application, as a reader on the bus does.
+    QAccessibleInterface *menu = nullptr;
+    for (int i = 0; i < application->childCount(); ++i)
+        if (application->child(i)->role() == QAccessible::PopupMenu)
+            menu = application->child(i);
+    QVERIFY(menu);
+    QCOMPARE(menu->object(), QApplication::activePopupWidget());
+    QCOMPARE(menu->text(QAccessible::Name), QStringLiteral("Command 3"));
+    QStringList entries;
+    for (int i = 0; i < menu->childCount(); ++i)
+        if (menu->child(i)->role() == QAccessible::MenuItem)
+            entries.append(menu->child(i)->text(QAccessible::Name));
+    QCOMPARE(entries.first(), L10n::string(QStringLiteral("popover.context.run")));
+    QVERIFY(entries.contains(L10n::string(QStringLiteral("popover.context.edit"))));
+    QCOMPARE(entries.last(), L10n::string(QStringLiteral("popover.context.delete")));
+
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(application->childCount(), closed);
 }
 
 QTEST_MAIN(TestPopoverPointer)
