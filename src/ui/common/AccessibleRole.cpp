@@ -38,10 +38,30 @@ private:
         for (const QWindow *window : QGuiApplication::topLevelWindows()) {
             if (window->type() != Qt::Popup || !window->isVisible())
                 continue;
-            if (QAccessibleInterface *root = window->accessibleRoot(); root && qobject_cast<QMenu *>(root->object()))
+            if (QAccessibleInterface *root = window->accessibleRoot();
+                root && qobject_cast<QMenu *>(root->object()))
                 menus.append(root);
         }
         return menus;
+    }
+};
+
+// Tells a reader that keeps a copy of the tree that the application gained or lost a child: Qt reports only
+// that the menu's window shows or hides.
+class MenuAnnouncer final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            if (auto *menu = qobject_cast<QMenu *>(watched); menu && menu->isWindow()) {
+                QAccessibleEvent changed(menu, event->type() == QEvent::Show ? QAccessible::ObjectCreated
+                                                                             : QAccessible::ObjectDestroyed);
+                QAccessible::updateAccessibility(&changed);
+            }
+        }
+        return false;
     }
 };
 
@@ -72,6 +92,7 @@ void setApplication() {
     if (!qApp || dynamic_cast<ApplicationInterface *>(QAccessible::queryAccessibleInterface(qApp)))
         return;
     replace(qApp, new ApplicationInterface);
+    qApp->installEventFilter(new MenuAnnouncer(qApp));
 }
 
 } // namespace AccessibleRole
