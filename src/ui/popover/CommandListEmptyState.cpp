@@ -2,7 +2,8 @@
 
 #include "core/l10n/L10n.h"
 #include "ui/common/HoverButtonStyle.h"
-#include "ui/common/Symbols.h"
+#include "ui/common/Theme.h"
+#include "ui/popover/ListFaceParts.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/UIScaleMetrics.h"
 
@@ -13,31 +14,14 @@
 
 namespace {
 
-constexpr int outerPadding = 32;
 constexpr int subtitlePadding = 24;
-
-QLabel *centredLabel(const QString &objectName, QWidget *parent) {
-    auto *label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// The label's text in the secondary colour of its parent's palette, so a light or dark switch follows.
-void tintSecondary(QLabel *label) {
-    const QPalette parent = label->parentWidget()->palette();
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::foreground(parent, Theme::Foreground::secondary));
-    label->setPalette(palette);
-}
 
 } // namespace
 
 CommandListEmptyState::CommandListEmptyState(PopoverController &popover, QWidget *parent)
-    : QWidget(parent), m_popover(popover), m_title(centredLabel(QStringLiteral("title"), this)),
-      m_subtitle(centredLabel(QStringLiteral("subtitle"), this)),
+    : QWidget(parent), m_popover(popover),
+      m_title(ListFaceParts::centredLabel(QStringLiteral("title"), this)),
+      m_subtitle(ListFaceParts::centredLabel(QStringLiteral("subtitle"), this)),
       m_add(new HoverButton(HoverProminentButtonStyle{12, 6, 6}, this)), m_topLevelButtons(new QWidget(this)),
       m_importProject(new HoverButton(HoverPillButtonStyle{.horizontalPadding = 12, .verticalPadding = 6},
                                       m_topLevelButtons)),
@@ -47,7 +31,7 @@ CommandListEmptyState::CommandListEmptyState(PopoverController &popover, QWidget
     // A translation may use emphasis or a link; Markdown that does not parse still shows as its text.
     m_subtitle->setTextFormat(Qt::MarkdownText);
     m_subtitle->setContentsMargins(subtitlePadding, 0, subtitlePadding, 0);
-    tintSecondary(m_subtitle);
+    ListFaceParts::tintSecondary(m_subtitle);
     m_add->setObjectName(QStringLiteral("popover.emptyState.addButton"));
     m_add->setSymbol(QStringLiteral("plus"));
     m_importProject->setObjectName(QStringLiteral("popover.importProjectButton"));
@@ -55,7 +39,7 @@ CommandListEmptyState::CommandListEmptyState(PopoverController &popover, QWidget
     m_loadExamples->setObjectName(QStringLiteral("popover.emptyState.loadExamplesButton"));
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, outerPadding, 0, outerPadding);
+    layout->setContentsMargins(0, ListFaceParts::outerPadding, 0, ListFaceParts::outerPadding);
     layout->setSpacing(8);
     layout->addWidget(m_title);
     layout->addWidget(m_subtitle);
@@ -76,7 +60,7 @@ CommandListEmptyState::CommandListEmptyState(PopoverController &popover, QWidget
 
 void CommandListEmptyState::changeEvent(QEvent *event) {
     if (event->type() == QEvent::PaletteChange)
-        tintSecondary(m_subtitle);
+        ListFaceParts::tintSecondary(m_subtitle);
     QWidget::changeEvent(event);
 }
 
@@ -107,32 +91,4 @@ void CommandListEmptyState::retranslate() {
     m_loadExamples->setText(L10n::string(QStringLiteral("popover.empty.load_examples")));
     m_loadExamples->setAccessibleName(m_loadExamples->text());
     m_topLevelButtons->setVisible(m_topLevel);
-}
-
-NoSearchResults::NoSearchResults(QWidget *parent)
-    : QWidget(parent), m_message(centredLabel(QStringLiteral("message"), this)) {
-    setObjectName(QStringLiteral("popover.noSearchResults"));
-    auto *glyph = new SymbolView(QStringLiteral("magnifyingglass"), glyphSize, ThemeColor::tertiary(), this);
-    glyph->setObjectName(QStringLiteral("glyph"));
-    tintSecondary(m_message);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, outerPadding, 0, outerPadding);
-    layout->setSpacing(8);
-    layout->addWidget(glyph, 0, Qt::AlignHCenter);
-    layout->addWidget(m_message);
-    retranslate();
-}
-
-void NoSearchResults::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::PaletteChange)
-        tintSecondary(m_message);
-    QWidget::changeEvent(event);
-}
-
-void NoSearchResults::setScale(UIScale scale) {
-    m_message->setFont(Theme::font(bodyFontSize(scale)));
-}
-
-void NoSearchResults::retranslate() {
-    m_message->setText(L10n::string(QStringLiteral("popover.search.empty")));
 }

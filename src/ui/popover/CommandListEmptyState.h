@@ -39,23 +39,3 @@ private:
     HoverButton *m_importProject;
     HoverButton *m_loadExamples;
 };
-
-// The list region while a search matches none of the level's commands.
-class NoSearchResults : public QWidget {
-    Q_OBJECT
-
-public:
-    static constexpr qreal glyphSize = 20;
-
-    explicit NoSearchResults(QWidget *parent = nullptr);
-
-    void setScale(UIScale scale);
-    void retranslate();
-    QLabel *message() const { return m_message; }
-
-protected:
-    void changeEvent(QEvent *event) override;
-
-private:
-    QLabel *m_message;
-};

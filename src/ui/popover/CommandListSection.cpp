@@ -4,6 +4,7 @@
 #include "core/store/CommandStore.h"
 #include "ui/popover/CommandListEmptyState.h"
 #include "ui/popover/CommandListView.h"
+#include "ui/popover/NoSearchResults.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverState.h"
 

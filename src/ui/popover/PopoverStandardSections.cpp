@@ -9,6 +9,7 @@
 #include "ui/popover/PopoverSections.h"
 #include "ui/popover/RowContextMenu.h"
 #include "ui/popover/SearchBar.h"
+#include "ui/popover/VariablePromptPanel.h"
 
 namespace {
 

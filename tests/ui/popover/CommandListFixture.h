@@ -11,6 +11,7 @@
 #include "ui/popover/CommandListSection.h"
 #include "ui/popover/CommandListView.h"
 #include "ui/popover/ElidedLabel.h"
+#include "ui/popover/NoSearchResults.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/RowAccessories.h"
 #include "ui/popover/RowStatusView.h"

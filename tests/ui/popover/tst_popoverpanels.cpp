@@ -6,6 +6,7 @@
 #include "ui/popover/ElidedLabel.h"
 #include "ui/popover/InlinePanels.h"
 #include "ui/popover/RowContextMenu.h"
+#include "ui/popover/VariablePromptPanel.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui/common/HoverButtonStyle.h"
+#include "ui/popover/UIScaleMetrics.h"
+
+#include <QString>
+
+class QWidget;
+
+// The buttons of the questions under rows: small, medium-weight text at the popover's scale.
+namespace PanelButtons {
+
+// A button of `style` titled `title`, named `objectName` for tests and tools.
+HoverButton *make(const HoverButtonStyle &style, const QString &title, UIScale scale, const char *objectName,
+                  QWidget *parent);
+// A plain pill titled by the text of `textKey`: the answer that only closes the question.
+HoverButton *plainPill(const char *textKey, UIScale scale, const char *objectName, QWidget *parent);
+
+} // namespace PanelButtons
