@@ -11,7 +11,7 @@
 namespace HintBubble {
 
 QStringList lines(const QString &text, const QFont &font) {
-    return TextBounds::wrapped(text, font, maximumWidth - 2 * horizontalPadding, maximumLines);
+    return TextBounds::wrapped(text, font, maximumWidth - 2 * horizontalPadding, maximumLines).lines;
 }
 
 QSizeF size(const QString &text, const QFont &font) {

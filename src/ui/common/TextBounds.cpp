@@ -38,46 +38,64 @@ qreal advance(const QFontMetricsF &metrics, const QString &text) {
     return metrics.horizontalAdvance(head(text, hintLimit));
 }
 
-QStringList wrapped(const QString &text, const QFont &font, qreal width, qsizetype maxLines) {
+Wrapping wrapped(const QString &text, const QFont &font, qreal width, qsizetype maxLines) {
     width = std::max<qreal>(width, 1);
+    maxLines = std::max<qsizetype>(maxLines, 1);
     const qsizetype perLine = lineLimit(width);
-    QStringList lines;
-    bool more = false;
-    qsizetype start = 0;
-    while (!more && start <= text.size()) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Wrapping result;
+    QStringList &lines = result.lines;
+    // The laid-out part of the last line's paragraph and where that line starts in it.
+    QString lastParagraph;
+    qsizetype lastStart = 0;
+    for (qsizetype start = 0, length = 0; start <= text.size() && !result.cut; start += length + 1) {
+        if (lines.size() == maxLines) {
+            result.cut = true;
+            break;
+        }
         // Only what the lines still to fill can hold is looked at, the line break that ends it included.
         const qsizetype budget = perLine * (maxLines - lines.size());
         const QStringView ahead = QStringView(text).mid(start, budget + 1);
         const qsizetype breakAt = ahead.indexOf(QLatin1Char('\n'));
-        const qsizetype length = breakAt >= 0 ? breakAt : ahead.size();
-        more = length > budget;
-        const QString paragraph = head(ahead.left(length).toString(), budget);
-        if (paragraph.isEmpty()) {
+        length = breakAt >= 0 ? breakAt : ahead.size();
+        lastParagraph = head(ahead.left(length).toString(), budget);
+        result.cut = length > lastParagraph.size();
+        result.laidOut += lastParagraph.size();
+        if (lastParagraph.isEmpty()) {
             lines.append(QString());
-        } else {
-            QTextLayout layout(paragraph, font);
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                if (lines.size() == maxLines) {
-                    more = true;
-                    break;
-                }
-                line.setLineWidth(width);
-                lines.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
-            }
-            layout.endLayout();
+            lastStart = 0;
+            result.end = start;
+            continue;
         }
-        start += length + 1;
-        if (lines.size() == maxLines && start <= text.size())
-            more = true;
+        QTextLayout layout(lastParagraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            if (lines.size() == maxLines) {
+                result.cut = true;
+                break;
+            }
+            line.setLineWidth(width);
+            QStringView shown = QStringView(lastParagraph).mid(line.textStart(), line.textLength());
+            result.end = start + line.textStart() + shown.size();
+            while (!shown.isEmpty() && shown.back().isSpace())
+                shown.chop(1);
+            lines.append(shown.toString());
+            lastStart = line.textStart();
+        }
+        layout.endLayout();
     }
-    if (more && !lines.isEmpty())
-        lines.last() = QFontMetricsF(font).elidedText(lines.last() + QLatin1Char(' ') + ellipsis,
-                                                      Qt::ElideRight, width);
-    return lines;
+    if (result.cut && !lines.isEmpty()) {
+        // The last line takes as much of the rest of its paragraph as fits; one that ends its paragraph
+        // keeps its words and says that more follows.
+        const QFontMetricsF metrics(font);
+        QString last = metrics.elidedText(lastParagraph.mid(lastStart, perLine), Qt::ElideRight, width);
+        if (!last.endsWith(ellipsis))
+            last = metrics.elidedText(lines.last() + QLatin1Char(' ') + ellipsis, Qt::ElideRight, width);
+        lines.last() = last;
+    }
+    return result;
 }
 
 } // namespace TextBounds

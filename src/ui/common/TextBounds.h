@@ -23,8 +23,20 @@ QString elided(const QFontMetricsF &metrics, const QString &text, qreal width);
 // The natural width of the text's first line's worth of characters.
 qreal advance(const QFontMetricsF &metrics, const QString &text);
 
+// The lines a text shows wrapped at a width, and how much of the text it took to find them.
+struct Wrapping {
+    // At most the lines asked for; when more of the text follows, the last one ends in an ellipsis.
+    QStringList lines;
+    bool cut = false;
+    // Where the part of the text the lines show ends.
+    qsizetype end = 0;
+    // How many characters were laid out: never more than the lines could hold, however long the text.
+    qsizetype laidOut = 0;
+};
+
 // `text` wrapped at `width` (at word boundaries where it can, anywhere where it must), paragraph by
-// paragraph, into at most `maxLines` lines; when more would follow, the last line ends in an ellipsis.
-QStringList wrapped(const QString &text, const QFont &font, qreal width, qsizetype maxLines);
+// paragraph, into at most `maxLines` lines, without the spaces a line wraps at. A last line that cannot
+// show all that follows takes as much of it as fits, cut with an ellipsis.
+Wrapping wrapped(const QString &text, const QFont &font, qreal width, qsizetype maxLines);
 
 } // namespace TextBounds

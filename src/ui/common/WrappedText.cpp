@@ -3,13 +3,14 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QMimeData>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
-#include <QTextLayout>
+#include <QTextDocumentFragment>
 #include <QWheelEvent>
 
 #include <cmath>
-#include <limits>
 
 WrappedText::WrappedText(int maxLines, const ThemeColor &color, QWidget *parent)
     : QPlainTextEdit(parent), m_maxLines(maxLines), m_color(color) {
@@ -68,61 +69,23 @@ void WrappedText::setSelectable(bool selectable) {
     setContextMenuPolicy(selectable ? Qt::DefaultContextMenu : Qt::NoContextMenu);
 }
 
+TextBounds::Wrapping WrappedText::wrapping(int width) const {
+    // A pixel or two narrower than the text's own layout: a line too many, never one too few.
+    return TextBounds::wrapped(m_text, font(), std::max(1, width - 2),
+                               m_maxLines > 0 ? m_maxLines : screenfulLines());
+}
+
 QStringList WrappedText::shownLines(int width) const {
-    // Laid out only as far as the lines shown, on a part of each paragraph no longer than those lines can
-    // hold (a character takes a pixel at least): a long text costs no more than a short one.
-    const int lineWidth = std::max(1, width - 2);
-    const qsizetype limit = m_maxLines > 0 ? m_maxLines : std::numeric_limits<int>::max();
-    const qsizetype bound = m_maxLines > 0 ? (m_maxLines + 1) * qsizetype(lineWidth) + 1 : m_text.size();
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const QFontMetricsF metrics(font());
-    QStringList lines;
-    // Where the last line shown starts: its paragraph (as far as it can show) and the place in it.
-    QString lastParagraph;
-    qsizetype lastStart = 0;
-    bool more = false;
-    for (qsizetype start = 0; start <= m_text.size() && !more;) {
-        qsizetype end = m_text.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = m_text.size();
-        if (lines.size() == limit) {
-            more = true;
-            break;
-        }
-        const QString paragraph = m_text.mid(start, std::min(end - start, bound));
-        if (paragraph.isEmpty()) {
-            lines.append(QString());
-            lastParagraph.clear();
-            lastStart = 0;
-        }
-        QTextLayout layout(paragraph, font());
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = paragraph.isEmpty() ? QTextLine() : layout.createLine(); line.isValid();
-             line = layout.createLine()) {
-            // A pixel or two narrower than the text's own layout: a line too many, never one too few.
-            line.setLineWidth(lineWidth);
-            if (lines.size() == limit) {
-                more = true;
-                break;
-            }
-            lines.append(paragraph.mid(line.textStart(), line.textLength()));
-            lastParagraph = paragraph;
-            lastStart = line.textStart();
-        }
-        layout.endLayout();
-        start = end + 1;
-    }
-    if (more) {
-        // The last line shown takes the rest of its paragraph, cut with an ellipsis (seen where the text is
-        // not selectable; a selectable text keeps all of it, to copy it as it is).
-        const QString rest = lastParagraph.size() - lastStart > lines.last().size()
-                                 ? lastParagraph.mid(lastStart)
-                                 : lines.last() + QStringLiteral("\u2026");
-        lines.last() = metrics.elidedText(rest, Qt::ElideRight, lineWidth);
-    }
-    return lines;
+    return wrapping(width).lines;
+}
+
+int WrappedText::screenfulLines() const {
+    // Text without a limit stops where its screen would: no more is ever seen.
+    const QScreen *shownOn = screen();
+    const qreal lineSpacing = QFontMetricsF(font()).lineSpacing();
+    if (!shownOn || lineSpacing <= 0)
+        return fallbackLines;
+    return std::max(1, int(shownOn->geometry().height() / lineSpacing));
 }
 
 int WrappedText::shownLineCount(int width) const {
@@ -163,13 +126,31 @@ void WrappedText::wheelEvent(QWheelEvent *event) {
     event->ignore();
 }
 
+QMimeData *WrappedText::createMimeDataFromSelection() const {
+    const QTextCursor cursor = textCursor();
+    if (m_shown.size() >= m_text.size() || cursor.selectionEnd() < document()->characterCount() - 1)
+        return QPlainTextEdit::createMimeDataFromSelection();
+    auto *data = new QMimeData;
+    data->setText(cursor.selection().toPlainText() + m_text.mid(m_shown.size()));
+    return data;
+}
+
 void WrappedText::fitHeight() {
     const QMargins margins = contentsMargins();
-    const QStringList lines = shownLines(width() - margins.left() - margins.right());
-    // A selectable text holds all of it, so that a copy is exact; a label shows just its lines, the last
-    // one cut with an ellipsis when more follows.
-    const QString shown =
-        textInteractionFlags() == Qt::NoTextInteraction ? lines.join(QLatin1Char('\n')) : m_text;
+    const int lineWidth = width() - margins.left() - margins.right();
+    const TextBounds::Wrapping wrapped = wrapping(lineWidth);
+    const QStringList &lines = wrapped.lines;
+    // A label shows just its lines, the last one cut with an ellipsis when more follows. A selectable text
+    // holds the text as it stands as far as it shows, and a line more to fill its last line; a copy
+    // reaching the end of that takes the rest from the text. It only grows, so that a narrower text keeps
+    // its selection.
+    QString shown;
+    if (textInteractionFlags() == Qt::NoTextInteraction) {
+        shown = lines.join(QLatin1Char('\n'));
+    } else {
+        const qsizetype needed = wrapped.cut ? wrapped.end + TextBounds::lineLimit(lineWidth) : m_text.size();
+        shown = m_shown.size() >= needed ? m_shown : TextBounds::head(m_text, needed);
+    }
     if (shown != m_shown || document()->isEmpty() != shown.isEmpty()) {
         m_shown = shown;
         setPlainText(shown);

@@ -97,7 +97,7 @@ private:
     static constexpr int hintWidth = 360;
 
     QString shownText(int width) const {
-        return TextBounds::wrapped(m_full, font(), width, m_maxLines).join(QLatin1Char('\n'));
+        return TextBounds::wrapped(m_full, font(), width, m_maxLines).lines.join(QLatin1Char('\n'));
     }
     // As the label draws them: every line as high as its tallest glyph, fallback fonts included.
     int linesHeight(const QString &shown) const {

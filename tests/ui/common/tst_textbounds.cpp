@@ -3,6 +3,7 @@
 #include "ui/common/HintOverlay.h"
 #include "ui/common/TextBounds.h"
 #include "ui/common/Theme.h"
+#include "ui/common/WrappedText.h"
 #include "ui/popover/ElidedLabel.h"
 #include "ui/popover/NoticeSection.h"
 
@@ -79,31 +80,46 @@ private Q_SLOTS:
 
 void TestTextBounds::labelsReadOnlyWhatTheyCanShow_data() {
     QTest::addColumn<std::function<QWidget *(const QString &)>>("make");
+    // Whether a screen reader is given a part of the text (the popover's) or all of it.
+    QTest::addColumn<bool>("namesAPart");
     const QFont font = Theme::font(12.5);
     QTest::newRow("a row's elided line") << std::function<QWidget *(const QString &)>([](const QString &text) {
         auto *label = new ElidedLabel;
         label->setText(text);
         return label;
-    });
+    }) << true;
     QTest::newRow("a banner's wrapped message") << std::function<QWidget *(const QString &)>([font](const QString &text) {
         return NoticePieces::textLabel(text, font, ThemeColor::primary(), nullptr);
-    });
+    }) << true;
     QTest::newRow("a notice's output, four lines") << std::function<QWidget *(const QString &)>([font](const QString &text) {
         return NoticePieces::textLabel(text, font, ThemeColor::secondary(), nullptr, 4);
-    });
+    }) << true;
     QTest::newRow("a notice's single line") << std::function<QWidget *(const QString &)>([font](const QString &text) {
         return NoticePieces::singleLineLabel(text, font, ThemeColor::primary(), nullptr);
-    });
+    }) << true;
+    const auto wrappedText = [](int maxLines, bool selectable) {
+        return std::function<QWidget *(const QString &)>([maxLines, selectable](const QString &text) {
+            auto *label = new WrappedText(maxLines);
+            label->setSelectable(selectable);
+            label->setText(text);
+            return label;
+        });
+    };
+    QTest::newRow("a history output, two selectable lines") << wrappedText(2, true) << false;
+    QTest::newRow("a storage path without a line limit") << wrappedText(0, true) << false;
+    QTest::newRow("a transfer line without a line limit") << wrappedText(0, false) << false;
 }
 
 void TestTextBounds::labelsReadOnlyWhatTheyCanShow() {
     QFETCH(std::function<QWidget *(const QString &)>, make);
+    QFETCH(bool, namesAPart);
     const GuardedText guarded;
     QVERIFY(guarded.isValid());
     std::unique_ptr<QWidget> label(make(guarded.text()));
     measureAndDraw(label.get());
     QVERIFY(!label->accessibleName().isEmpty());
-    QVERIFY(label->accessibleName().size() <= TextBounds::hintLimit);
+    if (namesAPart)
+        QVERIFY(label->accessibleName().size() <= TextBounds::hintLimit);
 }
 
 void TestTextBounds::wrappedTextStopsAtItsLineLimit() {
