@@ -28,12 +28,6 @@ constexpr qreal dropOutlineWidth = 1.5;
 
 } // namespace
 
-bool PointerTracker::moved(const QPointF &globalPosition) {
-    const bool moved = m_last != globalPosition;
-    m_last = globalPosition;
-    return moved;
-}
-
 CommandRow::CommandRow(const Context &context, QWidget *parent)
     : QWidget(parent), m_context(context), m_status(new RowStatusView(this)),
       m_name(new ElidedLabel(ThemeColor::primary(), this)), m_accessories(new RowAccessories(this)),

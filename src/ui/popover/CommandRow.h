@@ -2,6 +2,7 @@
 
 #include "core/model/CommandItem.h"
 #include "ui/popover/CommandRowController.h"
+#include "ui/popover/PointerTracker.h"
 
 #include <QLoggingCategory>
 #include <QPointF>
@@ -20,17 +21,6 @@ Q_DECLARE_LOGGING_CATEGORY(rowLog)
 class RowAccessories;
 class RowStatusView;
 class SymbolView;
-
-// Tells real pointer movement from the enter and move events a widget gets when content moves under a
-// pointer that rests: only a new position counts. One is shared by all rows of a list.
-class PointerTracker {
-public:
-    // True when `globalPosition` differs from the last position seen; remembers it either way.
-    bool moved(const QPointF &globalPosition);
-
-private:
-    std::optional<QPointF> m_last;
-};
 
 // One command of the popover's list: status, name, badges or hover buttons, command text and directory.
 // It keeps no state: it draws what the controller says and forwards the pointer to it.

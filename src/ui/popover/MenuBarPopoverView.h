@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/WindowRouter.h"
-#include "ui/popover/PopoverBanners.h"
+#include "ui/popover/PopoverBannerActions.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverSections.h"
 #include "ui/popover/PopoverState.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/ModelEnums.h"
-#include "ui/popover/PopoverBanners.h"
+#include "ui/popover/PopoverBannerActions.h"
 
 #include <QString>
 

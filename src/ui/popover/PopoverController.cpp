@@ -2,6 +2,7 @@
 
 #include "app/WindowRouter.h"
 #include "core/store/CommandStore.h"
+#include "ui/popover/CommandStoreRunTarget.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/CommandRunKind.h"
 #include "core/model/CommandItem.h"
+#include "core/model/CommandRunKind.h"
 
 #include <QHash>
 #include <QList>
@@ -9,8 +9,6 @@
 #include <QUuid>
 
 #include <optional>
-
-class CommandStore;
 
 // What the popover's run flow asks of the store. Kept this small so the flow can be tested against a fake
 // that records the runs it is handed.
@@ -29,19 +27,4 @@ public:
     // Starts the store's run operation for `kind`; returns at once.
     virtual void run(CommandRunKind kind, const CommandItem &item, const QList<QUuid> &parentPath,
                      const Values &values) = 0;
-};
-
-// The flow's view of the real store, which must outlive it.
-class CommandStoreRunTarget final : public RunFlowStore {
-public:
-    explicit CommandStoreRunTarget(CommandStore &store) : m_store(store) {}
-
-    QList<CommandItem> itemsAlong(const QList<QUuid> &path) const override;
-    std::optional<CommandItem> item(const QList<QUuid> &path) const override;
-    std::optional<QString> lastValue(const QString &variable) const override;
-    void run(CommandRunKind kind, const CommandItem &item, const QList<QUuid> &parentPath,
-             const Values &values) override;
-
-private:
-    CommandStore &m_store;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/popover/RunFlowStore.h"
+#include "ui/popover/CommandStoreRunTarget.h"
 
 #include <QHash>
 #include <QList>

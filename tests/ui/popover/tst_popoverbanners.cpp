@@ -1,5 +1,5 @@
 #include "PopoverFixture.h"
-#include "ui/popover/PopoverBanners.h"
+#include "ui/popover/PopoverBannerActions.h"
 
 #include "core/l10n/L10n.h"
 

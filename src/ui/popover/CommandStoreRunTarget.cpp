@@ -1,4 +1,4 @@
-#include "ui/popover/RunFlowStore.h"
+#include "ui/popover/CommandStoreRunTarget.h"
 
 #include "core/store/CommandStore.h"
 
