@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 
 #include "core/model/TerminalCatalogue.h"
+#include "support/FocusWalk.h"
 #include "support/WheelTurn.h"
 #include "ui/editor/CommandEditorView.h"
 #include "ui/editor/EditorPickers.h"
@@ -494,17 +495,11 @@ void TestCommandEditorView::everyFocusableControlIsNamed() {
     show(stored);
     pickTerminal(TargetTerminal::tmux);
 
-    const QList<QWidget *> widgets = m_view->findChildren<QWidget *>();
-    int focusable = 0;
-    for (QWidget *widget : widgets) {
-        if (widget->focusPolicy() == Qt::NoFocus || qobject_cast<QScrollBar *>(widget) ||
-            widget->objectName().startsWith("qt_"))
-            continue;
-        ++focusable;
-        QVERIFY2(!widget->objectName().isEmpty(), widget->metaObject()->className());
-        QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
-    }
-    QVERIFY(focusable >= 20);
+    // Hidden controls too, and those only a click focuses; each with an accessible name of its own.
+    const QList<QWidget *> focusable = FocusWalk::controls(m_view.get(), FocusWalk::Reach::anyFocus);
+    const QStringList unnamed = FocusWalk::unnamed(focusable, FocusWalk::Name::own);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+    QVERIFY(focusable.size() >= 20);
 }
 
 QTEST_MAIN(TestCommandEditorView)

@@ -5,6 +5,7 @@
 
 #include "app/WindowRouter.h"
 #include "core/storage/StorageService.h"
+#include "support/FocusWalk.h"
 #include "support/WheelTurn.h"
 #include "ui/common/WrappedText.h"
 #include "ui/settings/SettingsSection.h"
@@ -105,15 +106,10 @@ void TestSettingsView::everyKeyboardControlIsNamed() {
     fixture.env.store->setRecentBackgroundRuns({BackgroundRunRecord{}});
     QVERIFY(fixture.env.store->setCustomStorageLocation(fixture.env.dir.filePath("custom.json")));
 
-    int checked = 0;
-    for (QWidget *widget : fixture.view->findChildren<QWidget *>()) {
-        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(fixture.view.get()))
-            continue;
-        ++checked;
-        QVERIFY2(!widget->objectName().isEmpty(), widget->metaObject()->className());
-        QVERIFY2(!widget->accessibleName().isEmpty(), qPrintable(widget->objectName()));
-    }
-    QCOMPARE(checked, fixture.view->focusChain().size());
+    const QList<QWidget *> reached = FocusWalk::controls(fixture.view.get());
+    const QStringList unnamed = FocusWalk::unnamed(reached, FocusWalk::Name::own);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+    QCOMPARE(reached.size(), fixture.view->focusChain().size());
     QVERIFY(!fixture.view->accessibleName().isEmpty());
 }
 
@@ -122,19 +118,8 @@ void TestSettingsView::tabVisitsThePageInOrder() {
     QVERIFY(fixture.open());
     const QList<QWidget *> chain = fixture.view->focusChain();
     QCOMPARE(chain.constFirst()->objectName(), QString("settings.launchAtLoginToggle"));
-    QStringList expected;
-    QStringList walked;
-    for (QWidget *widget : chain) {
-        if (!widget->isVisibleTo(fixture.view.get()) || !widget->isEnabled())
-            continue;
-        expected.append(widget->objectName());
-    }
-    chain.constFirst()->setFocus(Qt::TabFocusReason);
-    QTRY_VERIFY(chain.constFirst()->hasFocus());
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        walked.append(QApplication::focusWidget()->objectName());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    }
+    const QStringList expected = FocusWalk::stops(chain, fixture.view.get());
+    const QStringList walked = FocusWalk::walk(chain.constFirst(), expected.size());
     QCOMPARE(walked, expected);
     QVERIFY(walked.contains("settings.shellProfileToggle"));
 }
