@@ -51,6 +51,9 @@ HintOverlay::HintOverlay(QWidget *root, std::shared_ptr<DelayScheduler> schedule
     setGeometry(root->rect());
     root->installEventFilter(this);
     raise();
+    // Shown only while it has a bubble to draw: a layer over the whole window, even a transparent one, makes
+    // every scroll below it repaint what it could have moved.
+    hide();
 }
 
 HintOverlay *HintOverlay::find(const QWidget *widget) {
@@ -78,6 +81,7 @@ void HintOverlay::setShown(HintModifier *modifier, bool shown) {
         m_shown.append(modifier);
         raise();
     }
+    setVisible(!m_shown.isEmpty());
     update();
 }
 

@@ -23,12 +23,19 @@ CommandListView::CommandListView(PopoverState &state, CommandListModel &model,
     setFocusPolicy(Qt::NoFocus);
     AccessibleRole::set(this, QAccessible::List);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
+    // An opaque viewport lets a scroll move the pixels already drawn and paint only the strip that comes into
+    // view; it fills with the colour the popover shows behind it anyway.
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setAutoFillBackground(true);
     viewport()->setMouseTracking(true);
     m_scroll.setDuration(scrollMilliseconds);
     m_scroll.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&m_scroll, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { verticalScrollBar()->setValue(value.toInt()); });
+    // Only a running animation moves the list: giving a stopped one its next end value reports that value
+    // too, which would jump there and back before the animation starts.
+    connect(&m_scroll, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (m_scroll.state() == QAbstractAnimation::Running)
+            verticalScrollBar()->setValue(value.toInt());
+    });
 
     connect(&m_model, &QAbstractItemModel::modelReset, this, &CommandListView::relayoutRows);
     connect(&m_model, &QAbstractItemModel::dataChanged, this,
@@ -357,7 +364,9 @@ void CommandListView::resizeEvent(QResizeEvent *event) {
     relayout();
 }
 
-void CommandListView::scrollContentsBy(int, int) {
+void CommandListView::scrollContentsBy(int dx, int dy) {
+    // Moves the rows with their pixels; placing then only builds or hands over the rows at the edges.
+    viewport()->scroll(dx, dy);
     placeEntries();
 }
 

@@ -1,7 +1,34 @@
 // The list region: its model, scrolling and selection, only the rows near the viewport, and its faces.
 #include "CommandListFixture.h"
+#include "ui/popover/PopoverSelection.h"
+
+#include <QScreen>
 
 using namespace CommandListTesting;
+
+namespace {
+
+// The pixels where two pictures of the same size differ by more than the rounding of an edge drawn in
+// pieces; a highlight or a row left where it was is far more.
+int pixelsApart(const QImage &first, const QImage &second) {
+    const QImage a = first.convertToFormat(QImage::Format_RGB32);
+    const QImage b = second.convertToFormat(QImage::Format_RGB32);
+    if (a.size() != b.size())
+        return -1;
+    int apart = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q))}) > 2)
+                ++apart;
+        }
+    }
+    return apart;
+}
+
+} // namespace
 
 class TestCommandList : public CommandListFixture {
     Q_OBJECT
@@ -12,6 +39,9 @@ private Q_SLOTS:
     void modelHandsDropsToItsHandler();
     void hoverSelectsOnlyOnRealMovement();
     void keyboardSelectionScrollsIntoViewHoverDoesNot();
+    void aScrollToTheSelectionMovesOneWay();
+    void windowShowsWhatTheRowsDraw_data();
+    void windowShowsWhatTheRowsDraw();
     void onlyRowsNearTheViewportExist();
     void rowsAndScrollSurviveAnEdit();
     void sixRowsStayPlainSevenScroll();
@@ -117,6 +147,55 @@ void TestCommandList::keyboardSelectionScrollsIntoViewHoverDoesNot() {
     state().setSelectedCommandID(m_popover.idOf("Command 2"));
     QTRY_VERIFY(!list->isScrollAnimating());
     QCOMPARE(bar->value(), list->entrySpan(1).first);
+}
+
+void TestCommandList::aScrollToTheSelectionMovesOneWay() {
+    open(numbered(40), 300);
+    CommandListView *list = m_section->listView();
+    QScrollBar *bar = list->verticalScrollBar();
+    // The next scroll follows one that has finished, as every key after the first does.
+    state().setSelectedCommandID(m_popover.idOf("Command 8"));
+    QTRY_VERIFY(!list->isScrollAnimating());
+    int last = bar->value();
+    QSignalSpy moves(bar, &QScrollBar::valueChanged);
+    state().setSelectedCommandID(m_popover.idOf("Command 9"));
+    QTRY_VERIFY(!list->isScrollAnimating());
+    QVERIFY(!moves.isEmpty());
+    for (const QList<QVariant> &move : std::as_const(moves)) {
+        QVERIFY2(move.first().toInt() > last, qPrintable(QStringLiteral("%1 after %2").arg(move.first().toInt()).arg(last)));
+        last = move.first().toInt();
+    }
+    QCOMPARE(last, list->entrySpan(8).second - list->viewport()->height());
+}
+
+void TestCommandList::windowShowsWhatTheRowsDraw_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("down past the bottom and on") << QStringList(9, "down");
+    QTest::newRow("down, then up past the top") << QStringList(8, "down") + QStringList(8, "up");
+    QTest::newRow("a search and its clearing") << QStringList{"down", "down", "search 1", "down", "clear"};
+    QTest::newRow("from the first row up to the last") << QStringList{"up", "up", "down"};
+}
+
+// What the window shows is exactly what its widgets draw now: no highlight left on a row the selection left,
+// no strip missed by a scroll, no row of an earlier search.
+void TestCommandList::windowShowsWhatTheRowsDraw() {
+    QFETCH(QStringList, steps);
+    open(numbered(60), 400);
+    CommandListView *list = m_section->listView();
+    state().setSelectedCommandID(m_popover.idOf("Command 1"));
+    for (const QString &step : std::as_const(steps)) {
+        const QList<CommandItem> visible = state().visibleItems();
+        if (step == "down")
+            state().setSelectedCommandID(PopoverSelection::movedDown(state().selectedCommandID(), visible));
+        else if (step == "up")
+            state().setSelectedCommandID(PopoverSelection::movedUp(state().selectedCommandID(), visible));
+        else
+            state().setSearchText(step == "clear" ? QString() : step.mid(QStringLiteral("search ").size()));
+        QTRY_VERIFY(!list->isScrollAnimating());
+        QCoreApplication::processEvents();
+        const QImage shown = m_section->screen()->grabWindow(m_section->winId()).toImage();
+        QVERIFY2(pixelsApart(shown, m_section->grab().toImage()) == 0, qPrintable("after " + step));
+    }
 }
 
 void TestCommandList::onlyRowsNearTheViewportExist() {
