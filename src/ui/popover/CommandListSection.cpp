@@ -11,15 +11,16 @@
 #include <QStackedLayout>
 
 CommandListSection::CommandListSection(PopoverController &popover, QWidget *parent)
-    : QWidget(parent), m_state(popover.state()), m_controller(popover), m_model(this),
-      m_faces(new QStackedLayout(this)) {
+    : QWidget(parent), m_state(popover.state()), m_rowContent(popover.state()), m_rowActions(popover),
+      m_model(this), m_faces(new QStackedLayout(this)) {
     PopoverState &state = m_state;
     setObjectName(QStringLiteral("popover.list"));
     m_model.setObjectName(QStringLiteral("popover.commandListModel"));
     m_emptyState = new CommandListEmptyState(popover, this);
     m_noResults = new NoSearchResults(this);
     CommandRow::Context context;
-    context.controller = &m_controller;
+    context.content = &m_rowContent;
+    context.actions = &m_rowActions;
     context.pointer = &m_pointer;
     context.visibleCount = [this] { return qsizetype(m_model.rowCount()); };
     context.contextMenu = [this](const CommandItem &item, const QPoint &at) {

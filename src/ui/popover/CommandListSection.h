@@ -2,8 +2,9 @@
 
 #include "ui/popover/CommandListModel.h"
 #include "ui/popover/CommandRow.h"
-#include "ui/popover/CommandRowController.h"
 #include "ui/popover/PopoverState.h"
+#include "ui/popover/RowActions.h"
+#include "ui/popover/RowContent.h"
 
 #include <functional>
 
@@ -30,7 +31,6 @@ public:
 
     Face face() const { return m_face; }
     CommandListModel &model() { return m_model; }
-    CommandRowController &controller() { return m_controller; }
     CommandListView *listView() const { return m_list; }
     CommandListEmptyState *emptyState() const { return m_emptyState; }
     NoSearchResults *noSearchResults() const { return m_noResults; }
@@ -56,7 +56,8 @@ private:
     void setScale(UIScale scale);
 
     PopoverState &m_state;
-    CommandRowController m_controller;
+    RowContent m_rowContent;
+    RowActions m_rowActions;
     std::function<void(const CommandItem &, const QPoint &)> m_contextMenuHandler;
     std::function<void(const CommandItem &, bool)> m_dropTargetHandler;
     PointerTracker m_pointer;

@@ -3,6 +3,7 @@
 #include "core/store/CommandStore.h"
 #include "ui/common/AccessibleRole.h"
 #include "ui/popover/CommandListModel.h"
+#include "ui/popover/RowActions.h"
 #include "ui/popover/UIScaleMetrics.h"
 
 #include <QCursor>
@@ -260,7 +261,7 @@ void CommandListView::followPointer() {
                 under = it.key();
     }
     // Only the hover follows: the selection stays where the keys or the last real pointer move put it.
-    m_rowContext.controller->pointerOver(under);
+    m_rowContext.actions->pointerOver(under);
 }
 
 void CommandListView::putAside(CommandRow *row) {

@@ -5,6 +5,7 @@
 #include "ui/common/Theme.h"
 #include "ui/popover/ElidedLabel.h"
 #include "ui/popover/RowAccessories.h"
+#include "ui/popover/RowActions.h"
 #include "ui/popover/RowStatusView.h"
 #include "ui/popover/UIScaleMetrics.h"
 
@@ -34,7 +35,7 @@ CommandRow::CommandRow(const Context &context, QWidget *parent)
       m_command(new ElidedLabel(ThemeColor::secondary(), this)),
       m_folder(new SymbolView(QStringLiteral("folder"), 11, ThemeColor::tertiary(), this)),
       m_directory(new ElidedLabel(ThemeColor::tertiary(), this)) {
-    Q_ASSERT(m_context.controller && m_context.pointer);
+    Q_ASSERT(m_context.content && m_context.actions && m_context.pointer);
     setMouseTracking(true);
     setAcceptDrops(true);
     setAttribute(Qt::WA_Hover, false);
@@ -73,21 +74,20 @@ CommandRow::CommandRow(const Context &context, QWidget *parent)
         part->setMouseTracking(true);
 
     connect(m_accessories, &RowAccessories::browseClicked, this,
-            [this] { m_context.controller->browse(m_item); });
+            [this] { m_context.actions->browse(m_item); });
     connect(m_accessories, &RowAccessories::moveUpClicked, this,
-            [this] { m_context.controller->moveUp(m_item); });
+            [this] { m_context.actions->moveUp(m_item); });
     connect(m_accessories, &RowAccessories::moveDownClicked, this,
-            [this] { m_context.controller->moveDown(m_item); });
-    connect(m_accessories, &RowAccessories::editClicked, this,
-            [this] { m_context.controller->edit(m_item); });
+            [this] { m_context.actions->moveDown(m_item); });
+    connect(m_accessories, &RowAccessories::editClicked, this, [this] { m_context.actions->edit(m_item); });
     connect(m_accessories, &RowAccessories::deleteClicked, this,
-            [this] { m_context.controller->toggleDeletion(m_item); });
+            [this] { m_context.actions->toggleDeletion(m_item); });
 }
 
 void CommandRow::setItem(const CommandItem &item, qsizetype index) {
     // A reused row under a resting pointer no longer shows the command the pointer hovered.
     if (m_item.id != item.id && m_flags.hovered && m_index >= 0)
-        m_context.controller->rowHovered(m_item, false, m_context.visibleCount());
+        m_context.actions->rowHovered(m_item, false, m_context.visibleCount());
     if (m_item.id != item.id)
         m_entered = false;
     m_item = item;
@@ -95,22 +95,22 @@ void CommandRow::setItem(const CommandItem &item, qsizetype index) {
     setObjectName(QStringLiteral("popover.row.") + item.name);
     setAccessibleName(item.name);
     m_name->setText(item.name);
-    m_command->setText(CommandRowController::commandLine(item));
-    m_accessories->showBadges(m_context.controller->badges(item, index));
+    m_command->setText(RowContent::commandLine(item));
+    m_accessories->showBadges(m_context.content->badges(item, index));
     refresh();
 }
 
 void CommandRow::refresh() {
-    const CommandRowController &controller = *m_context.controller;
-    const CommandRowController::Flags before = m_flags;
-    m_flags = controller.flags(m_item);
+    const RowContent &content = *m_context.content;
+    const RowContent::Flags before = m_flags;
+    m_flags = content.flags(m_item);
     using Mode = RowStatusView::Mode;
     const Mode mode = m_flags.running ? Mode::running : m_flags.succeeded ? Mode::succeeded : Mode::icon;
-    m_status->show(mode, CommandRowController::statusSymbol(m_item), m_item.colorTag);
-    m_accessories->showButtons(m_item.name, controller.buttons(m_item));
+    m_status->show(mode, RowContent::statusSymbol(m_item), m_item.colorTag);
+    m_accessories->showButtons(m_item.name, content.buttons(m_item));
     const bool wasHovered = m_accessories->buttonLayer()->isVisibleTo(m_accessories);
     m_accessories->setHovered(m_flags.hovered);
-    m_directory->setText(controller.directoryLine(m_item));
+    m_directory->setText(content.directoryLine(m_item));
     // The row itself draws only the highlight and the drop outline; its parts redraw what changed in them.
     // Every row is refreshed at each key, but a key changes the highlight of two rows at most.
     if (m_flags.highlighted != before.highlighted || m_flags.dropTarget != before.dropTarget)
@@ -131,7 +131,7 @@ void CommandRow::setScale(UIScale scale) {
 
 void CommandRow::retranslate() {
     m_accessories->retranslate();
-    m_accessories->showBadges(m_context.controller->badges(m_item, m_index));
+    m_accessories->showBadges(m_context.content->badges(m_item, m_index));
     refresh();
 }
 
@@ -194,7 +194,7 @@ void CommandRow::enterEvent(QEnterEvent *event) {
     // The row under the pointer shows its buttons at once; content that moved under a resting pointer
     // enters too, so only a move selects.
     if (!m_flags.hovered)
-        m_context.controller->pointerOver(m_item.id);
+        m_context.actions->pointerOver(m_item.id);
     QWidget::enterEvent(event);
 }
 
@@ -202,13 +202,13 @@ void CommandRow::pointerAt(const QPointF &globalPosition) {
     // Content that moves under a resting pointer reports it at the same place: that does not select.
     if (m_context.pointer->moved(globalPosition) && !m_entered) {
         m_entered = true;
-        m_context.controller->rowHovered(m_item, true, m_context.visibleCount());
+        m_context.actions->rowHovered(m_item, true, m_context.visibleCount());
     }
 }
 
 void CommandRow::leaveEvent(QEvent *event) {
     m_entered = false;
-    m_context.controller->rowHovered(m_item, false, m_context.visibleCount());
+    m_context.actions->rowHovered(m_item, false, m_context.visibleCount());
     QWidget::leaveEvent(event);
 }
 
@@ -237,7 +237,7 @@ void CommandRow::mouseReleaseEvent(QMouseEvent *event) {
     m_pressed = false;
     event->accept();
     if (click)
-        m_context.controller->rowTapped(m_item);
+        m_context.actions->rowTapped(m_item);
 }
 
 void CommandRow::contextMenuEvent(QContextMenuEvent *event) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/model/CommandItem.h"
-#include "ui/popover/CommandRowController.h"
 #include "ui/popover/PointerTracker.h"
+#include "ui/popover/RowContent.h"
 
 #include <QLoggingCategory>
 #include <QPointF>
@@ -19,17 +19,19 @@ class QMimeData;
 Q_DECLARE_LOGGING_CATEGORY(rowLog)
 
 class RowAccessories;
+class RowActions;
 class RowStatusView;
 class SymbolView;
 
 // One command of the popover's list: status, name, badges or hover buttons, command text and directory.
-// It keeps no state: it draws what the controller says and forwards the pointer to it.
+// It keeps no state: it draws what the list's row content says and forwards the pointer to its row actions.
 class CommandRow : public QWidget {
     Q_OBJECT
 
 public:
     struct Context {
-        CommandRowController *controller = nullptr;
+        const RowContent *content = nullptr;
+        RowActions *actions = nullptr;
         PointerTracker *pointer = nullptr;
         // How many rows the list shows at the moment.
         std::function<qsizetype()> visibleCount;
@@ -59,7 +61,7 @@ public:
     // Logs where the row is on the screen, at debug level, when that changed since the last time.
     void logGeometry();
 
-    const CommandRowController::Flags &flags() const { return m_flags; }
+    const RowContent::Flags &flags() const { return m_flags; }
     RowStatusView *statusView() const { return m_status; }
     RowAccessories *accessories() const { return m_accessories; }
 
@@ -85,7 +87,7 @@ private:
     Context m_context;
     CommandItem m_item;
     qsizetype m_index = -1;
-    CommandRowController::Flags m_flags;
+    RowContent::Flags m_flags;
     bool m_pressed = false;
     // A real pointer move reached this row since it last showed another command or the pointer left.
     bool m_entered = false;

@@ -3,6 +3,7 @@
 #include "app/WindowRouter.h"
 #include "core/store/CommandStore.h"
 #include "ui/popover/CommandStoreRunTarget.h"
+#include "ui/popover/RowDrop.h"
 
 namespace {
 
@@ -52,6 +53,11 @@ void PopoverController::showEditor() {
         router->openWindow(QString::fromLatin1(WindowRouter::editorWindowID));
 }
 
+void PopoverController::editCommand(const CommandItem &item) {
+    store().beginEditing(item, store().navigationPath());
+    showEditor();
+}
+
 void PopoverController::addCommand(const QList<QUuid> &parentPath) {
     if (!CommandStore::canAddCommand(parentPath))
         return;
@@ -70,4 +76,25 @@ void PopoverController::importProject() {
 
 void PopoverController::loadExamples() {
     store().loadExamples();
+}
+
+void PopoverController::markDropTarget(const CommandItem &item, bool targeted) {
+    m_state.setDropTargetCommandID(
+        RowDrop::dropTargetAfter(targeted, item.id, m_state.dropTargetCommandID(), m_state.isSearchEmpty()));
+}
+
+bool PopoverController::dropOnto(const QStringList &texts, const CommandItem &item) {
+    const RowDrop::Decision decision = RowDrop::decide(texts, item.id, m_state.isSearchEmpty());
+    if (m_state.dropTargetCommandID() == item.id)
+        m_state.setDropTargetCommandID(std::nullopt);
+    switch (decision.kind) {
+    case RowDrop::Decision::Kind::refuse:
+        return false;
+    case RowDrop::Decision::Kind::acceptUnchanged:
+        return true;
+    case RowDrop::Decision::Kind::move:
+        store().moveCommand(decision.dragged, item.id, store().navigationPath());
+        return true;
+    }
+    return false;
 }

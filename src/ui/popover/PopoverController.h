@@ -7,6 +7,7 @@
 #include "ui/popover/RunFlowStore.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
 
@@ -35,8 +36,8 @@ public:
     void runAllOfBrowsedFolder();
     // Answers the chain choice of `item`, a row of the folder shown: alone, or after its ancestors.
     void answerChainChoice(const CommandItem &item, CommandRunKind kind);
-    // Shows the editor window on the store's editing session.
-    void showEditor();
+    // Opens the editor on `item`, a row of the level shown.
+    void editCommand(const CommandItem &item);
     // Starts adding a command under `parentPath` in the editor; nothing happens where the tree may not grow
     // deeper.
     void addCommand(const QList<QUuid> &parentPath);
@@ -46,8 +47,17 @@ public:
     void importProject();
     // Fills an empty tree with the example commands.
     void loadExamples();
+    // A drag carrying text entered (true) or left (false) the row of `item`: the row shows the drop outline
+    // while it could take the drop.
+    void markDropTarget(const CommandItem &item, bool targeted);
+    // A drop of `texts` onto the row of `item`, which takes the dragged row's place: true when it is taken.
+    // The outline goes either way.
+    bool dropOnto(const QStringList &texts, const CommandItem &item);
 
 private:
+    // Shows the editor window on the store's editing session.
+    void showEditor();
+
     PopoverState &m_state;
     std::unique_ptr<RunFlowStore> m_runTarget;
     PopoverRunFlow m_runFlow;

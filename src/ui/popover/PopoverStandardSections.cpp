@@ -2,12 +2,12 @@
 #include "core/store/CommandStore.h"
 #include "ui/popover/BreadcrumbBar.h"
 #include "ui/popover/CommandListSection.h"
+#include "ui/popover/CommandListWiring.h"
 #include "ui/popover/InlinePanels.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverFooterBar.h"
 #include "ui/popover/PopoverHeaderBar.h"
 #include "ui/popover/PopoverSections.h"
-#include "ui/popover/RowContextMenu.h"
 #include "ui/popover/SearchBar.h"
 #include "ui/popover/VariablePromptPanel.h"
 
@@ -19,7 +19,7 @@ template <typename Bar> QWidget *bar(PopoverController &popover, QWidget *parent
 
 QWidget *makeCommandList(PopoverController &popover, QWidget *parent) {
     auto *section = new CommandListSection(popover, parent);
-    RowContextMenu::install(*section, popover);
+    CommandListWiring::install(*section, popover);
     return section;
 }
 

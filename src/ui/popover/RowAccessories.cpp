@@ -125,7 +125,7 @@ void RowAccessories::setScale(UIScale scale) {
     placeLayers();
 }
 
-void RowAccessories::showBadges(const CommandRowController::Badges &badges) {
+void RowAccessories::showBadges(const RowContent::Badges &badges) {
     m_confirmation->setVisible(badges.confirmation);
     m_variables->setVisible(badges.variableCount.has_value());
     if (badges.variableCount)
@@ -147,7 +147,7 @@ void RowAccessories::showBadges(const CommandRowController::Badges &badges) {
     placeLayers();
 }
 
-void RowAccessories::showButtons(const QString &name, const CommandRowController::Buttons &buttons) {
+void RowAccessories::showButtons(const QString &name, const RowContent::Buttons &buttons) {
     m_browse->setObjectName(QStringLiteral("popover.browseButton.") + name);
     m_moveUp->setObjectName(QStringLiteral("popover.moveUpButton.") + name);
     m_moveDown->setObjectName(QStringLiteral("popover.moveDownButton.") + name);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/ModelEnums.h"
-#include "ui/popover/CommandRowController.h"
+#include "ui/popover/RowContent.h"
 
 #include <QWidget>
 
@@ -19,9 +19,9 @@ public:
     explicit RowAccessories(QWidget *parent = nullptr);
 
     void setScale(UIScale scale);
-    void showBadges(const CommandRowController::Badges &badges);
+    void showBadges(const RowContent::Badges &badges);
     // `name` gives the buttons their per-command object names.
-    void showButtons(const QString &name, const CommandRowController::Buttons &buttons);
+    void showButtons(const QString &name, const RowContent::Buttons &buttons);
     void setHovered(bool hovered);
     // The hint texts are looked up again, as after a change of language.
     void retranslate();

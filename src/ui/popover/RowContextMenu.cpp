@@ -4,11 +4,8 @@
 #include "core/store/CommandStore.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/Theme.h"
-#include "ui/popover/CommandListSection.h"
 #include "ui/popover/CommandRow.h"
-#include "ui/popover/InlinePanels.h"
 #include "ui/popover/PopoverController.h"
-#include "ui/popover/RowDrop.h"
 
 #include <QMenu>
 
@@ -17,7 +14,7 @@ namespace RowContextMenu {
 using Action = RowContextMenuEntries::Action;
 
 void perform(Action action, const CommandItem &item, const QList<QUuid> &parentPath,
-             PopoverController &controller, CommandRowController &rows) {
+             PopoverController &controller) {
     PopoverState &state = controller.state();
     CommandStore &store = controller.store();
     switch (action) {
@@ -43,7 +40,7 @@ void perform(Action action, const CommandItem &item, const QList<QUuid> &parentP
         store.moveCommandDown(item.id, parentPath);
         break;
     case Action::edit:
-        rows.edit(item);
+        controller.editCommand(item);
         break;
     case Action::remove:
         // Unlike the row's own button, the menu's Delete only ever opens the question.
@@ -55,8 +52,7 @@ void perform(Action action, const CommandItem &item, const QList<QUuid> &parentP
     }
 }
 
-QMenu *build(const CommandItem &item, PopoverController &controller, CommandRowController &rows,
-             QWidget *parent) {
+QMenu *build(const CommandItem &item, PopoverController &controller, QWidget *parent) {
     CommandStore &store = controller.store();
     const QList<QUuid> parentPath = store.navigationPath();
     const RowContextMenuEntries::Context context{!parentPath.isEmpty(), controller.state().isSearchEmpty(),
@@ -77,57 +73,26 @@ QMenu *build(const CommandItem &item, PopoverController &controller, CommandRowC
         action->setEnabled(entry.enabled);
         // The menu is gone by the time an entry acts, and the entry may change the level it was opened on.
         QObject::connect(action, &QAction::triggered, menu,
-                         [kind = entry.action, item, parentPath, &controller, &rows] {
-                             perform(kind, item, parentPath, controller, rows);
+                         [kind = entry.action, item, parentPath, &controller] {
+                             perform(kind, item, parentPath, controller);
                          });
     }
     return menu;
 }
 
-bool drop(const QStringList &texts, const CommandItem &item, PopoverController &controller) {
-    PopoverState &state = controller.state();
-    const RowDrop::Decision decision = RowDrop::decide(texts, item.id, state.isSearchEmpty());
-    if (state.dropTargetCommandID() == item.id)
-        state.setDropTargetCommandID(std::nullopt);
-    switch (decision.kind) {
-    case RowDrop::Decision::Kind::refuse:
-        return false;
-    case RowDrop::Decision::Kind::acceptUnchanged:
-        return true;
-    case RowDrop::Decision::Kind::move:
-        controller.store().moveCommand(decision.dragged, item.id, controller.store().navigationPath());
-        return true;
-    }
-    return false;
-}
-
-void install(CommandListSection &section, PopoverController &controller) {
-    CommandRowController &rows = section.controller();
-    section.setContextMenuHandler([&controller, &rows, &section](const CommandItem &item, const QPoint &at) {
-        QMenu *menu = build(item, controller, rows, &section);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(at);
-        if (rowLog().isDebugEnabled()) {
-            for (QAction *action : menu->actions()) {
-                if (action->isSeparator())
-                    continue;
-                const QRect place = menu->actionGeometry(action).translated(menu->geometry().topLeft());
-                qCDebug(rowLog).noquote() << "menu entry" << action->objectName() << "at" << place.x()
-                                          << place.y() << place.width() << place.height();
-            }
+void popUp(const CommandItem &item, const QPoint &at, PopoverController &controller, QWidget *parent) {
+    QMenu *menu = build(item, controller, parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+    if (rowLog().isDebugEnabled()) {
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QRect place = menu->actionGeometry(action).translated(menu->geometry().topLeft());
+            qCDebug(rowLog).noquote() << "menu entry" << action->objectName() << "at" << place.x()
+                                      << place.y() << place.width() << place.height();
         }
-    });
-    section.setDropTargetHandler([&controller](const CommandItem &item, bool isTargeted) {
-        PopoverState &state = controller.state();
-        state.setDropTargetCommandID(RowDrop::dropTargetAfter(
-            isTargeted, item.id, state.dropTargetCommandID(), state.isSearchEmpty()));
-    });
-    section.model().setDropHandler([&controller](const QStringList &texts, const CommandItem &onto) {
-        return drop(texts, onto, controller);
-    });
-    section.setPanelFactory([&controller](const CommandItem &item, InlinePanel kind, QWidget *parent) {
-        return InlinePanels::make(controller, item, kind, parent);
-    });
+    }
 }
 
 } // namespace RowContextMenu

@@ -1,6 +1,6 @@
 #include "PopoverControllerFixture.h"
-#include "support/TestSupport.h"
 #include "app/FolderChooser.h"
+#include "support/TestSupport.h"
 
 #include <QtTest>
 
@@ -52,6 +52,12 @@ private Q_SLOTS:
     void importingAProject();
     void loadingTheExamples_data();
     void loadingTheExamples();
+    void editingARow_data();
+    void editingARow();
+    void markingTheDropTarget_data();
+    void markingTheDropTarget();
+    void droppingOntoARow_data();
+    void droppingOntoARow();
 
 private:
     QList<QUuid> pathOf(const QString &namePath) const {
@@ -153,10 +159,12 @@ void TestPopoverController::addingACommand_data() {
 
     QTest::newRow("here, at the top level") << "" << QString() << "";
     QTest::newRow("here, inside a folder") << "Ops/Dev" << QString() << "Ops/Dev";
-    QTest::newRow("under a row of the level shown") << "" << "Ops" << "Ops";
+    QTest::newRow("under a row of the level shown") << ""
+                                                    << "Ops"
+                                                    << "Ops";
     QTest::newRow("not here at the deepest level") << "L1/L2/L3/L4/L5" << QString() << QString();
-    QTest::newRow("not under a row of the deepest level")
-        << "L1/L2/L3/L4" << "L1/L2/L3/L4/L5" << QString();
+    QTest::newRow("not under a row of the deepest level") << "L1/L2/L3/L4"
+                                                          << "L1/L2/L3/L4/L5" << QString();
 }
 
 void TestPopoverController::addingACommand() {
@@ -235,6 +243,115 @@ void TestPopoverController::loadingTheExamples() {
     QVERIFY(m_popover.open(before));
     m_popover.controller->loadExamples();
     QCOMPARE(StoreFixture::names(m_popover.store().commands()), after);
+}
+
+void TestPopoverController::editingARow_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("row");
+
+    QTest::newRow("a row of the top level") << ""
+                                            << "Serve";
+    QTest::newRow("a row inside a folder") << "Ops/Dev"
+                                           << "Ops/Dev/Build";
+}
+
+void TestPopoverController::editingARow() {
+    QFETCH(QString, where);
+    QFETCH(QString, row);
+    WindowRouter router;
+    int popoverCloses = 0;
+    router.setOnClosePopover([&] { ++popoverCloses; });
+    m_popover.router = &router;
+    QVERIFY(m_popover.open(tree()));
+    browse(where);
+
+    const CommandItem edited = m_popover.find(row).item;
+    m_popover.controller->editCommand(edited);
+    // The editor opens on the command where it stands, and the popover gives way to it.
+    QCOMPARE(m_popover.store().editingCommand(), std::optional(edited));
+    QCOMPARE(m_popover.namesAlong(m_popover.store().editingParentPath()), where);
+    QCOMPARE(popoverCloses, 1);
+    m_popover.router = nullptr;
+}
+
+void TestPopoverController::markingTheDropTarget_data() {
+    QTest::addColumn<QString>("search");
+    // The outlined row before, and the row a drag enters (true) or leaves (false).
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("entered");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("entering a row outlines it") << ""
+                                                << "Ops"
+                                                << "Serve" << true << "Serve";
+    QTest::newRow("no outline while searching") << "s"
+                                                << ""
+                                                << "Serve" << true << "";
+    QTest::newRow("leaving the outlined row clears it") << ""
+                                                        << "Serve"
+                                                        << "Serve" << false << "";
+    QTest::newRow("leaving another row keeps the outline") << ""
+                                                           << "Serve"
+                                                           << "Ops" << false << "Serve";
+}
+
+void TestPopoverController::markingTheDropTarget() {
+    QFETCH(QString, search);
+    QFETCH(QString, before);
+    QFETCH(QString, row);
+    QFETCH(bool, entered);
+    QFETCH(QString, after);
+    QVERIFY(m_popover.open(tree()));
+    m_popover.state().setSearchText(search);
+    if (!before.isEmpty())
+        m_popover.state().setDropTargetCommandID(m_popover.idOf(before));
+
+    m_popover.controller->markDropTarget(m_popover.find(row).item, entered);
+    QCOMPARE(m_popover.nameOf(m_popover.state().dropTargetCommandID()), after);
+}
+
+void TestPopoverController::droppingOntoARow_data() {
+    QTest::addColumn<QString>("search");
+    // The dropped text: a command's id by its name, or the text itself for a name the tree does not hold.
+    QTest::addColumn<QString>("dropped");
+    QTest::addColumn<QString>("onto");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QStringList>("order");
+
+    const QStringList unchanged{"Ops", "Guarded", "Serve"};
+    QTest::newRow("the dragged row takes the target's place")
+        << ""
+        << "Serve"
+        << "Ops" << true << QStringList{"Serve", "Ops", "Guarded"};
+    QTest::newRow("onto itself: taken, nothing moves") << ""
+                                                       << "Ops"
+                                                       << "Ops" << true << unchanged;
+    QTest::newRow("nothing moves while searching") << "e"
+                                                   << "Serve"
+                                                   << "Ops" << false << unchanged;
+    QTest::newRow("a text that is no command is refused") << ""
+                                                          << "hello"
+                                                          << "Ops" << false << unchanged;
+}
+
+void TestPopoverController::droppingOntoARow() {
+    QFETCH(QString, search);
+    QFETCH(QString, dropped);
+    QFETCH(QString, onto);
+    QFETCH(bool, taken);
+    QFETCH(QStringList, order);
+    QVERIFY(m_popover.open(tree()));
+    m_popover.state().setSearchText(search);
+    const CommandItem target = m_popover.find(onto).item;
+    m_popover.state().setDropTargetCommandID(target.id);
+    const bool named = m_popover.store().resolveCommand(QStringList{dropped}).has_value();
+
+    QCOMPARE(m_popover.controller->dropOnto({named ? uuidText(m_popover.idOf(dropped)) : dropped}, target),
+             taken);
+    QCOMPARE(StoreFixture::names(m_popover.store().commands()), order);
+    // The outline goes with the drop, whether it was taken or not.
+    QCOMPARE(m_popover.state().dropTargetCommandID(), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestPopoverController)

@@ -3,6 +3,7 @@
 #include "ui/common/HoverButtonStyle.h"
 #include "ui/popover/CommandListSection.h"
 #include "ui/popover/CommandListView.h"
+#include "ui/popover/CommandListWiring.h"
 #include "ui/popover/ElidedLabel.h"
 #include "ui/popover/InlinePanels.h"
 #include "ui/popover/RowContextMenu.h"
@@ -66,7 +67,7 @@ private:
 void TestPopoverPanels::init() {
     QVERIFY(m_popover.open(tree()));
     m_section = std::make_unique<CommandListSection>(*m_popover.controller);
-    RowContextMenu::install(*m_section, *m_popover.controller);
+    CommandListWiring::install(*m_section, *m_popover.controller);
     m_section->resize(420, 700);
     m_section->show();
 }
@@ -221,11 +222,10 @@ void TestPopoverPanels::variablePromptFillsRunsAndFollowsFocus() {
 }
 
 void TestPopoverPanels::contextMenuEntriesAct() {
-    CommandRowController &rows = m_section->controller();
     PopoverController &controller = *m_popover.controller;
     const auto trigger = [&](const QString &name, const char *entry) {
         std::unique_ptr<QMenu> menu(
-            RowContextMenu::build(m_popover.find(name).item, controller, rows, m_section.get()));
+            RowContextMenu::build(m_popover.find(name).item, controller, m_section.get()));
         QAction *action = menu->findChild<QAction *>(QString::fromLatin1(entry));
         QVERIFY2(action, entry);
         QVERIFY2(action->isEnabled(), entry);
@@ -250,8 +250,7 @@ void TestPopoverPanels::contextMenuEntriesAct() {
 
     // While searching the move entries stay, disabled.
     m_popover.state().setSearchText(QStringLiteral("e"));
-    std::unique_ptr<QMenu> menu(
-        RowContextMenu::build(m_popover.find("Dev/Test").item, controller, rows, nullptr));
+    std::unique_ptr<QMenu> menu(RowContextMenu::build(m_popover.find("Dev/Test").item, controller, nullptr));
     QVERIFY(!menu->findChild<QAction *>(QStringLiteral("popover.context.move_up"))->isEnabled());
     QVERIFY(!menu->findChild<QAction *>(QStringLiteral("popover.context.move_down"))->isEnabled());
 }
@@ -307,11 +306,11 @@ void TestPopoverPanels::droppingClearsTheOutline() {
     const CommandItem build = m_popover.find("Build").item;
     PopoverState &state = m_popover.state();
     state.setSearchText(QStringLiteral("b"));
-    QVERIFY(!RowContextMenu::drop({uuidText(build.id)}, build, *m_popover.controller));
+    QVERIFY(!m_popover.controller->dropOnto({uuidText(build.id)}, build));
     QCOMPARE(state.dropTargetCommandID(), std::nullopt);
     state.setSearchText(QString());
     state.setDropTargetCommandID(build.id);
-    QVERIFY(RowContextMenu::drop({uuidText(build.id)}, build, *m_popover.controller));
+    QVERIFY(m_popover.controller->dropOnto({uuidText(build.id)}, build));
     // A finished drop leaves no outline behind.
     QCOMPARE(state.dropTargetCommandID(), std::nullopt);
 }

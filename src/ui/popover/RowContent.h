@@ -9,12 +9,11 @@
 #include <optional>
 
 class CommandStore;
-class PopoverController;
 class PopoverState;
 
-// What one command row shows and what its hover, click and buttons do, without widgets. The row widget
-// asks it on every redraw and forwards its input here.
-class CommandRowController {
+// What a command row of the list shows: its marks, badges, hover buttons, symbols and lines, read from the
+// popover's state and store without widgets. One serves every row of a list, which asks it on every redraw.
+class RowContent {
 public:
     // What the row is in at the moment.
     struct Flags {
@@ -50,8 +49,8 @@ public:
 
     static constexpr qsizetype keycapRowLimit = 9;
 
-    // The popover's controller must outlive this one; runs go to its run flow.
-    explicit CommandRowController(PopoverController &popover);
+    // The state must outlive this.
+    explicit RowContent(const PopoverState &state);
 
     // The symbol a command shows without an icon of its own.
     static QString defaultSymbol(TargetTerminal terminal);
@@ -69,23 +68,9 @@ public:
     Buttons buttons(const CommandItem &item) const;
     QString directoryLine(const CommandItem &item) const;
 
-    // Hover counts only for real pointer movement; the row widget decides that before calling.
-    void rowHovered(const CommandItem &item, bool isHovering, qsizetype visibleCount);
-    void rowTapped(const CommandItem &item);
-    // The pointer is over the row of `id` (none: over no row) without having moved onto it, as when content
-    // moved beneath it: it hovers the row, which shows its buttons, but selects nothing.
-    void pointerOver(const std::optional<QUuid> &id);
-
-    void browse(const CommandItem &item);
-    void moveUp(const CommandItem &item);
-    void moveDown(const CommandItem &item);
-    void edit(const CommandItem &item);
-    void toggleDeletion(const CommandItem &item);
-
 private:
     CommandStore &store() const;
     const QList<QUuid> &parentPath() const;
 
-    PopoverController &m_popover;
-    PopoverState &m_state;
+    const PopoverState &m_state;
 };

@@ -1,28 +1,25 @@
-#include "ui/popover/CommandRowController.h"
+#include "ui/popover/RowContent.h"
 
 #include "core/l10n/L10n.h"
 #include "core/model/TerminalCatalogue.h"
 #include "core/runner/ShellText.h"
 #include "core/store/CommandStore.h"
 #include "ui/common/PathText.h"
-#include "ui/popover/PopoverController.h"
-#include "ui/popover/PopoverListMetrics.h"
 #include "ui/popover/PopoverState.h"
 
 #include <QKeySequence>
 
-CommandRowController::CommandRowController(PopoverController &popover)
-    : m_popover(popover), m_state(popover.state()) {}
+RowContent::RowContent(const PopoverState &state) : m_state(state) {}
 
-CommandStore &CommandRowController::store() const {
+CommandStore &RowContent::store() const {
     return m_state.store();
 }
 
-const QList<QUuid> &CommandRowController::parentPath() const {
+const QList<QUuid> &RowContent::parentPath() const {
     return store().navigationPath();
 }
 
-QString CommandRowController::defaultSymbol(TargetTerminal terminal) {
+QString RowContent::defaultSymbol(TargetTerminal terminal) {
     switch (terminal) {
     case TargetTerminal::terminalApp:
         return QStringLiteral("terminal");
@@ -42,7 +39,7 @@ QString CommandRowController::defaultSymbol(TargetTerminal terminal) {
     return QStringLiteral("terminal");
 }
 
-QString CommandRowController::modeSymbol(ExecutionMode mode) {
+QString RowContent::modeSymbol(ExecutionMode mode) {
     switch (mode) {
     case ExecutionMode::newTab:
         return QStringLiteral("plus.rectangle.on.rectangle");
@@ -54,22 +51,22 @@ QString CommandRowController::modeSymbol(ExecutionMode mode) {
     return QStringLiteral("macwindow");
 }
 
-QString CommandRowController::keycapText(qsizetype index) {
+QString RowContent::keycapText(qsizetype index) {
     return QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(Qt::Key_1 + int(index))))
         .toString(QKeySequence::NativeText);
 }
 
-QString CommandRowController::statusSymbol(const CommandItem &item) {
+QString RowContent::statusSymbol(const CommandItem &item) {
     return item.iconName.value_or(defaultSymbol(item.targetTerminal));
 }
 
-QString CommandRowController::commandLine(const CommandItem &item) {
+QString RowContent::commandLine(const CommandItem &item) {
     QString line = item.command;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return line;
 }
 
-CommandRowController::Flags CommandRowController::flags(const CommandItem &item) const {
+RowContent::Flags RowContent::flags(const CommandItem &item) const {
     Flags flags;
     flags.hovered = m_state.hoveredCommandID() == item.id;
     flags.highlighted = flags.hovered || m_state.selectedCommandID() == item.id;
@@ -79,7 +76,7 @@ CommandRowController::Flags CommandRowController::flags(const CommandItem &item)
     return flags;
 }
 
-CommandRowController::Badges CommandRowController::badges(const CommandItem &item, qsizetype index) const {
+RowContent::Badges RowContent::badges(const CommandItem &item, qsizetype index) const {
     Badges badges;
     badges.confirmation = item.requiresConfirmation;
     if (const qsizetype count = ShellText::templateVariableNames(item.command).size(); count > 0)
@@ -97,7 +94,7 @@ CommandRowController::Badges CommandRowController::badges(const CommandItem &ite
     return badges;
 }
 
-CommandRowController::Buttons CommandRowController::buttons(const CommandItem &item) const {
+RowContent::Buttons RowContent::buttons(const CommandItem &item) const {
     Buttons buttons;
     buttons.browse = !item.subcommands.isEmpty();
     // Moving a row among search hits would move it among rows the user cannot see.
@@ -108,7 +105,7 @@ CommandRowController::Buttons CommandRowController::buttons(const CommandItem &i
     return buttons;
 }
 
-QString CommandRowController::directoryLine(const CommandItem &item) const {
+QString RowContent::directoryLine(const CommandItem &item) const {
     if (const std::optional<QString> own = item.trimmedWorkingDirectory())
         return abbreviatedPath(*own);
     if (item.executionMode == ExecutionMode::activeWindow && item.keepCurrentDirectory)
@@ -117,58 +114,4 @@ QString CommandRowController::directoryLine(const CommandItem &item) const {
         return abbreviatedPath(*inherited);
     return store().emptyDirectoryBehavior() == EmptyDirectoryBehavior::root ? QStringLiteral("/")
                                                                             : QStringLiteral("~");
-}
-
-void CommandRowController::rowHovered(const CommandItem &item, bool isHovering, qsizetype visibleCount) {
-    if (!isHovering) {
-        if (m_state.hoveredCommandID() == item.id)
-            m_state.setHoveredCommandID(std::nullopt);
-        return;
-    }
-    m_state.setHoveredCommandID(item.id);
-    if (m_state.selectedCommandID() == item.id)
-        return;
-    m_state.setSelectionChangedByHover(visibleCount > PopoverListMetrics::plainListLimit);
-    m_state.setSelectedCommandID(item.id);
-}
-
-void CommandRowController::pointerOver(const std::optional<QUuid> &id) {
-    m_state.setHoveredCommandID(id);
-}
-
-void CommandRowController::rowTapped(const CommandItem &item) {
-    m_state.setSelectedCommandID(item.id);
-    m_state.setPendingDeleteID(std::nullopt);
-    m_state.setPendingConfirmRun(std::nullopt);
-    m_state.setPendingVariablePrompt(std::nullopt);
-    if (store().enteredViaBrowse() && !parentPath().isEmpty()) {
-        m_state.setPendingChainChoiceID(m_state.pendingChainChoiceID() == item.id ? std::nullopt
-                                                                                  : std::optional(item.id));
-        return;
-    }
-    m_popover.runFlow().requestRun(item, parentPath(), CommandRunKind::single, false);
-}
-
-void CommandRowController::browse(const CommandItem &item) {
-    store().enter(item.id, true);
-}
-
-void CommandRowController::moveUp(const CommandItem &item) {
-    store().moveCommandUp(item.id, parentPath());
-}
-
-void CommandRowController::moveDown(const CommandItem &item) {
-    store().moveCommandDown(item.id, parentPath());
-}
-
-void CommandRowController::edit(const CommandItem &item) {
-    store().beginEditing(item, parentPath());
-    m_popover.showEditor();
-}
-
-void CommandRowController::toggleDeletion(const CommandItem &item) {
-    m_state.setPendingChainChoiceID(std::nullopt);
-    m_state.setPendingConfirmRun(std::nullopt);
-    m_state.setPendingVariablePrompt(std::nullopt);
-    m_state.setPendingDeleteID(m_state.pendingDeleteID() == item.id ? std::nullopt : std::optional(item.id));
 }

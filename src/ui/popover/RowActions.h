@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/model/CommandItem.h"
+
+#include <QList>
+#include <QUuid>
+
+#include <optional>
+
+class CommandStore;
+class PopoverController;
+class PopoverState;
+
+// What a command row's pointer and buttons do, without widgets: hovering and clicking select, run or offer
+// the chain choice; the hover buttons browse, move, edit or ask about deleting. One serves every row of a
+// list, which forwards its input here.
+class RowActions {
+public:
+    // The popover's controller must outlive this; runs go to its run flow.
+    explicit RowActions(PopoverController &popover);
+
+    // Hover counts only for real pointer movement; the row widget decides that before calling.
+    void rowHovered(const CommandItem &item, bool isHovering, qsizetype visibleCount);
+    void rowTapped(const CommandItem &item);
+    // The pointer is over the row of `id` (none: over no row) without having moved onto it, as when content
+    // moved beneath it: it hovers the row, which shows its buttons, but selects nothing.
+    void pointerOver(const std::optional<QUuid> &id);
+
+    void browse(const CommandItem &item);
+    void moveUp(const CommandItem &item);
+    void moveDown(const CommandItem &item);
+    void edit(const CommandItem &item);
+    void toggleDeletion(const CommandItem &item);
+
+private:
+    CommandStore &store() const;
+    const QList<QUuid> &parentPath() const;
+
+    PopoverController &m_popover;
+    PopoverState &m_state;
+};
