@@ -2,7 +2,7 @@
 
 #include "core/l10n/L10n.h"
 #include "core/l10n/LocalizationManager.h"
-#include "ui/common/HoverButtonStyle.h"
+#include "ui/common/HoverButton.h"
 #include "ui/common/WheelGuard.h"
 #include "ui/common/WrappedText.h"
 #include "ui/editor/EditorFields.h"

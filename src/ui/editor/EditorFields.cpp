@@ -2,7 +2,7 @@
 
 #include "core/l10n/L10n.h"
 #include "ui/common/FlowLayout.h"
-#include "ui/common/HoverButtonStyle.h"
+#include "ui/common/HoverButton.h"
 #include "ui/editor/CommandEditorModel.h"
 #include "ui/editor/EditorLook.h"
 

@@ -1,7 +1,7 @@
 #include "ui/editor/EditorRows.h"
 
 #include "core/l10n/L10n.h"
-#include "ui/common/HoverButtonStyle.h"
+#include "ui/common/HoverButton.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/WrappedText.h"
 #include "ui/editor/CommandEditorModel.h"

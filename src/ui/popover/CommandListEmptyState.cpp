@@ -1,7 +1,7 @@
 #include "ui/popover/CommandListEmptyState.h"
 
 #include "core/l10n/L10n.h"
-#include "ui/common/HoverButtonStyle.h"
+#include "ui/common/HoverButton.h"
 #include "ui/common/Theme.h"
 #include "ui/popover/ListFaceParts.h"
 #include "ui/popover/PopoverController.h"

@@ -2,7 +2,7 @@
 
 #include "core/l10n/L10n.h"
 #include "core/store/CommandStore.h"
-#include "ui/common/HoverButtonStyle.h"
+#include "ui/common/HoverButton.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/Theme.h"
 #include "ui/popover/ElidedLabel.h"

@@ -1,7 +1,7 @@
 #include "ui/popover/NoticeSection.h"
 
 #include "core/l10n/L10n.h"
-#include "ui/common/HoverButtonStyle.h"
+#include "ui/common/HoverButton.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/TextBounds.h"
 #include "ui/popover/UIScaleMetrics.h"

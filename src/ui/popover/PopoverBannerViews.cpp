@@ -3,7 +3,7 @@
 #include "core/l10n/L10n.h"
 #include "core/runner/BackgroundJobs.h"
 #include "ui/common/HintOverlay.h"
-#include "ui/common/HoverButtonStyle.h"
+#include "ui/common/HoverButton.h"
 #include "ui/common/Spinner.h"
 #include "ui/common/Symbols.h"
 #include "ui/popover/NoticeSection.h"

@@ -3,7 +3,7 @@
 #include "core/l10n/L10n.h"
 #include "core/store/CommandStore.h"
 #include "ui/common/HintOverlay.h"
-#include "ui/common/HoverButtonStyle.h"
+#include "ui/common/HoverButton.h"
 #include "ui/common/Theme.h"
 #include "ui/popover/PopoverBarParts.h"
 #include "ui/popover/PopoverController.h"

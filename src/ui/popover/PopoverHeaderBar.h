@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/common/HoverButtonStyle.h"
+#include "ui/common/HoverButton.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "ui/common/HoverButtonStyle.h"
+#include "ui/common/HoverButton.h"
 #include "ui/common/Keycap.h"
 #include "ui/common/Theme.h"
 

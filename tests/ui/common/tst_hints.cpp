@@ -1,6 +1,6 @@
 #include "support/ManualDelayScheduler.h"
 #include "ui/common/HintOverlay.h"
-#include "ui/common/HoverButtonStyle.h"
+#include "ui/common/HoverButton.h"
 #include "ui/common/Theme.h"
 
 #include <QEnterEvent>

@@ -6,7 +6,7 @@
 #include "app/WindowRouter.h"
 #include "core/l10n/L10n.h"
 #include "core/model/TerminalCatalogue.h"
-#include "ui/common/HoverButtonStyle.h"
+#include "ui/common/HoverButton.h"
 #include "ui/popover/CommandListEmptyState.h"
 #include "ui/popover/CommandListSection.h"
 #include "ui/popover/CommandListView.h"

@@ -1,7 +1,7 @@
 #include "PopoverControllerFixture.h"
 #include "core/l10n/L10n.h"
 #include "ui/common/HintOverlay.h"
-#include "ui/common/HoverButtonStyle.h"
+#include "ui/common/HoverButton.h"
 #include "ui/popover/BreadcrumbBar.h"
 #include "ui/popover/PopoverFooterBar.h"
 #include "ui/popover/PopoverHeaderBar.h"

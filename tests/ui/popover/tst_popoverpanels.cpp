@@ -1,6 +1,6 @@
 #include "PopoverControllerFixture.h"
 #include "core/l10n/L10n.h"
-#include "ui/common/HoverButtonStyle.h"
+#include "ui/common/HoverButton.h"
 #include "ui/popover/CommandListSection.h"
 #include "ui/popover/CommandListView.h"
 #include "ui/popover/CommandListWiring.h"
