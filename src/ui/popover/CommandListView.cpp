@@ -6,8 +6,6 @@
 #include "ui/popover/RowActions.h"
 #include "ui/popover/UIScaleMetrics.h"
 
-#include <QCursor>
-#include <QEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -230,40 +228,6 @@ void CommandListView::placeEntries() {
     followPointer();
 }
 
-void CommandListView::logRow(const char *what, const std::optional<QUuid> &id) const {
-    const std::optional<LocatedCommand> command = id ? m_state.store().resolveCommand(*id) : std::nullopt;
-    qCDebug(rowLog).noquote() << what << (command ? command->item.name : QStringLiteral("none"));
-}
-
-void CommandListView::logViewport() {
-    if (!rowLog().isDebugEnabled() || !isVisible())
-        return;
-    const QRect onScreen(viewport()->mapToGlobal(QPoint(0, 0)), viewport()->size());
-    if (onScreen == m_loggedViewport)
-        return;
-    m_loggedViewport = onScreen;
-    const QRect popover = window()->geometry();
-    qCDebug(rowLog).noquote() << "popover at" << popover.x() << popover.y() << popover.width()
-                              << popover.height();
-    qCDebug(rowLog).noquote() << "list at" << onScreen.x() << onScreen.y() << onScreen.width()
-                              << onScreen.height();
-}
-
-void CommandListView::followPointer() {
-    if (!isVisible())
-        return;
-    std::optional<QUuid> under;
-    // Qt keeps the flag from the pointer's real crossings, so a pointer over a menu or outside is not here.
-    if (viewport()->underMouse()) {
-        const QPoint at = viewport()->mapFromGlobal(QCursor::pos());
-        for (auto it = m_entries.cbegin(); it != m_entries.cend() && !under; ++it)
-            if (it->row->isVisible() && it->row->geometry().contains(at))
-                under = it.key();
-    }
-    // Only the hover follows: the selection stays where the keys or the last real pointer move put it.
-    m_rowContext.actions->pointerOver(under);
-}
-
 void CommandListView::putAside(CommandRow *row) {
     row->hide();
     // A row put aside answers to no command's name until it shows one again.
@@ -369,24 +333,4 @@ void CommandListView::scrollContentsBy(int dx, int dy) {
     // Moves the rows with their pixels; placing then only builds or hands over the rows at the edges.
     viewport()->scroll(dx, dy);
     placeEntries();
-}
-
-void CommandListView::showEvent(QShowEvent *event) {
-    QAbstractScrollArea::showEvent(event);
-    // The window may be placed after the rows were drawn; rows say where they are once it moved.
-    if (m_watchedWindow != window()) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-    }
-}
-
-bool CommandListView::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_watchedWindow && (event->type() == QEvent::Move || event->type() == QEvent::Show)) {
-        logViewport();
-        for (const Entry &entry : std::as_const(m_entries))
-            entry.row->logGeometry();
-    }
-    return QAbstractScrollArea::eventFilter(watched, event);
 }

@@ -57,6 +57,7 @@ public:
     void followPointer();
 
 protected:
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void showEvent(QShowEvent *event) override;
@@ -83,6 +84,13 @@ private:
     // Builds, reuses and places the rows that are near the viewport.
     void placeEntries();
     void putAside(CommandRow *row);
+    // Whether the pointer stands over the rows as the widgets lie now. Qt's own flags change only when the
+    // pointer crosses an edge, not when the widgets move beneath it.
+    bool pointerOverRows() const;
+    // Once a move around the list is done: a banner that comes above it moves its section, a window placed
+    // anew moves everything, and the rows under a pointer at rest change without any move of the pointer.
+    void followPointerLater();
+    void watchAncestors();
     void logRow(const char *what, const std::optional<QUuid> &id) const;
     void logViewport();
 
@@ -100,6 +108,8 @@ private:
     QVariantAnimation m_scroll;
     // The selection and its place in the list as last laid out or scrolled to.
     std::pair<std::optional<QUuid>, int> m_placedSelection{std::nullopt, -1};
-    QPointer<QWidget> m_watchedWindow;
+    // The widgets from the list's parent up to its window.
+    QList<QPointer<QWidget>> m_watchedAncestors;
+    bool m_followPending = false;
     QRect m_loggedViewport;
 };

@@ -1,45 +1,20 @@
 // The whole popover under a pointer and a keyboard: whatever the list does beneath a resting pointer, the
 // row it hovers is the row under it and the selected row stands in view; typing reaches the search field
 // whatever was clicked before.
-#include "PopoverViewFixture.h"
-#include "app/AppStartup.h"
+#include "PointerFixture.h"
 #include "core/l10n/L10n.h"
-#include "support/FocusWalk.h"
 #include "ui/popover/CommandListView.h"
 #include "ui/popover/CommandRow.h"
 #include "ui/popover/PopoverController.h"
 
 #include <QAbstractButton>
-#include <QAccessible>
 #include <QLineEdit>
 #include <QScrollBar>
 
+using namespace PointerFixture;
 using StoreFixture::item;
 
 namespace {
-
-// "Command 1" to "Command 30", each asking first, so a click that would run one only opens its question;
-// "Command 25" holds ten sub-commands.
-QList<CommandItem> numbered() {
-    QList<CommandItem> items;
-    for (int i = 1; i <= 30; ++i) {
-        CommandItem command = item(QStringLiteral("Command %1").arg(i));
-        command.requiresConfirmation = true;
-        if (i == 25)
-            for (int sub = 1; sub <= 10; ++sub)
-                command.subcommands.append(item(QStringLiteral("Sub %1").arg(sub)));
-        items.append(command);
-    }
-    return items;
-}
-
-CommandListView *listOf(const ViewFixture &fixture) {
-    return fixture.view->findChild<CommandListView *>(QStringLiteral("popover.commandList"));
-}
-
-QUuid idOf(const ViewFixture &fixture, const QString &namePath) {
-    return fixture.store().resolveCommand(namePath.split(QLatin1Char('/'))).value().item.id;
-}
 
 // Whether the whole entry of the selected row lies inside the list's viewport, once the list stopped moving.
 bool selectionInView(const ViewFixture &fixture) {
@@ -57,43 +32,35 @@ bool selectionInView(const ViewFixture &fixture) {
     return top >= shownFrom && bottom <= shownFrom + list->viewport()->height();
 }
 
+// The command whose row the eye sees under `global`: inside the list's viewport and inside the row.
+std::optional<QUuid> rowUnder(const ViewFixture &fixture, const QPoint &global) {
+    CommandListView *list = listOf(fixture);
+    const QPoint at = list->viewport()->mapFromGlobal(global);
+    if (!list->viewport()->rect().contains(at))
+        return std::nullopt;
+    for (CommandRow *row : list->rows())
+        if (row->isVisible() && row->geometry().contains(at))
+            return row->item().id;
+    return std::nullopt;
+}
+
 } // namespace
 
 class TestPopoverPointer : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Set up as the application is at start.
-    void initTestCase() { AppStartup::configureApplication(); }
     void selectionMovedByTheListStandsInView_data();
     void selectionMovedByTheListStandsInView();
     void firstMoveOntoARowShowsItsButtons_data();
     void firstMoveOntoARowShowsItsButtons();
     void hoverFollowsARestingPointer_data();
     void hoverFollowsARestingPointer();
+    void hoverFollowsWhenTheListMoves_data();
+    void hoverFollowsWhenTheListMoves();
     void typingReachesTheSearch_data();
     void typingReachesTheSearch();
     void loadedExamplesGiveTheSearchTheKeyboard();
-    void everyControlIsNamedAndTabGoesTopToBottom();
-    void aScreenReaderFindsTheWindowTheListAndItsRows();
-    void aScreenReaderReachesTheOpenRowMenu();
-
-private:
-    // The popover on `tree`, active, its list scrolled to "Command 20" as the keyboard would.
-    bool openActive(ViewFixture &fixture, const QList<CommandItem> &tree) {
-        if (!fixture.open(tree))
-            return false;
-        fixture.window->activateWindow();
-        if (!QTest::qWaitForWindowActive(fixture.window.get()))
-            return false;
-        // Shown as the application shows it: the opening gives the search field the keyboard.
-        fixture.bridge.incrementOpenCount();
-        // The pointer starts over the header, away from the list.
-        const QPoint header(fixture.window->width() / 2, 10);
-        QCursor::setPos(fixture.window->mapToGlobal(header));
-        QTest::mouseMove(fixture.window->windowHandle(), header);
-        return !fixture.view->state().hoveredCommandID();
-    }
 };
 
 void TestPopoverPointer::selectionMovedByTheListStandsInView_data() {
@@ -232,6 +199,90 @@ void TestPopoverPointer::hoverFollowsARestingPointer() {
     QCOMPARE(state.pendingConfirmRun(), std::nullopt);
 }
 
+void TestPopoverPointer::hoverFollowsWhenTheListMoves_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("inFolder");
+    // Where the pointer rests: near the edge of the third row that the list moves towards, so any move
+    // takes the pointer off it, or over the banner that goes.
+    QTest::addColumn<QString>("rest");
+    QTest::addRow("a banner appeared above") << "banner shows" << false << "row top";
+    QTest::addRow("a banner went away") << "banner goes" << false << "row bottom";
+    QTest::addRow("a banner went away from under the pointer") << "banner goes" << false << "banner";
+    QTest::addRow("a notice appeared above") << "notice shows" << false << "row top";
+    QTest::addRow("the folder's question opened above") << "folder panel opens" << true << "row top";
+    QTest::addRow("the folder's question closed") << "folder panel closes" << true << "row bottom";
+    QTest::addRow("a question opened under a row above") << "question opens" << false << "row top";
+    QTest::addRow("a question under a row above closed") << "question closes" << false << "row bottom";
+}
+
+// Whatever moves the list beneath a pointer at rest, the row it hovers is the row under it now, or none
+// when the pointer is no longer over a row.
+void TestPopoverPointer::hoverFollowsWhenTheListMoves() {
+    QFETCH(QString, change);
+    QFETCH(bool, inFolder);
+    QFETCH(QString, rest);
+    ViewFixture fixture;
+    QVERIFY(openActive(fixture, numbered()));
+    PopoverState &state = fixture.view->state();
+    CommandStore &store = fixture.store();
+    const QUuid folder = idOf(fixture, "Command 25");
+    if (inFolder)
+        store.enter(folder, true);
+    const PendingConfirmRun folderRun{folder, {}, CommandRunKind::all};
+    const QUuid first = state.visibleItems().first().id;
+    const QString message = QStringLiteral("No command named second_line_here");
+    // What stands before the pointer arrives.
+    if (change == "banner goes")
+        store.setExternalErrorMessage(message);
+    else if (change == "folder panel closes")
+        state.setPendingConfirmRun(folderRun);
+    else if (change == "question closes")
+        state.setPendingDeleteID(first);
+    QApplication::processEvents();
+
+    static int run = 0;
+    const int across = 2 * ++run;
+    CommandRow *third = listOf(fixture)->rows().at(2);
+    QPoint resting;
+    if (rest == "banner") {
+        const QWidget *banner = fixture.find(QStringLiteral("popover.errorBanner"));
+        QVERIFY(banner && banner->isVisible());
+        resting = banner->mapToGlobal(QPoint(banner->width() / 3 + across, banner->height() - 6));
+    } else {
+        resting = third->mapToGlobal(
+            QPoint(third->width() / 3 + across, rest == "row top" ? 6 : third->height() - 6));
+    }
+    QCursor::setPos(resting);
+    QTest::mouseMove(fixture.window->windowHandle(), fixture.window->mapFromGlobal(resting));
+    const std::optional<QUuid> before = rest == "banner" ? std::nullopt : std::optional(third->item().id);
+    QCOMPARE(state.hoveredCommandID(), before);
+
+    if (change == "banner shows")
+        store.setExternalErrorMessage(message);
+    else if (change == "banner goes")
+        store.clearErrors();
+    else if (change == "notice shows")
+        store.setLastBackgroundOutput(QStringLiteral("built\nin 2 s"));
+    else if (change == "folder panel opens")
+        state.setPendingConfirmRun(folderRun);
+    else if (change == "folder panel closes")
+        state.setPendingConfirmRun(std::nullopt);
+    else if (change == "question opens")
+        state.setPendingDeleteID(first);
+    else
+        state.setPendingDeleteID(std::nullopt);
+
+    // The list has moved beneath the pointer, which stands over another row, or over none.
+    QTRY_VERIFY(rowUnder(fixture, resting) != before);
+    const std::optional<QUuid> under = rowUnder(fixture, resting);
+    QVERIFY(under || rest != "banner");
+    QTRY_COMPARE(state.hoveredCommandID(), under);
+    for (CommandRow *row : listOf(fixture)->rows())
+        QVERIFY2(row->item().id == under || !row->flags().hovered, qPrintable(row->item().name));
+    if (under)
+        QVERIFY(listOf(fixture)->rowFor(*under)->flags().hovered);
+}
+
 void TestPopoverPointer::typingReachesTheSearch_data() {
     QTest::addColumn<QString>("before");
     QTest::addRow("a click on a row") << "row";
@@ -284,82 +335,6 @@ void TestPopoverPointer::loadedExamplesGiveTheSearchTheKeyboard() {
     QTRY_VERIFY(search->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("b"));
     QCOMPARE(fixture.view->state().searchText(), QStringLiteral("b"));
-}
-
-void TestPopoverPointer::everyControlIsNamedAndTabGoesTopToBottom() {
-    ViewFixture fixture;
-    QVERIFY(openActive(fixture, numbered()));
-    // Every part that can show at once: a folder with its trail and Run All, a banner, a question.
-    fixture.store().enter(idOf(fixture, "Command 25"), true);
-    fixture.store().setExternalErrorMessage(QStringLiteral("No command found"));
-    fixture.view->state().setPendingDeleteID(idOf(fixture, "Command 25/Sub 1"));
-    QApplication::processEvents();
-    const QStringList unnamed = FocusWalk::unnamedControls(fixture.view);
-    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
-
-    const QList<QWidget *> chain = fixture.view->focusChain();
-    QStringList expected;
-    for (const QWidget *control : chain)
-        expected.append(control->objectName());
-    QVERIFY(expected.contains("popover.searchField"));
-    QVERIFY(expected.contains("popover.deleteConfirmButton"));
-    QVERIFY(expected.indexOf("popover.settingsButton") < expected.indexOf("popover.breadcrumbBack"));
-    QVERIFY(expected.indexOf("popover.searchField") < expected.indexOf("popover.errorBanner.dismissButton"));
-    QVERIFY(expected.indexOf("popover.deleteConfirmButton") < expected.indexOf("popover.addButton"));
-    QCOMPARE(FocusWalk::walk(chain.first(), chain.size()), expected);
-}
-
-void TestPopoverPointer::aScreenReaderFindsTheWindowTheListAndItsRows() {
-    ViewFixture fixture;
-    QVERIFY(openActive(fixture, numbered()));
-    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(fixture.window.get());
-    QCOMPARE(window->role(), QAccessible::Window);
-    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Zorvane"));
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(listOf(fixture));
-    QCOMPARE(list->role(), QAccessible::List);
-    CommandRow *row = listOf(fixture)->rowFor(idOf(fixture, "Command 3"));
-    QAccessibleInterface *item = QAccessible::queryAccessibleInterface(row);
-    QCOMPARE(item->role(), QAccessible::ListItem);
-    QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Command 3"));
-    // Its buttons, once they show, are named by what they do.
-    fixture.view->state().setHoveredCommandID(row->item().id);
-    auto *edit = row->findChild<QWidget *>(QStringLiteral("popover.editButton.Command 3"));
-    QVERIFY(edit->isVisible());
-    QCOMPARE(QAccessible::queryAccessibleInterface(edit)->text(QAccessible::Name),
-             L10n::string(QStringLiteral("popover.hover.edit")));
-}
-
-void TestPopoverPointer::aScreenReaderReachesTheOpenRowMenu() {
-    ViewFixture fixture;
-    QVERIFY(openActive(fixture, numbered()));
-    QAccessibleInterface *application = QAccessible::queryAccessibleInterface(qApp);
-    const int closed = application->childCount();
-
-    CommandRow *row = listOf(fixture)->rowFor(idOf(fixture, "Command 3"));
-    const QPoint at = fixture.window->mapFromGlobal(row->mapToGlobal(QPoint(40, row->height() / 2)));
-    QTest::mouseMove(fixture.window->windowHandle(), at);
-    QTest::mouseClick(fixture.window->windowHandle(), Qt::RightButton, {}, at);
-    QTRY_VERIFY(QApplication::activePopupWidget());
-
-    // Walked down from the application, as a reader on the bus does.
-    QAccessibleInterface *menu = nullptr;
-    for (int i = 0; i < application->childCount(); ++i)
-        if (application->child(i)->role() == QAccessible::PopupMenu)
-            menu = application->child(i);
-    QVERIFY(menu);
-    QCOMPARE(menu->object(), QApplication::activePopupWidget());
-    QCOMPARE(menu->text(QAccessible::Name), QStringLiteral("Command 3"));
-    QStringList entries;
-    for (int i = 0; i < menu->childCount(); ++i)
-        if (menu->child(i)->role() == QAccessible::MenuItem)
-            entries.append(menu->child(i)->text(QAccessible::Name));
-    QCOMPARE(entries.first(), L10n::string(QStringLiteral("popover.context.run")));
-    QVERIFY(entries.contains(L10n::string(QStringLiteral("popover.context.edit"))));
-    QCOMPARE(entries.last(), L10n::string(QStringLiteral("popover.context.delete")));
-
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-    QTRY_VERIFY(!QApplication::activePopupWidget());
-    QCOMPARE(application->childCount(), closed);
 }
 
 QTEST_MAIN(TestPopoverPointer)

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "PopoverViewFixture.h"
+#include "ui/popover/CommandListView.h"
+
+#include <QCursor>
+
+// The whole popover in a window of its own, opened and active as the application shows it, with the pointer
+// resting away from the list.
+namespace PointerFixture {
+
+// "Command 1" to "Command 30", each asking first, so a click that would run one only opens its question;
+// "Command 25" holds ten sub-commands.
+inline QList<CommandItem> numbered() {
+    QList<CommandItem> items;
+    for (int i = 1; i <= 30; ++i) {
+        CommandItem command = StoreFixture::item(QStringLiteral("Command %1").arg(i));
+        command.requiresConfirmation = true;
+        if (i == 25)
+            for (int sub = 1; sub <= 10; ++sub)
+                command.subcommands.append(StoreFixture::item(QStringLiteral("Sub %1").arg(sub)));
+        items.append(command);
+    }
+    return items;
+}
+
+inline CommandListView *listOf(const ViewFixture &fixture) {
+    return fixture.view->findChild<CommandListView *>(QStringLiteral("popover.commandList"));
+}
+
+inline QUuid idOf(const ViewFixture &fixture, const QString &namePath) {
+    return fixture.store().resolveCommand(namePath.split(QLatin1Char('/'))).value().item.id;
+}
+
+// The popover on `tree`, active, the search field given the keyboard by the opening, the pointer over the
+// header; false when it did not come up so, or a row is hovered all the same.
+inline bool openActive(ViewFixture &fixture, const QList<CommandItem> &tree) {
+    if (!fixture.open(tree))
+        return false;
+    fixture.window->activateWindow();
+    if (!QTest::qWaitForWindowActive(fixture.window.get()))
+        return false;
+    fixture.bridge.incrementOpenCount();
+    const QPoint header(fixture.window->width() / 2, 10);
+    QCursor::setPos(fixture.window->mapToGlobal(header));
+    QTest::mouseMove(fixture.window->windowHandle(), header);
+    return !fixture.view->state().hoveredCommandID();
+}
+
+} // namespace PointerFixture
