@@ -52,6 +52,7 @@ private Q_SLOTS:
     void hoverButtonsShowOnTheFirstMove();
     void typingReachesTheSearchAfterAClick_data();
     void typingReachesTheSearchAfterAClick();
+    void aBannerAboveMovesTheHoverWithTheRows();
     void aHugeLinkNamingNoCommandLeavesTheAppAnswering();
 
 private:
@@ -244,6 +245,33 @@ void TestPopoverList::typingReachesTheSearchAfterAClick() {
     keyboard.type(typed);
     QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(clicked, ("selected Command " + typed + '\n').toUtf8()), tail(), 5000);
     QCOMPARE(ranFiles(), QStringList());
+}
+
+void TestPopoverList::aBannerAboveMovesTheHoverWithTheRows() {
+    // The pointer rests near the top of the third row; a link naming no command brings a banner above the
+    // list, which moves the rows down beneath the pointer. The row now under it is the hovered one at once.
+    const QRect third = m_app.lastPlace("row Command 3");
+    QVERIFY2(!third.isEmpty(), tail());
+    const QPoint resting(third.left() + third.width() / 3, third.top() + 8);
+    Pointer pointer;
+    const qsizetype before = m_app.log().size();
+    pointer.moveTo(resting - QPoint(4, 3));
+    pointer.moveTo(resting);
+    QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(before, "hovered Command 3\n"), tail(), 5000);
+
+    const qsizetype linked = m_app.log().size();
+    QVERIFY(RunningApp::openLink("zorvane://run?name=nosuchcommand_xyz"));
+    QTRY_VERIFY2_WITH_TIMEOUT(!placeSince(linked, "row Command 3").isEmpty() &&
+                                  placeSince(linked, "row Command 3") != third,
+                              tail(), 10000);
+    QString under;
+    for (const QString name : {"Command 1", "Command 2", "Command 3", "Command 4"})
+        if (m_app.lastPlace("row " + name).contains(resting))
+            under = name;
+    QVERIFY2(under != "Command 3", tail());
+    const QByteArray hovered = "hovered " + (under.isEmpty() ? QByteArray("none") : under.toUtf8()) + '\n';
+    QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(linked, hovered), tail(), 5000);
+    pointer.moveTo({1, 1});
 }
 
 void TestPopoverList::aHugeLinkNamingNoCommandLeavesTheAppAnswering() {
