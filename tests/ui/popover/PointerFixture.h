@@ -32,6 +32,12 @@ inline QUuid idOf(const ViewFixture &fixture, const QString &namePath) {
     return fixture.store().resolveCommand(namePath.split(QLatin1Char('/'))).value().item.id;
 }
 
+// Moves the pointer to `global` and leaves it there, as the window system reports a move from elsewhere.
+inline void restPointerAt(const ViewFixture &fixture, const QPoint &global) {
+    QCursor::setPos(global);
+    QTest::mouseMove(fixture.window->windowHandle(), fixture.window->mapFromGlobal(global));
+}
+
 // The popover on `tree`, active, the search field given the keyboard by the opening, the pointer over the
 // header; false when it did not come up so, or a row is hovered all the same.
 inline bool openActive(ViewFixture &fixture, const QList<CommandItem> &tree) {
@@ -41,9 +47,7 @@ inline bool openActive(ViewFixture &fixture, const QList<CommandItem> &tree) {
     if (!QTest::qWaitForWindowActive(fixture.window.get()))
         return false;
     fixture.bridge.incrementOpenCount();
-    const QPoint header(fixture.window->width() / 2, 10);
-    QCursor::setPos(fixture.window->mapToGlobal(header));
-    QTest::mouseMove(fixture.window->windowHandle(), header);
+    restPointerAt(fixture, fixture.window->mapToGlobal(QPoint(fixture.window->width() / 2, 10)));
     return !fixture.view->state().hoveredCommandID();
 }
 

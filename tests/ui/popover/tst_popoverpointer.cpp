@@ -132,8 +132,7 @@ void TestPopoverPointer::firstMoveOntoARowShowsItsButtons() {
     const QPoint onto = part == "edge" ? row->mapToGlobal(QPoint(2, row->height() / 2))
                                        : target->mapToGlobal(target->rect().center());
     // One move, from outside the popover straight onto that part of the row.
-    QCursor::setPos(onto);
-    QTest::mouseMove(fixture.window->windowHandle(), fixture.window->mapFromGlobal(onto));
+    restPointerAt(fixture, onto);
     QCOMPARE(state.hoveredCommandID(), std::optional(idOf(fixture, "Command 3")));
     QCOMPARE(state.selectedCommandID(), std::optional(idOf(fixture, "Command 3")));
     QVERIFY(row->findChild<QWidget *>(QStringLiteral("popover.editButton.Command 3"))->isVisible());
@@ -163,8 +162,7 @@ void TestPopoverPointer::hoverFollowsARestingPointer() {
     // Each case from a place of its own: Qt takes a move to where the last case left the pointer for none.
     const QPoint resting = third->mapToGlobal(third->rect().center() + QPoint(2 * ++run, 0));
     // The pointer arrives on the row from outside, over its command text, as the window system reports it.
-    QCursor::setPos(resting);
-    QTest::mouseMove(fixture.window->windowHandle(), fixture.window->mapFromGlobal(resting));
+    restPointerAt(fixture, resting);
     QCOMPARE(state.hoveredCommandID(), std::optional(idOf(fixture, "Command 3")));
 
     const QUuid moved = idOf(fixture, "Command 3");
@@ -252,8 +250,7 @@ void TestPopoverPointer::hoverFollowsWhenTheListMoves() {
         resting = third->mapToGlobal(
             QPoint(third->width() / 3 + across, rest == "row top" ? 6 : third->height() - 6));
     }
-    QCursor::setPos(resting);
-    QTest::mouseMove(fixture.window->windowHandle(), fixture.window->mapFromGlobal(resting));
+    restPointerAt(fixture, resting);
     const std::optional<QUuid> before = rest == "banner" ? std::nullopt : std::optional(third->item().id);
     QCOMPARE(state.hoveredCommandID(), before);
 
