@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -28,12 +29,16 @@ public:
 
     static QString executable() { return TestSupport::binaryDir() + QStringLiteral("/zorvane"); }
 
-    // Starts it with `loggingRules` (QT_LOGGING_RULES, one rule a line); true once it holds its bus name.
-    bool start(const QString &storagePath, const QString &loggingRules = {}) {
+    // Starts it with `loggingRules` (QT_LOGGING_RULES, one rule a line) and the variables of `variables`;
+    // true once it holds its bus name.
+    bool start(const QString &storagePath, const QString &loggingRules = {},
+               const QHash<QString, QString> &variables = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         if (!loggingRules.isEmpty())
             environment.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
+        for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+            environment.insert(it.key(), it.value());
         m_process.setProcessEnvironment(environment);
         m_process.start(executable(), {QStringLiteral("--uitest-storage-path"), storagePath});
         if (!m_process.waitForStarted())
