@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QHash>
-#include <QObject>
+#include <QtGlobal>
 
 #include <chrono>
 #include <functional>
@@ -16,15 +15,4 @@ public:
     virtual Handle schedule(std::chrono::milliseconds delay, std::function<void()> callback) = 0;
     // Cancelling a handle that already ran, or was cancelled, does nothing.
     virtual void cancel(Handle handle) = 0;
-};
-
-// The real one: Qt timers.
-class TimerDelayScheduler final : public QObject, public DelayScheduler {
-public:
-    Handle schedule(std::chrono::milliseconds delay, std::function<void()> callback) override;
-    void cancel(Handle handle) override;
-
-private:
-    Handle m_next = 0;
-    QHash<Handle, QObject *> m_timers;
 };

@@ -1,44 +1,15 @@
 #include "ui/common/HintOverlay.h"
 
+#include "ui/common/HintBubble.h"
+#include "ui/common/HintModifier.h"
 #include "ui/common/TextBounds.h"
 #include "ui/common/Theme.h"
+#include "ui/common/TimerDelayScheduler.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-
-namespace HintBubble {
-
-QStringList lines(const QString &text, const QFont &font) {
-    return TextBounds::wrapped(text, font, maximumWidth - 2 * horizontalPadding, maximumLines).lines;
-}
-
-QSizeF size(const QString &text, const QFont &font) {
-    const QFontMetricsF metrics(font);
-    qreal width = 0;
-    const QStringList shown = lines(text, font);
-    for (const QString &line : shown)
-        width = std::max(width, metrics.horizontalAdvance(line));
-    return {std::ceil(width) + 2 * horizontalPadding,
-            std::ceil(metrics.lineSpacing() * static_cast<qreal>(std::max<qsizetype>(1, shown.size()))) +
-                2 * verticalPadding};
-}
-
-Placement place(const QSizeF &bubble, const QRectF &control, const QSizeF &surface) {
-    Placement result;
-    result.rightAligned = control.center().x() > 0.5 * surface.width();
-    result.below = surface.height() > control.bottom() + roomBelow;
-    const qreal width = std::min(bubble.width(), maximumWidth);
-    const qreal x = result.rightAligned
-                        ? surface.width() - std::max(surface.width() - control.right(), edgeInset) - width
-                        : std::max(control.left(), edgeInset);
-    const qreal y = result.below ? control.bottom() + gap : control.top() - gap - bubble.height();
-    result.frame = QRectF(x, y, width, bubble.height());
-    return result;
-}
-
-} // namespace HintBubble
 
 HintOverlay::HintOverlay(QWidget *root, std::shared_ptr<DelayScheduler> scheduler)
     : QWidget(root), m_scheduler(std::move(scheduler)) {
@@ -160,73 +131,6 @@ void HintOverlay::paintEvent(QPaintEvent *) {
                          (placement.rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, line);
         y += metrics.lineSpacing();
     }
-}
-
-HintModifier::HintModifier(QWidget *control, const QString &text)
-    : QObject(control), m_control(control), m_text(text) {
-    setObjectName(QStringLiteral("hint"));
-    control->setAccessibleName(text);
-    control->setAttribute(Qt::WA_Hover);
-    control->installEventFilter(this);
-}
-
-HintModifier::~HintModifier() {
-    cancelPending();
-}
-
-void HintModifier::setText(const QString &text) {
-    if (m_text == text)
-        return;
-    m_text = text;
-    m_control->setAccessibleName(text);
-    if (HintOverlay *overlay = HintOverlay::find(m_control))
-        overlay->update();
-}
-
-void HintModifier::cancelPending() {
-    if (m_pending && m_pendingOverlay)
-        m_pendingOverlay->scheduler().cancel(*m_pending);
-    m_pending.reset();
-}
-
-void HintModifier::show() {
-    m_pending.reset();
-    m_isShown = true;
-    if (HintOverlay *overlay = HintOverlay::find(m_control))
-        overlay->setShown(this, true);
-}
-
-bool HintModifier::eventFilter(QObject *watched, QEvent *event) {
-    if (watched != m_control)
-        return false;
-    switch (event->type()) {
-    case QEvent::Enter: {
-        cancelPending();
-        HintOverlay *overlay = HintOverlay::find(m_control);
-        if (!overlay)
-            break;
-        m_pendingOverlay = overlay;
-        m_pending = overlay->scheduler().schedule(HintOverlay::delay, [this] { show(); });
-        break;
-    }
-    case QEvent::Leave:
-        cancelPending();
-        m_isShown = false;
-        if (HintOverlay *overlay = HintOverlay::find(m_control))
-            overlay->setShown(this, false);
-        break;
-    case QEvent::Hide:
-        // A hidden control gets no Leave: without this, shown again under a pointer that has moved away, it
-        // would bring its bubble back at once.
-        cancelPending();
-        m_isShown = false;
-        if (HintOverlay *overlay = HintOverlay::find(m_control))
-            overlay->setShown(this, false);
-        break;
-    default:
-        break;
-    }
-    return false;
 }
 
 void setHint(QWidget *control, const QString &text) {

@@ -13,32 +13,6 @@
 
 class HintModifier;
 
-// Where a hint bubble goes beside its control. Pure geometry, so that the rules can be tested as a table.
-namespace HintBubble {
-
-inline constexpr qreal maximumWidth = 240;
-inline constexpr qreal horizontalPadding = 8;
-inline constexpr qreal verticalPadding = 4;
-inline constexpr qreal cornerRadius = 6;
-inline constexpr qreal gap = 4;
-inline constexpr qreal edgeInset = 8;
-// The room a bubble needs below its control before it goes above instead.
-inline constexpr qreal roomBelow = 40;
-inline constexpr int maximumLines = 2;
-
-struct Placement {
-    bool rightAligned = false;
-    bool below = true;
-    QRectF frame;
-};
-
-// The text as drawn: at most two lines at the bubble's width, the second cut at its end when more follows.
-QStringList lines(const QString &text, const QFont &font);
-QSizeF size(const QString &text, const QFont &font);
-Placement place(const QSizeF &bubble, const QRectF &control, const QSizeF &surface);
-
-} // namespace HintBubble
-
 // The one layer, at the root of a window, on which hint bubbles are drawn above everything. It takes no
 // mouse input. Controls below the root find it by themselves; with several hints shown at once (one control
 // inside another), the one later in the widget tree wins.
@@ -83,30 +57,3 @@ private:
 void setHint(QWidget *control, const QString &text);
 // The hint text of `control`; empty when it has none.
 QString hintText(const QWidget *control);
-
-// The hover timing of one hinted control: shown 0.5 s after the pointer enters, hidden when it leaves.
-class HintModifier : public QObject {
-    Q_OBJECT
-
-public:
-    HintModifier(QWidget *control, const QString &text);
-    ~HintModifier() override;
-
-    QWidget *control() const { return m_control; }
-    QString text() const { return m_text; }
-    void setText(const QString &text);
-    bool isShown() const { return m_isShown; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    void cancelPending();
-    void show();
-
-    QWidget *m_control;
-    QString m_text;
-    bool m_isShown = false;
-    std::optional<DelayScheduler::Handle> m_pending;
-    QPointer<HintOverlay> m_pendingOverlay;
-};

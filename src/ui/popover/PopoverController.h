@@ -11,8 +11,9 @@
 
 #include <memory>
 
-// What the popover decides besides its state: the run flow, the key handler and the reactions that keep
-// the state in step, all without a widget. Every section of the popover is handed it. Main thread only.
+// What the popover decides besides its state: the run flow, the key handler, the reactions that keep the
+// state in step, and the operations its bars, rows and panels call in one line each, all without a widget.
+// Every section of the popover is handed it. Main thread only.
 class PopoverController : public QObject {
     Q_OBJECT
 

@@ -1,4 +1,6 @@
 #include "support/ManualDelayScheduler.h"
+#include "ui/common/HintBubble.h"
+#include "ui/common/HintModifier.h"
 #include "ui/common/HintOverlay.h"
 #include "ui/common/HoverButton.h"
 #include "ui/common/Theme.h"

@@ -1,4 +1,4 @@
-#include "ui/common/DelayScheduler.h"
+#include "ui/common/TimerDelayScheduler.h"
 
 #include <QTimer>
 
