@@ -7,7 +7,8 @@
 // only by a digest: they may hold what must not be written to a log.
 Q_DECLARE_LOGGING_CATEGORY(panelLog)
 
-// The rounded, faintly filled frame every question under a row is drawn on.
+// The rounded, faintly filled frame every question of the popover is drawn on: under a row, or about the
+// browsed folder under the trail.
 class PanelFrame : public QWidget {
     Q_OBJECT
 

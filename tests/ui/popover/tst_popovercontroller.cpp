@@ -26,6 +26,16 @@ CommandItem deepestChain() {
     return chain;
 }
 
+// A router without windows that counts how often it puts the popover away, as it does before it shows the
+// editor.
+struct CountingRouter {
+    WindowRouter router;
+    int popoverCloses = 0;
+    CountingRouter() {
+        router.setOnClosePopover([this] { ++popoverCloses; });
+    }
+};
+
 // Answers the folder question at once, as a user picking `folder` (or cancelling, without one) would.
 struct AnsweringFolderChooser final : FolderChooser {
     std::optional<QString> folder;
@@ -39,6 +49,8 @@ class TestPopoverController : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The router a test gave the popover goes with the test.
+    void cleanup() { m_popover.router = nullptr; }
     void goingToTheTopLevel();
     void runAllOffer_data();
     void runAllOffer();
@@ -171,10 +183,8 @@ void TestPopoverController::addingACommand() {
     QFETCH(QString, where);
     QFETCH(QString, under);
     QFETCH(QString, adds);
-    WindowRouter router;
-    int popoverCloses = 0;
-    router.setOnClosePopover([&] { ++popoverCloses; });
-    m_popover.router = &router;
+    CountingRouter windows;
+    m_popover.router = &windows.router;
     QVERIFY(m_popover.open(tree() + QList{deepestChain()}));
     browse(where);
     const QUuid session = m_popover.store().editorSessionID();
@@ -186,12 +196,11 @@ void TestPopoverController::addingACommand() {
 
     // The editor opens on a new, empty session, and the popover gives way to it.
     QCOMPARE(m_popover.store().editorSessionID() != session, !adds.isNull());
-    QCOMPARE(popoverCloses, adds.isNull() ? 0 : 1);
+    QCOMPARE(windows.popoverCloses, adds.isNull() ? 0 : 1);
     if (!adds.isNull()) {
         QCOMPARE(m_popover.namesAlong(m_popover.store().editingParentPath()), adds);
         QCOMPARE(m_popover.store().editingCommand(), std::nullopt);
     }
-    m_popover.router = nullptr;
 }
 
 void TestPopoverController::importingAProject_data() {
@@ -225,7 +234,6 @@ void TestPopoverController::importingAProject() {
     // The popover gives way to the folder question and comes back once it is answered.
     QTRY_COMPARE(popover, (QStringList{"close", "open"}));
     QCOMPARE(StoreFixture::names(m_popover.store().commands()), names);
-    m_popover.router = nullptr;
 }
 
 void TestPopoverController::loadingTheExamples_data() {
@@ -258,10 +266,8 @@ void TestPopoverController::editingARow_data() {
 void TestPopoverController::editingARow() {
     QFETCH(QString, where);
     QFETCH(QString, row);
-    WindowRouter router;
-    int popoverCloses = 0;
-    router.setOnClosePopover([&] { ++popoverCloses; });
-    m_popover.router = &router;
+    CountingRouter windows;
+    m_popover.router = &windows.router;
     QVERIFY(m_popover.open(tree()));
     browse(where);
 
@@ -270,8 +276,7 @@ void TestPopoverController::editingARow() {
     // The editor opens on the command where it stands, and the popover gives way to it.
     QCOMPARE(m_popover.store().editingCommand(), std::optional(edited));
     QCOMPARE(m_popover.namesAlong(m_popover.store().editingParentPath()), where);
-    QCOMPARE(popoverCloses, 1);
-    m_popover.router = nullptr;
+    QCOMPARE(windows.popoverCloses, 1);
 }
 
 void TestPopoverController::markingTheDropTarget_data() {
