@@ -4,7 +4,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -40,10 +39,8 @@ QSize Keycap::sizeHint() const {
 void Keycap::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
-    painter.fillPath(shape, Theme::subtleFillColor(palette()));
-    painter.strokePath(shape, QPen(Theme::hairlineStrokeColor(palette()), 1));
+    m_tile.paint(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+                 {cornerRadius, Theme::subtleFillColor(palette()), Theme::hairlineStrokeColor(palette()), 1});
     painter.setPen(Theme::foreground(palette(), Theme::Foreground::secondary));
     painter.drawText(rect(), Qt::AlignCenter, m_label);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/RoundedTile.h"
+
 #include <QWidget>
 
 // A key shown as a small key-shaped label ("Ctrl+1", "Return"). The label is shown as it stands.
@@ -26,4 +28,5 @@ protected:
 private:
     QString m_label;
     qreal m_fontSize;
+    RoundedTile m_tile;
 };

@@ -16,8 +16,23 @@ void CommandListModel::setItems(const QList<CommandItem> &items) {
                                      [](const CommandItem &a, const CommandItem &b) { return a.id == b.id; });
     if (!sameRows) {
         beginResetModel();
-        m_items = items;
-        m_rows.clear();
+        if (items.isSharedWith(m_keptItems)) {
+            // The level comes back as it was when a search is cleared: so does the index of its rows.
+            m_items = std::exchange(m_keptItems, {});
+            m_rows = std::exchange(m_keptRows, {});
+        } else {
+            // The longest list indexed so far is kept aside, which is the level a search narrows.
+            if (!m_rows.isEmpty() && m_items.size() > m_keptItems.size() && m_items.size() > items.size()) {
+                m_keptItems = std::exchange(m_items, {});
+                m_keptRows = std::exchange(m_rows, {});
+            }
+            if (items.size() >= m_keptItems.size()) {
+                m_keptItems = {};
+                m_keptRows = {};
+            }
+            m_items = items;
+            m_rows.clear();
+        }
         endResetModel();
         return;
     }

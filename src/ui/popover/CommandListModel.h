@@ -47,5 +47,9 @@ public:
 private:
     QList<CommandItem> m_items;
     QHash<QUuid, int> m_rows;
+    // A longer list shown before, with its index, while the list shown is shorter; dropped once a list as
+    // long takes its place.
+    QList<CommandItem> m_keptItems;
+    QHash<QUuid, int> m_keptRows;
     DropHandler m_dropHandler;
 };

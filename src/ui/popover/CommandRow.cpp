@@ -18,7 +18,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(rowLog, "zorvane.popover.rows", QtInfoMsg)
@@ -167,16 +166,13 @@ void CommandRow::paintEvent(QPaintEvent *) {
     if (!m_flags.highlighted && !m_flags.dropTarget)
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const qreal stroke = m_flags.dropTarget ? dropOutlineWidth : 1.0;
     const QRectF frame = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
-    QPainterPath shape;
-    shape.addRoundedRect(frame, cornerRadius, cornerRadius);
-    if (m_flags.highlighted)
-        painter.fillPath(shape, Theme::selectionFillColor(palette()));
     const QColor outline =
         m_flags.dropTarget ? Theme::accentColor(palette()) : Theme::hairlineStrokeColor(palette());
-    painter.strokePath(shape, QPen(outline, stroke));
+    m_frame.paint(painter, frame,
+                  {cornerRadius, m_flags.highlighted ? Theme::selectionFillColor(palette()) : QColor(), outline,
+                   stroke});
 }
 
 void CommandRow::mouseMoveEvent(QMouseEvent *event) {

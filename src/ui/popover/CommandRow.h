@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/CommandItem.h"
+#include "ui/common/RoundedTile.h"
 #include "ui/popover/PointerTracker.h"
 #include "ui/popover/RowContent.h"
 
@@ -100,4 +101,5 @@ private:
     ElidedLabel *m_command;
     SymbolView *m_folder;
     ElidedLabel *m_directory;
+    RoundedTile m_frame;
 };

@@ -168,7 +168,10 @@ qreal PopoverState::listHeight(const QList<CommandItem> &visible) const {
     const qsizetype rows = std::min(visible.size(), plainListLimit);
     qreal height = rowHeight(store().uiScale()) * static_cast<qreal>(rows) +
                    static_cast<qreal>(spacing * (rows - 1) + 2 * padding);
-    // Several rows can show a panel at once (one question each), so each open panel gets its room.
+    // Several rows can show a panel at once (one question each), so each open panel gets its room; without
+    // a question there is nothing to look for among thousands of rows.
+    if (!m_pendingDeleteID && !m_pendingConfirmRun && !m_pendingVariablePrompt && !m_pendingChainChoiceID)
+        return height;
     const qsizetype variableCount = m_pendingVariablePrompt ? m_pendingVariablePrompt->variables.size() : 0;
     for (const CommandItem &item : visible)
         height += panelExtraHeight(panelFor(item.id), variableCount);

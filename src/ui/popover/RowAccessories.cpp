@@ -148,6 +148,11 @@ void RowAccessories::showBadges(const RowContent::Badges &badges) {
 }
 
 void RowAccessories::showButtons(const QString &name, const RowContent::Buttons &buttons) {
+    // Every row is shown again at each key, mostly as it was: only a change lays the row out again.
+    if (m_buttonsName == name && m_shownButtons == buttons)
+        return;
+    m_buttonsName = name;
+    m_shownButtons = buttons;
     m_browse->setObjectName(QStringLiteral("popover.browseButton.") + name);
     m_moveUp->setObjectName(QStringLiteral("popover.moveUpButton.") + name);
     m_moveDown->setObjectName(QStringLiteral("popover.moveDownButton.") + name);

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class ElidedLabel;
 class HoverButton;
 class Keycap;
@@ -62,4 +64,7 @@ private:
     HoverButton *m_edit;
     HoverButton *m_delete;
     qreal m_buttonSize = 26;
+    // The row name and buttons last shown; none before the first.
+    std::optional<QString> m_buttonsName;
+    RowContent::Buttons m_shownButtons;
 };

@@ -5,7 +5,6 @@
 #include "ui/common/Theme.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -72,9 +71,7 @@ void RowStatusView::paintEvent(QPaintEvent *) {
         tile = foreground;
         tile.setAlphaF(tagTileOpacity);
     }
-    QPainterPath shape;
-    shape.addRoundedRect(frame, tileCornerRadius, tileCornerRadius);
-    painter.fillPath(shape, tile);
+    m_tile.paint(painter, frame, {tileCornerRadius, tile, QColor(), 0});
     // A stored name the set lacks shows the set's generic symbol, never the terminal's symbol in its place.
     Symbols::paint(painter, glyph(m_iconFontSize), m_symbol, foreground);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/ModelEnums.h"
+#include "ui/common/RoundedTile.h"
 
 #include <QWidget>
 
@@ -38,4 +39,5 @@ private:
     qreal m_iconFontSize = 14.5;
     qreal m_statusMarkFontSize = 17.5;
     Spinner *m_spinner;
+    RoundedTile m_tile;
 };

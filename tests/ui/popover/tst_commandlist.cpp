@@ -37,6 +37,7 @@ private Q_SLOTS:
     void cleanup() { cleanupList(); }
     void modelKeepsRowsAcrossEdits();
     void modelHandsDropsToItsHandler();
+    void modelFindsRowsWhenASearchIsCleared();
     void hoverSelectsOnlyOnRealMovement();
     void keyboardSelectionScrollsIntoViewHoverDoesNot();
     void aScrollToTheSelectionMovesOneWay();
@@ -97,6 +98,31 @@ void TestCommandList::modelHandsDropsToItsHandler() {
     QVERIFY(model.dropMimeData(dragged.get(), Qt::MoveAction, -1, 0, model.index(0)));
     QCOMPARE(dropped, QStringList{uuidText(items.at(2).id)});
     QCOMPARE(onto, QString("Command 1"));
+}
+
+void TestCommandList::modelFindsRowsWhenASearchIsCleared() {
+    CommandListModel model;
+    const QList<CommandItem> level = numbered(50);
+    model.setItems(level);
+    QCOMPARE(model.rowOf(level.at(40).id), 40);
+    model.setItems(level.mid(38, 5));
+    QCOMPARE(model.rowOf(level.at(40).id), 2);
+    QCOMPARE(model.rowOf(level.at(0).id), -1);
+    model.setItems(level);
+    QCOMPARE(model.rowOf(level.at(40).id), 40);
+    QCOMPARE(model.rowOf(level.at(0).id), 0);
+
+    // The level changed while the search was typed: its rows are found where they are now.
+    model.setItems(level.mid(38, 5));
+    QCOMPARE(model.rowOf(level.at(40).id), 2);
+    QList<CommandItem> moved = level;
+    moved.move(40, 0);
+    model.setItems(moved);
+    QCOMPARE(model.rowOf(level.at(40).id), 0);
+    QCOMPARE(model.rowOf(level.at(0).id), 1);
+    model.setItems(moved.mid(0, 3));
+    model.setItems(level);
+    QCOMPARE(model.rowOf(level.at(40).id), 40);
 }
 
 void TestCommandList::hoverSelectsOnlyOnRealMovement() {
