@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <tuple>
+
 // A virtual X display of a test's own, started with the arguments given (the display number is chosen by
 // Xvfb), and ended with it.
 class VirtualDisplay {
@@ -20,15 +22,20 @@ public:
                            arguments);
         if (!m_server.waitForStarted())
             return;
-        for (int tries = 0; tries < 200 && m_display.isEmpty(); ++tries) {
+        // Xvfb writes the number once it accepts clients; on a busy machine that may take many seconds.
+        const auto written = [&] {
             QFile file(numberFile);
-            if (file.open(QIODevice::ReadOnly) && file.readAll().endsWith('\n')) {
-                file.seek(0);
-                m_display = ":" + file.readAll().trimmed();
-            } else {
-                QTest::qWait(50);
-            }
-        }
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray number = file.readAll();
+            if (!number.endsWith('\n'))
+                return false;
+            m_display = ":" + number.trimmed();
+            return true;
+        };
+        // Left empty when it never comes; the test then says the display did not start.
+        std::ignore =
+            QTest::qWaitFor([&] { return written() || m_server.state() == QProcess::NotRunning; }, 120'000);
     }
     ~VirtualDisplay() {
         m_server.terminate();

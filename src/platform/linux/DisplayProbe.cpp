@@ -5,7 +5,11 @@
 #include <QList>
 #include <QThread>
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -28,9 +32,23 @@ QByteArray localSocket(const QByteArray &display) {
     return "/tmp/.X11-unix/X" + number;
 }
 
-bool socketExists(const QByteArray &path) {
-    struct stat status {};
-    return !path.isEmpty() && ::stat(path.constData(), &status) == 0 && S_ISSOCK(status.st_mode);
+// Whether a server listens on the socket. One that resets keeps listening, and its backlog holds the
+// connection until it accepts again; a socket left behind by a server that ended refuses at once.
+bool someoneListens(const QByteArray &path) {
+    sockaddr_un address{};
+    if (path.isEmpty() || std::size_t(path.size()) >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return false;
+    int result;
+    do {
+        result = ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof(address));
+    } while (result != 0 && errno == EINTR);
+    ::close(descriptor);
+    return result == 0;
 }
 
 } // namespace
@@ -86,7 +104,7 @@ bool DisplayProbe::x11Reachable(std::chrono::milliseconds patience) {
         }
         xcb_disconnect(connection);
         // A server that is there but refused: most likely resetting, which takes a moment.
-        if (!socketExists(socket) || deadline.hasExpired())
+        if (!someoneListens(socket) || deadline.hasExpired())
             return false;
         QThread::msleep(20);
     }
