@@ -15,6 +15,14 @@
 #include <thread>
 #include <utility>
 
+namespace {
+
+std::chrono::steady_clock::time_point now(const BackgroundJobStopTiming &timing) {
+    return timing.clock ? timing.clock() : std::chrono::steady_clock::now();
+}
+
+} // namespace
+
 BackgroundJobRegistry::BackgroundJobRegistry(StopTiming timing)
     : m_timing(timing), m_cleanupQueue(new QThreadPool(this)) {
     m_cleanupQueue->setObjectName(QStringLiteral("com.zorvane.background-cleanup"));
@@ -103,13 +111,15 @@ void BackgroundJobRegistry::terminateProcessTree(const std::shared_ptr<Process> 
     for (const ProcessInfo::Status &process : descendants) {
         ProcessInfo::sendSignal(process, SIGTERM);
     }
-    m_cleanupQueue->start(
-        [root, descendants, timing = m_timing] { finishTermination(root, descendants, timing); });
+    // The grace counts from the request, however late the thread that waits it out gets to run.
+    m_cleanupQueue->start([root, descendants, timing = m_timing, graceEnd = now(m_timing) + m_timing.grace] {
+        finishTermination(root, descendants, timing, graceEnd);
+    });
 }
 
 void BackgroundJobRegistry::finishTermination(const std::shared_ptr<Process> &root,
-                                              QList<ProcessInfo::Status> knownDescendants,
-                                              StopTiming timing) {
+                                              QList<ProcessInfo::Status> knownDescendants, StopTiming timing,
+                                              std::chrono::steady_clock::time_point graceEnd) {
     const auto identity = [](const ProcessInfo::Status &process) {
         return std::pair(process.pid, process.startTime);
     };
@@ -118,8 +128,7 @@ void BackgroundJobRegistry::finishTermination(const std::shared_ptr<Process> &ro
         known.insert(identity(process));
     }
     const auto isAlive = [](const ProcessInfo::Status &process) { return ProcessInfo::isAlive(process); };
-    const auto deadline = std::chrono::steady_clock::now() + timing.grace;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (now(timing) < graceEnd) {
         // Once the shell has been collected its pid may belong to someone else: look no further.
         if (!root->hasBeenReaped()) {
             for (const ProcessInfo::Status &process : jobProcesses(*root)) {

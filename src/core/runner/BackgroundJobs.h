@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -30,6 +31,8 @@ struct RunningBackgroundJob {
 struct BackgroundJobStopTiming {
     std::chrono::milliseconds grace{2000};
     std::chrono::milliseconds scanInterval{50};
+    // The clock the grace is measured on, read from any thread; empty: the steady clock.
+    std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 // The process-wide table of running background jobs. Registering and removal happen on the runner's
@@ -88,7 +91,8 @@ private:
     void terminateProcessTree(const std::shared_ptr<Process> &root);
     // Signals go to the processes as they were listed, never to later ones that took over their pids.
     static void finishTermination(const std::shared_ptr<Process> &root,
-                                  QList<ProcessInfo::Status> knownDescendants, StopTiming timing);
+                                  QList<ProcessInfo::Status> knownDescendants, StopTiming timing,
+                                  std::chrono::steady_clock::time_point graceEnd);
     // The shell's descendants, then any member of its process group (and their descendants) that lost its
     // parent, for a job whose shell exited while something it started still runs.
     static QList<ProcessInfo::Status> jobProcesses(const Process &root);

@@ -10,12 +10,17 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 
 using namespace std::chrono_literals;
 using Error = TerminalRunnerError;
 
 namespace {
+
+// How long a job's shell may take to start, or to act on a signal, on a busy machine.
+constexpr int shellPatience = 30'000;
 
 TerminalRunOutcome awaitOutcome(QFuture<TerminalRunOutcome> future, int timeoutMs = 30'000) {
     if (!QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs)) {
@@ -37,6 +42,14 @@ pid_t readPid(const QString &path) {
     return TestSupport::readFile(path).trimmed().toInt();
 }
 
+// The pid a shell wrote with `echo $$ > path`, once the whole line is there: the file exists from the moment
+// the shell opens it, before anything is written. 0 when it never comes.
+pid_t awaitPid(const QString &path) {
+    if (!QTest::qWaitFor([&] { return TestSupport::readFile(path).endsWith('\n'); }, shellPatience))
+        return 0;
+    return readPid(path);
+}
+
 // The shown form that the runner must produce from the whole output, whatever it kept while reading.
 QString shownTail(const QString &whole) {
     const QString trimmed = whole.trimmed();
@@ -52,16 +65,60 @@ private:
     QTemporaryDir m_dir;
     BackgroundJobRegistry m_registry;
     TerminalRunner m_runner{nullptr, TerminalRunner::Services{nullptr, nullptr, &m_registry}};
-    // Runs hold on to their registry until they end, so both live as long as the test object.
-    BackgroundJobRegistry m_shortGraceRegistry{BackgroundJobRegistry::StopTiming{500ms, 50ms}};
-    TerminalRunner m_shortGraceRunner{nullptr,
-                                      TerminalRunner::Services{nullptr, nullptr, &m_shortGraceRegistry}};
+    // The grace of this registry's stops ends only when the test moves its clock on, however long the
+    // machine takes meanwhile. Runs hold on to their registry until they end, so both live as long as the
+    // test object.
+    std::atomic<std::chrono::steady_clock::rep> m_heldClockTicks{0};
+    std::chrono::steady_clock::time_point heldClock() const {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_heldClockTicks));
+    }
+    BackgroundJobRegistry m_heldGraceRegistry{
+        BackgroundJobRegistry::StopTiming{2s, 50ms, [this] { return heldClock(); }}};
+    TerminalRunner m_heldGraceRunner{nullptr,
+                                     TerminalRunner::Services{nullptr, nullptr, &m_heldGraceRegistry}};
+
+    void endHeldGraces() {
+        m_heldClockTicks += std::chrono::steady_clock::duration(std::chrono::hours(1)).count();
+    }
+
+    QFuture<TerminalRunOutcome> runWithHeldGrace(const QString &command) {
+        return m_runs.emplace_back(m_heldGraceRunner.executePreparedCommand(
+            command, TargetTerminal::background, ExecutionMode::newTab, std::nullopt, QStringLiteral("held"),
+            false));
+    }
+
+    QList<RunningBackgroundJob> heldGraceJobs() {
+        QMutexLocker locker(&m_heldGraceRegistry.lock());
+        return m_heldGraceRegistry.jobsSnapshot();
+    }
 
     QFuture<TerminalRunOutcome> runInBackground(const QString &command,
                                                 const QString &name = QStringLiteral("job"),
                                                 bool loadShellProfile = false) {
-        return m_runner.executePreparedCommand(command, TargetTerminal::background, ExecutionMode::newTab,
-                                               std::nullopt, name, loadShellProfile);
+        return m_runs.emplace_back(m_runner.executePreparedCommand(command, TargetTerminal::background,
+                                                                   ExecutionMode::newTab, std::nullopt, name,
+                                                                   loadShellProfile));
+    }
+
+    // Every run the current test started, so that one a failure left behind is stopped even when it was
+    // not listed yet.
+    QList<QFuture<TerminalRunOutcome>> m_runs;
+    QSet<QUuid> m_stoppedAfterFailure;
+
+    bool stopWhatIsLeft() {
+        for (BackgroundJobRegistry *registry : {&m_registry, &m_heldGraceRegistry}) {
+            QMutexLocker locker(&registry->lock());
+            const QList<RunningBackgroundJob> left = registry->jobsSnapshot();
+            locker.unlock();
+            for (const RunningBackgroundJob &job : left) {
+                if (!m_stoppedAfterFailure.contains(job.id)) {
+                    m_stoppedAfterFailure.insert(job.id);
+                    registry->cancel(job.id);
+                }
+            }
+        }
+        endHeldGraces();
+        return std::all_of(m_runs.cbegin(), m_runs.cend(), [](const auto &run) { return run.isFinished(); });
     }
 
     QList<RunningBackgroundJob> jobs() {
@@ -81,16 +138,12 @@ private Q_SLOTS:
     void cleanup() {
         // After a failure, stop what the test left running so the next test starts clean.
         if (QTest::currentTestFailed()) {
-            for (BackgroundJobRegistry *registry : {&m_registry, &m_shortGraceRegistry}) {
-                QMutexLocker locker(&registry->lock());
-                const QList<RunningBackgroundJob> left = registry->jobsSnapshot();
-                locker.unlock();
-                for (const RunningBackgroundJob &job : left) {
-                    registry->cancel(job.id);
-                }
-            }
+            QVERIFY(QTest::qWaitFor([this] { return stopWhatIsLeft(); }, 60'000));
         }
+        m_runs.clear();
+        endHeldGraces();
         QTRY_VERIFY(jobs().isEmpty());
+        QTRY_VERIFY(heldGraceJobs().isEmpty());
     }
 
     void shownOutput_data() {
@@ -268,8 +321,8 @@ private Q_SLOTS:
         auto future = runInBackground(
             QStringLiteral("(setsid sh -c 'echo $$ > \"%1\"; exec sleep 600' &)").arg(escapedFile) +
             afterwards);
-        QTRY_VERIFY(TestSupport::readFile(escapedFile).endsWith('\n'));
-        const pid_t escaped = readPid(escapedFile);
+        const pid_t escaped = awaitPid(escapedFile);
+        QVERIFY(escaped > 0);
         const auto killEscaped = qScopeGuard([escaped] { ::kill(escaped, SIGKILL); });
         QTRY_COMPARE(jobs().size(), 1);
 
@@ -283,9 +336,9 @@ private Q_SLOTS:
         auto future =
             runInBackground(QStringLiteral("echo $$ > '%1'; sleep 30 & sleep 30; wait").arg(rootFile));
         QTRY_COMPARE(jobs().size(), 1);
-        QTRY_VERIFY(QFile::exists(rootFile));
-        const pid_t root = readPid(rootFile);
-        QTRY_COMPARE(ProcessInfo::descendantProcessIDs(root).size(), 2);
+        const pid_t root = awaitPid(rootFile);
+        QVERIFY(root > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ProcessInfo::descendantProcessIDs(root).size(), 2, shellPatience);
         const QList<pid_t> children = ProcessInfo::descendantProcessIDs(root);
 
         QElapsedTimer stopping;
@@ -300,44 +353,45 @@ private Q_SLOTS:
     }
 
     void childIgnoringTerminationIsKilledAfterTheGrace() {
-        BackgroundJobRegistry &registry = m_shortGraceRegistry;
         const QString rootFile = path("stubborn.root");
         const QString childFile = path("stubborn.child");
-        auto future = m_shortGraceRunner.executePreparedCommand(
+        auto future = runWithHeldGrace(
             QStringLiteral(
                 "echo $$ > '%1'; (trap '' TERM; exec sh -c 'echo $$ > \"%2\"; exec sleep 30') & wait")
-                .arg(rootFile, childFile),
-            TargetTerminal::background, ExecutionMode::newTab, std::nullopt, QStringLiteral("stubborn"),
-            false);
-        QTRY_VERIFY(QFile::exists(childFile) && TestSupport::readFile(childFile).endsWith('\n'));
+                .arg(rootFile, childFile));
+        const pid_t child = awaitPid(childFile);
         const pid_t root = readPid(rootFile);
-        const pid_t child = readPid(childFile);
-        QList<RunningBackgroundJob> running;
-        {
-            QMutexLocker locker(&registry.lock());
-            running = registry.jobsSnapshot();
-        }
-        QCOMPARE(running.size(), 1);
+        QVERIFY(child > 0 && root > 0);
+        // The shell may run before the thread that started it has listed it.
+        QTRY_COMPARE(heldGraceJobs().size(), 1);
+        const QList<RunningBackgroundJob> running = heldGraceJobs();
 
-        registry.cancel(running.first().id);
+        m_heldGraceRegistry.cancel(running.first().id);
         // The child shrugs SIGTERM off until the grace time ends; the shell is paused, not terminated.
+        QTRY_COMPARE_WITH_TIMEOUT(ProcessInfo::status(root).value_or(ProcessInfo::Status{}).state, 'T',
+                                  shellPatience);
         QVERIFY(ProcessInfo::isAlive(child));
-        QTRY_COMPARE(ProcessInfo::status(root).value_or(ProcessInfo::Status{}).state, 'T');
-        QVERIFY(awaitOutcome(future, 10'000) == cancelled());
-        QVERIFY(!ProcessInfo::isAlive(child));
+        QVERIFY(!future.isFinished());
+
+        endHeldGraces();
+        QVERIFY(awaitOutcome(future, 30'000) == cancelled());
+        // Killed, it is gone as soon as the kernel has taken it down.
+        QTRY_VERIFY(!ProcessInfo::isAlive(child));
     }
 
     void childOutlivingItsShellIsStopped() {
         const QString rootFile = path("orphan.root");
         auto future = runInBackground(QStringLiteral("echo $$ > '%1'; sleep 600 &").arg(rootFile));
-        QTRY_VERIFY(QFile::exists(rootFile));
-        const pid_t root = readPid(rootFile);
+        const pid_t root = awaitPid(rootFile);
+        QVERIFY(root > 0);
         // The shell has ended; its child still holds the output, so the job still runs.
-        QTRY_VERIFY(!ProcessInfo::isAlive(root));
+        QTRY_VERIFY_WITH_TIMEOUT(!ProcessInfo::isAlive(root), shellPatience);
         QList<pid_t> left;
-        QTRY_VERIFY(!(left = ProcessInfo::processGroupMembers(root)).isEmpty() && left != QList<pid_t>{root});
+        QTRY_VERIFY_WITH_TIMEOUT(!(left = ProcessInfo::processGroupMembers(root)).isEmpty() &&
+                                     left != QList<pid_t>{root},
+                                 shellPatience);
         left.removeAll(root);
-        QCOMPARE(jobs().size(), 1);
+        QTRY_COMPARE(jobs().size(), 1);
         QVERIFY(!future.isFinished());
 
         m_registry.cancel(jobs().first().id);
@@ -353,20 +407,22 @@ private Q_SLOTS:
         // second stop signals the child again.
         const QString readyFile = path("again.ready");
         const QString termsFile = path("again.terms");
-        auto future = runInBackground(
+        auto future = runWithHeldGrace(
             QStringLiteral(
                 "(trap 'echo term >> \"%1\"' TERM; : > \"%2\"; while :; do sleep 0.05; done) & wait")
                 .arg(termsFile, readyFile));
-        QTRY_VERIFY(QFile::exists(readyFile));
-        QCOMPARE(jobs().size(), 1);
-        const QUuid id = jobs().first().id;
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(readyFile), shellPatience);
+        QTRY_COMPARE(heldGraceJobs().size(), 1);
+        const QUuid id = heldGraceJobs().first().id;
 
-        m_registry.cancel(id);
-        QTRY_COMPARE(TestSupport::readFile(termsFile), QByteArray("term\n"));
-        QCOMPARE(jobs().size(), 1);
-        m_registry.cancel(id);
-        QTRY_COMPARE(TestSupport::readFile(termsFile), QByteArray("term\nterm\n"));
-        QVERIFY(awaitOutcome(future, 10'000) == cancelled());
+        m_heldGraceRegistry.cancel(id);
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readFile(termsFile), QByteArray("term\n"), shellPatience);
+        QCOMPARE(heldGraceJobs().size(), 1);
+        m_heldGraceRegistry.cancel(id);
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readFile(termsFile), QByteArray("term\nterm\n"),
+                                  shellPatience);
+        endHeldGraces();
+        QVERIFY(awaitOutcome(future, 30'000) == cancelled());
     }
 
     void stoppingWhatDoesNotRunDoesNothing() {
@@ -384,10 +440,10 @@ private Q_SLOTS:
         const QString rootFile = path("tree.root");
         auto future = runInBackground(
             QStringLiteral("echo $$ > '%1'; (sleep 30 & sleep 30 & wait) & sleep 30 & wait").arg(rootFile));
-        QTRY_VERIFY(QFile::exists(rootFile));
-        const pid_t root = readPid(rootFile);
+        const pid_t root = awaitPid(rootFile);
+        QVERIFY(root > 0);
         // The subshell with its two sleeps, and the third sleep.
-        QTRY_COMPARE(BackgroundJobRegistry::descendantProcessIDs(root).size(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(BackgroundJobRegistry::descendantProcessIDs(root).size(), 4, shellPatience);
         const QList<pid_t> descendants = BackgroundJobRegistry::descendantProcessIDs(root);
         QCOMPARE(QSet<pid_t>(descendants.cbegin(), descendants.cend()).size(), 4);
         QVERIFY(!descendants.contains(root));
@@ -396,6 +452,7 @@ private Q_SLOTS:
             const pid_t parent = ProcessInfo::status(descendants[i])->parentPid;
             QVERIFY(parent == root || descendants.indexOf(parent) < i);
         }
+        QTRY_COMPARE(jobs().size(), 1);
         m_registry.cancel(jobs().first().id);
         QVERIFY(awaitOutcome(future, 10'000) == cancelled());
     }
