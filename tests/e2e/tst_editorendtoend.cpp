@@ -52,8 +52,9 @@ void TestEditorEndToEnd::initTestCase() {
     m_app.start(TestSupport::binaryDir() + "/zorvane",
                 {"--uitest-storage-path", m_storage, "--uitest-open-popover"});
     QVERIFY(m_app.waitForStarted());
+    // A start on a busy machine may take many seconds.
     QTRY_VERIFY_WITH_TIMEOUT(
-        QDBusConnection::sessionBus().interface()->isServiceRegistered("com.zorvane.app"), 10000);
+        QDBusConnection::sessionBus().interface()->isServiceRegistered("com.zorvane.app"), 60000);
 }
 
 void TestEditorEndToEnd::cleanupTestCase() {

@@ -110,8 +110,9 @@ void TestEndToEnd::initTestCase() {
     connect(&m_app, &QProcess::readyRead, this, [this] { m_appLog += m_app.readAll(); });
     m_app.start(zorvane(), {"--uitest-storage-path", storage});
     QVERIFY(m_app.waitForStarted());
+    // A start on a busy machine may take many seconds.
     QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName),
-                             10000);
+                             60000);
 }
 
 void TestEndToEnd::cleanupTestCase() {

@@ -63,7 +63,8 @@ private Q_SLOTS:
         QFETCH(QStringList, received);
         // The opener is done as soon as the application runs; it neither waits for it nor shares its output.
         QCOMPARE(open(arguments), (ProcessOutcome{0, QString()}));
-        QTRY_VERIFY(QFileInfo::exists(file("app.started")));
+        // The file is there from the moment the shell opens it; the line follows.
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::readFile(file("app.started")).endsWith('\n'), 30'000);
         QVERIFY(!QFileInfo::exists(file("app.done")));
         // One line per argument; with none, printf still prints its one empty line.
         QCOMPARE(QString::fromUtf8(TestSupport::readFile(file("app.args"))),
@@ -74,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(started.size(), 2);
         QCOMPARE(started.at(0), started.at(1));
         QVERIFY(TestSupport::writeFile(file("release"), {}));
-        QTRY_VERIFY(QFileInfo::exists(file("app.done")));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(file("app.done")), 30'000);
         // It is not ours to collect: nothing of this process lingers once it has ended.
         errno = 0;
         QCOMPARE(::waitpid(started.at(0).toInt(), nullptr, WNOHANG), -1);

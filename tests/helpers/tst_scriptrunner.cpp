@@ -54,7 +54,7 @@ private:
     }
 
     void expectLaunchedIn(const QString &folder, const QByteArray &expectedOutput) {
-        QTRY_COMPARE(TestSupport::readFile(output()), expectedOutput);
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readFile(output()), expectedOutput, 30'000);
         const QStringList arguments = TestSupport::readLines(folder + QStringLiteral("/terminal.args"));
         QCOMPARE(arguments.size(), 4);
         QCOMPARE(arguments.mid(0, 3), (QStringList{"-e", "/bin/zsh", "-l"}));
@@ -65,7 +65,7 @@ private:
                  qPrintable(arguments.at(3)));
         QCOMPARE(TestSupport::readFile(folder + QStringLiteral("/script.mode")), QByteArray("700\n"));
         // The script deleted itself when it ran.
-        QTRY_VERIFY(launchScripts().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(launchScripts().isEmpty(), 30'000);
     }
 
 private Q_SLOTS:

@@ -197,14 +197,15 @@ private Q_SLOTS:
             missing.program = QStringLiteral("/nonexistent/zorvane-tool");
             QVERIFY(!Process::start(missing));
             // Given up at its deadline and dropped while it still runs, as a launcher past its time limit is.
-            auto abandoned = startShell(QStringLiteral("exec sleep 0.3"));
+            // Long enough that a test thread held up on a busy machine still finds it running.
+            auto abandoned = startShell(QStringLiteral("exec sleep 3"));
             QVERIFY(abandoned);
             abandonedPid = abandoned->pid();
             QVERIFY(!abandoned->waitForFinished(in(50ms)));
         }
         QCOMPARE(openDescriptors(), before);
         // Once it ends it is collected: not even a zombie is left under its pid.
-        QTRY_VERIFY(!ProcessInfo::status(abandonedPid));
+        QTRY_VERIFY_WITH_TIMEOUT(!ProcessInfo::status(abandonedPid), 60'000);
     }
 
     void launchErrorNamesTheProgram() {
@@ -262,7 +263,8 @@ private Q_SLOTS:
         auto process = startShell(
             QStringLiteral("sh -c 'sleep 30 & echo $! > %1/grandchild; wait' & wait").arg(dir.path()));
         QVERIFY(process);
-        QTRY_VERIFY(QFile::exists(dir.filePath(QStringLiteral("grandchild"))));
+        // The file is there from the moment the shell opens it; the pid follows.
+        QTRY_VERIFY(TestSupport::readFile(dir.filePath(QStringLiteral("grandchild"))).endsWith('\n'));
         QTRY_COMPARE(ProcessInfo::descendantProcessIDs(process->pid()).size(), 2);
         const QList<pid_t> descendants = ProcessInfo::descendantProcessIDs(process->pid());
         const pid_t grandchild =

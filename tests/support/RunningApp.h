@@ -43,7 +43,8 @@ public:
         m_process.start(executable(), {QStringLiteral("--uitest-storage-path"), storagePath});
         if (!m_process.waitForStarted())
             return false;
-        const QDeadlineTimer deadline(10000);
+        // A start on a busy machine may take many seconds; one that fails ends the wait at once.
+        const QDeadlineTimer deadline(120'000);
         while (!QDBusConnection::sessionBus().interface()->isServiceRegistered(
             QString::fromLatin1(serviceName))) {
             if (deadline.hasExpired() || m_process.state() != QProcess::Running)

@@ -305,8 +305,8 @@ private Q_SLOTS:
         const auto outcome = TerminalRunner::launchCommandLineTerminal(services(true), command(), terminal,
                                                                        mode, std::nullopt, false);
         QVERIFY(outcome == TerminalRunOutcome(TerminalRunResult{}));
-        QTRY_COMPARE(TestSupport::readFile(output()), QByteArray("ran\n"));
-        QTRY_COMPARE(launchScripts(m_temporary->path()), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readFile(output()), QByteArray("ran\n"), 30'000);
+        QTRY_COMPARE_WITH_TIMEOUT(launchScripts(m_temporary->path()), QStringList(), 30'000);
     }
 
     void notFoundWritesNoScript() {

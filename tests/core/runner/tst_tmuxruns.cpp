@@ -13,6 +13,8 @@ using Error = TerminalRunnerError;
 namespace {
 
 const QString tmuxPath = QStringLiteral("/usr/bin/tmux");
+// How long a window's shell may take to start and run its line on a busy machine.
+constexpr int shellPatience = 30'000;
 
 ProcessOutcome tmux(const QStringList &arguments) {
     return TerminalRunner::runProcess(tmuxPath, arguments);
@@ -164,16 +166,16 @@ private Q_SLOTS:
     void newWindowRunsTheCommand() {
         startServer();
         QVERIFY(run(ExecutionMode::newTab, QStringLiteral("dev")) == TerminalRunOutcome(TerminalRunResult{}));
-        QTRY_COMPARE(TestSupport::readFile(output()), QByteArray("ran\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readFile(output()), QByteArray("ran\n"), shellPatience);
         QCOMPARE(lineCount(tmux({"list-windows", "-t", "dev", "-F", "#{window_index}"}).output), 2);
-        QTRY_VERIFY(launchScripts().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(launchScripts().isEmpty(), shellPatience);
     }
 
     void newWindowAfterATargetWindow() {
         startServer();
         QVERIFY(run(ExecutionMode::newTab, QStringLiteral("dev:0")) ==
                 TerminalRunOutcome(TerminalRunResult{}));
-        QTRY_COMPARE(TestSupport::readFile(output()), QByteArray("ran\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readFile(output()), QByteArray("ran\n"), shellPatience);
         QCOMPARE(tmux({"list-windows", "-t", "dev", "-F", "#{window_index}"}).output, QStringLiteral("0\n1"));
     }
 
@@ -181,9 +183,9 @@ private Q_SLOTS:
         startServer();
         QVERIFY(run(ExecutionMode::newWindow, QStringLiteral("dev:0")) ==
                 TerminalRunOutcome(TerminalRunResult{}));
-        QTRY_COMPARE(TestSupport::readFile(output()), QByteArray("ran\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readFile(output()), QByteArray("ran\n"), shellPatience);
         QCOMPARE(lineCount(tmux({"list-panes", "-t", "dev:0", "-F", "#{pane_index}"}).output), 2);
-        QTRY_VERIFY(launchScripts().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(launchScripts().isEmpty(), shellPatience);
     }
 
     void keysTypedIntoTheActivePane_data() {
@@ -198,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(run(ExecutionMode::activeWindow, target) == TerminalRunOutcome(TerminalRunResult{}));
         // Typed, not launched: no script is written.
         QVERIFY(launchScripts().isEmpty());
-        QTRY_COMPARE(TestSupport::readFile(output()), QByteArray("ran\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readFile(output()), QByteArray("ran\n"), shellPatience);
         QCOMPARE(lineCount(tmux({"list-windows", "-t", "dev", "-F", "#{window_index}"}).output), 1);
     }
 
@@ -223,7 +225,7 @@ private Q_SLOTS:
                 .replace(QStringLiteral("OUT"), output());
         QVERIFY(TerminalRunner::runTmux(m_services, typed, ExecutionMode::activeWindow, QStringLiteral("dev"),
                                         false) == TerminalRunOutcome(TerminalRunResult{}));
-        QTRY_COMPARE(TestSupport::readFile(output()), expected);
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readFile(output()), expected, shellPatience);
     }
 
     void noServerStartsADetachedSession_data() {
@@ -244,15 +246,15 @@ private Q_SLOTS:
         QFETCH(QString, session);
         QVERIFY(tmux({"list-sessions"}).status != 0);
         QVERIFY(run(mode, target) == TerminalRunOutcome(detached(session)));
-        QTRY_COMPARE(TestSupport::readFile(output()), QByteArray("ran\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readFile(output()), QByteArray("ran\n"), shellPatience);
         QCOMPARE(tmux({"list-sessions", "-F", "#{session_name}"}).output, session);
-        QTRY_VERIFY(launchScripts().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(launchScripts().isEmpty(), shellPatience);
     }
 
     void missingSessionStartsIt() {
         startServer();
         QVERIFY(run(ExecutionMode::newTab, QStringLiteral("build")) == TerminalRunOutcome(detached("build")));
-        QTRY_COMPARE(TestSupport::readFile(output()), QByteArray("ran\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readFile(output()), QByteArray("ran\n"), shellPatience);
         QCOMPARE(tmux({"list-sessions", "-F", "#{session_name}"}).output, QStringLiteral("build\ndev"));
     }
 
@@ -331,7 +333,7 @@ private Q_SLOTS:
                                                     QStringLiteral("dev"), QStringLiteral("job"), false);
         QVERIFY(QTest::qWaitFor([&] { return future.isFinished(); }, 30'000));
         QVERIFY(future.result() == TerminalRunOutcome(TerminalRunResult{}));
-        QTRY_COMPARE(TestSupport::readFile(output()), QByteArray("ran\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readFile(output()), QByteArray("ran\n"), shellPatience);
     }
 };
 
