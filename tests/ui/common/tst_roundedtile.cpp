@@ -1,5 +1,6 @@
 // A rounded tile copied from its pixmap looks as the shape drawn directly would, whatever changed since the
 // pixmap was drawn.
+#include "support/PixelDifference.h"
 #include "ui/common/RoundedTile.h"
 
 #include <QPainter>
@@ -37,20 +38,6 @@ QImage drawnByTile(RoundedTile &tile, const QRectF &frame, const Style &style, q
     QPainter painter(&image);
     tile.paint(painter, frame, style);
     return image;
-}
-
-// The largest difference of any channel of any pixel: blending a copy rounds once more than drawing in place.
-int largestDifference(const QImage &a, const QImage &b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                std::abs(qBlue(p) - qBlue(q))});
-        }
-    }
-    return largest;
 }
 
 } // namespace
@@ -95,8 +82,8 @@ void TestRoundedTile::drawsWhatTheShapeDraws() {
     drawnByTile(tile, QRectF(10.5, 10.5, 99, 39), before, scale);
     const QImage expected = drawnDirectly(frame, style, scale);
     QVERIFY(expected != canvas(scale));
-    QVERIFY2(largestDifference(drawnByTile(tile, frame, style, scale), expected) <= 2, "the first copy");
-    QVERIFY2(largestDifference(drawnByTile(tile, frame, style, scale), expected) <= 2, "a later copy");
+    QVERIFY2(largestPixelDifference(drawnByTile(tile, frame, style, scale), expected) <= 2, "the first copy");
+    QVERIFY2(largestPixelDifference(drawnByTile(tile, frame, style, scale), expected) <= 2, "a later copy");
 }
 
 

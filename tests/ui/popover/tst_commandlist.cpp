@@ -1,34 +1,11 @@
 // The list region: its model, scrolling and selection, only the rows near the viewport, and its faces.
 #include "CommandListFixture.h"
+#include "support/PixelDifference.h"
 #include "ui/popover/PopoverSelection.h"
 
 #include <QScreen>
 
 using namespace CommandListTesting;
-
-namespace {
-
-// The pixels where two pictures of the same size differ by more than the rounding of an edge drawn in
-// pieces; a highlight or a row left where it was is far more.
-int pixelsApart(const QImage &first, const QImage &second) {
-    const QImage a = first.convertToFormat(QImage::Format_RGB32);
-    const QImage b = second.convertToFormat(QImage::Format_RGB32);
-    if (a.size() != b.size())
-        return -1;
-    int apart = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                          std::abs(qBlue(p) - qBlue(q))}) > 2)
-                ++apart;
-        }
-    }
-    return apart;
-}
-
-} // namespace
 
 class TestCommandList : public CommandListFixture {
     Q_OBJECT
@@ -220,7 +197,7 @@ void TestCommandList::windowShowsWhatTheRowsDraw() {
         QTRY_VERIFY(!list->isScrollAnimating());
         QCoreApplication::processEvents();
         const QImage shown = m_section->screen()->grabWindow(m_section->winId()).toImage();
-        QVERIFY2(pixelsApart(shown, m_section->grab().toImage()) == 0, qPrintable("after " + step));
+        QVERIFY2(largestPixelDifference(shown, m_section->grab().toImage()) <= 2, qPrintable("after " + step));
     }
 }
 
