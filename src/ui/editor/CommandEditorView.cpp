@@ -5,10 +5,17 @@
 #include "ui/common/HoverButton.h"
 #include "ui/common/WheelGuard.h"
 #include "ui/common/WrappedText.h"
-#include "ui/editor/EditorFields.h"
+#include "ui/editor/EditorAppearanceRow.h"
+#include "ui/editor/EditorButtonBar.h"
+#include "ui/editor/EditorCommandGroup.h"
+#include "ui/editor/EditorDirectoryGroup.h"
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorLook.h"
-#include "ui/editor/EditorPickers.h"
-#include "ui/editor/EditorRows.h"
+#include "ui/editor/EditorPreviewBlock.h"
+#include "ui/editor/EditorSubcommandRow.h"
+#include "ui/editor/EditorTerminalModeRow.h"
+#include "ui/editor/EditorTextFieldGroup.h"
+#include "ui/editor/EditorWarningRow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "support/FocusWalk.h"
 #include "support/WheelTurn.h"
 #include "ui/editor/CommandEditorView.h"
-#include "ui/editor/EditorPickers.h"
-#include "ui/editor/EditorRows.h"
+#include "ui/editor/EditorAppearanceRow.h"
+#include "ui/editor/EditorTerminalModeRow.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

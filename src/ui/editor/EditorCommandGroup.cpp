@@ -1,16 +1,12 @@
-#include "ui/editor/EditorFields.h"
+#include "ui/editor/EditorCommandGroup.h"
 
 #include "core/l10n/L10n.h"
 #include "ui/common/FlowLayout.h"
-#include "ui/common/HoverButton.h"
 #include "ui/editor/CommandEditorModel.h"
 #include "ui/editor/EditorLook.h"
 
-#include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -81,43 +77,6 @@ private:
 
 } // namespace
 
-void setFieldText(QLineEdit *field, const QString &text) {
-    if (field->text() != text) {
-        const QSignalBlocker blocker(field);
-        field->setText(text);
-    }
-}
-
-EditorTextFieldGroup::EditorTextFieldGroup(CommandEditorModel &model, Spec spec, QWidget *parent)
-    : QWidget(parent), m_spec(std::move(spec)), m_field(new QLineEdit(this)) {
-    auto *layout = fieldGroupLayout(this);
-    m_label = fieldLabel(this, m_field);
-    m_field->setObjectName(QString::fromLatin1(m_spec.objectName));
-    if (m_spec.monospaced)
-        m_field->setFont(monospaced(13));
-    layout->addWidget(m_label);
-    layout->addWidget(m_field);
-    connect(m_field, &QLineEdit::textEdited, &model,
-            [this, &model](const QString &text) { m_spec.edit(model, text); });
-}
-
-void EditorTextFieldGroup::refresh(const CommandEditorModel &model) {
-    m_label->setText(L10n::string(QString::fromLatin1(m_spec.labelKey)));
-    m_field->setPlaceholderText(L10n::string(QString::fromLatin1(m_spec.placeholderKey)));
-    m_field->setAccessibleName(m_label->text());
-    setFieldText(m_field, m_spec.value(model));
-}
-
-CommandTextEdit::CommandTextEdit(QWidget *parent) : QPlainTextEdit(parent) {
-    setObjectName(QStringLiteral("editor.commandEditor"));
-    setTabChangesFocus(true);
-    setFont(monospaced(12));
-    setFixedHeight(82);
-    document()->setDocumentMargin(6);
-    // A fixed example, the same in every language.
-    setPlaceholderText(QCoreApplication::translate("CommandEditor", "npm run dev"));
-}
-
 EditorCommandGroup::EditorCommandGroup(CommandEditorModel &model, QWidget *parent)
     : QWidget(parent), m_editor(new CommandTextEdit(this)), m_hint(captionLine(this, Level::secondary)),
       m_detectedRow(new QWidget(this)), m_chipLayout(new FlowLayout(m_detectedRow, 6, 4)),
@@ -167,42 +126,4 @@ void EditorCommandGroup::showVariables(const QStringList &names) {
     }
     for (const QString &name : names)
         m_chipLayout->addWidget(new VariableChip(name, m_detectedRow));
-}
-
-EditorDirectoryGroup::EditorDirectoryGroup(CommandEditorModel &model, QWidget *parent)
-    : QWidget(parent), m_field(new QLineEdit(this)),
-      m_clear(new HoverButton(HoverIconButtonStyle::standard(22), this)), m_choose(new QPushButton(this)) {
-    auto *layout = fieldGroupLayout(this);
-    m_label = fieldLabel(this, m_field);
-    layout->addWidget(m_label);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
-    m_field->setObjectName(QStringLiteral("editor.directoryField"));
-    m_field->setFont(monospaced(12));
-    m_clear->setObjectName(QStringLiteral("editor.clearDirectoryButton"));
-    m_clear->setSymbol(QStringLiteral("xmark.circle.fill"));
-    m_clear->setSymbolSize(14);
-    m_clear->setForeground(ThemeColor::secondary());
-    m_choose->setObjectName(QStringLiteral("editor.chooseDirectoryButton"));
-    row->addWidget(m_field, 1);
-    row->addWidget(m_clear);
-    row->addWidget(m_choose);
-    layout->addLayout(row);
-
-    connect(m_field, &QLineEdit::textEdited, &model, &CommandEditorModel::setWorkingDirectory);
-    connect(m_clear, &HoverButton::clicked, &model, &CommandEditorModel::clearDirectory);
-    connect(m_choose, &QPushButton::clicked, &model, &CommandEditorModel::chooseDirectory);
-}
-
-void EditorDirectoryGroup::refresh(const CommandEditorModel &model) {
-    m_label->setText(L10n::string(QStringLiteral("editor.field.directory")));
-    m_field->setAccessibleName(m_label->text());
-    m_field->setPlaceholderText(model.directoryPlaceholder());
-    setFieldText(m_field, model.workingDirectory());
-    const QString clearHelp = L10n::string(QStringLiteral("editor.field.directory.clear_help"));
-    m_clear->setToolTip(clearHelp);
-    m_clear->setAccessibleName(clearHelp);
-    m_clear->setVisible(model.showsClearDirectory());
-    m_choose->setText(L10n::string(QStringLiteral("editor.field.directory.choose")));
-    m_choose->setAccessibleName(m_choose->text());
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+class QLineEdit;
+class QString;
+
+// What the editor's text fields share. Each field group forwards only the user's own edits to the model
+// (textEdited, not textChanged), so a refresh never counts as one.
+
+// Puts `text` into a field only when it differs, so that the cursor and the undo history of the user's
+// typing stay where they are.
+void setFieldText(QLineEdit *field, const QString &text);
