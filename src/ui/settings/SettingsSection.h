@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/Theme.h"
+#include "ui/settings/ToneLabel.h"
 
 #include <QLabel>
 #include <QList>
@@ -12,26 +13,6 @@ class QPushButton;
 class QVBoxLayout;
 class SettingsController;
 class WrappedText;
-
-// A plain-text label in one of the interface's colours, resolved again whenever the palette changes.
-class ToneLabel : public QLabel {
-    Q_OBJECT
-
-public:
-    explicit ToneLabel(const ThemeColor &tone = ThemeColor::primary(), QWidget *parent = nullptr);
-
-    ThemeColor tone() const { return m_tone; }
-    void setTone(const ThemeColor &tone);
-
-protected:
-    void changeEvent(QEvent *event) override;
-
-private:
-    void applyTone();
-
-    ThemeColor m_tone;
-    bool m_applying = false;
-};
 
 // One section of the settings page: a header above a rounded card that holds labelled rows. Every text is
 // looked up again when the language changes; subclasses add their rows and say which controls take the

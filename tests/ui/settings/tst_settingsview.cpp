@@ -10,6 +10,7 @@
 #include "ui/common/WrappedText.h"
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/SettingsView.h"
+#include "ui/settings/ToneLabel.h"
 
 #include <QAccessible>
 #include <QCheckBox>
