@@ -1,6 +1,6 @@
-#include "app/FileChooser.h"
+#include "app/DialogFileChooser.h"
 
-#include "app/FolderChooser.h"
+#include "app/FileDialogRun.h"
 
 #include <QDir>
 #include <QFileDialog>

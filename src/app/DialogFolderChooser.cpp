@@ -1,4 +1,6 @@
-#include "app/FolderChooser.h"
+#include "app/DialogFolderChooser.h"
+
+#include "app/FileDialogRun.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -13,13 +15,4 @@ std::optional<QString> DialogFolderChooser::chooseFolder() {
 
 std::optional<QString> DialogFolderChooser::run(QFileDialog &dialog) {
     return runForOnePath(dialog);
-}
-
-std::optional<QString> runForOnePath(QFileDialog &dialog) {
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty() || chosen.constFirst().isEmpty())
-        return std::nullopt;
-    return chosen.constFirst();
 }

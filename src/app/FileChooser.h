@@ -4,8 +4,6 @@
 
 #include <optional>
 
-class QFileDialog;
-
 // Asks the user for a JSON file to write or to read. An interface so that tests answer in advance instead
 // of waiting on a modal dialog.
 class FileChooser {
@@ -26,16 +24,4 @@ public:
                                                     ExistingFile existing) = 0;
     // One existing file to read, starting in `folder`; absent when the user cancels.
     virtual std::optional<QString> chooseFileToOpen(const QString &folder) = 0;
-};
-
-// The desktop's own file dialogs, run modally, offering JSON files only.
-class DialogFileChooser : public FileChooser {
-public:
-    std::optional<QString> chooseFileToSave(const QString &folder, const QString &proposedName,
-                                            ExistingFile existing) override;
-    std::optional<QString> chooseFileToOpen(const QString &folder) override;
-
-protected:
-    // Runs the prepared dialog; tests look at it here instead.
-    virtual std::optional<QString> run(QFileDialog &dialog);
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UpdateNotifier.h"
+#include "app/UpdaterUserDriverDelegate.h"
 
 #include <QObject>
 #include <QStringList>

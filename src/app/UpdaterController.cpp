@@ -1,6 +1,7 @@
 #include "app/UpdaterController.h"
 
 #include "app/UpdateNotifier.h"
+#include "app/UpdaterUserDriverDelegate.h"
 #include "core/l10n/L10n.h"
 #include "platform/UserDefaults.h"
 

@@ -1,5 +1,6 @@
 #include "app/WindowRouter.h"
 
+#include "app/DialogFolderChooser.h"
 #include "app/HotKeyManager.h"
 #include "app/LaunchAtLoginManager.h"
 #include "app/PopoverKeyboardBridge.h"

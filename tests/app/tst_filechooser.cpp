@@ -1,8 +1,8 @@
 // The desktop's file and folder dialogs as they are set up before they run: where they open, what they
 // offer, and whether choosing an existing file asks before replacing it. The dialogs are looked at, not
 // run.
-#include "app/FileChooser.h"
-#include "app/FolderChooser.h"
+#include "app/DialogFileChooser.h"
+#include "app/DialogFolderChooser.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -3,6 +3,7 @@
 #include "app/UpdateManager.h"
 #include "app/UpdateNotifier.h"
 #include "app/UpdaterController.h"
+#include "app/UpdaterUserDriverDelegate.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>

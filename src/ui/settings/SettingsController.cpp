@@ -1,8 +1,8 @@
 #include "ui/settings/SettingsController.h"
 
-#include "app/FileChooser.h"
+#include "app/DialogFileChooser.h"
+#include "app/DialogFolderChooser.h"
 #include "app/FileManager.h"
-#include "app/FolderChooser.h"
 #include "app/HotKeyManager.h"
 #include "app/LaunchAtLoginManager.h"
 #include "app/UpdaterController.h"

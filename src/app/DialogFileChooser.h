@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/FileChooser.h"
+
+class QFileDialog;
+
+// The desktop's own file dialogs, run modally, offering JSON files only.
+class DialogFileChooser : public FileChooser {
+public:
+    std::optional<QString> chooseFileToSave(const QString &folder, const QString &proposedName,
+                                            ExistingFile existing) override;
+    std::optional<QString> chooseFileToOpen(const QString &folder) override;
+
+protected:
+    // Runs the prepared dialog; tests look at it here instead.
+    virtual std::optional<QString> run(QFileDialog &dialog);
+};
