@@ -1,21 +1,20 @@
 #include "ui/editor/EditorButtonBar.h"
 
 #include "core/l10n/L10n.h"
+#include "ui/common/BareRow.h"
 #include "ui/common/HoverButton.h"
 #include "ui/editor/CommandEditorModel.h"
 #include "ui/editor/EditorLook.h"
-#include "ui/editor/EditorRowParts.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
 
 using namespace EditorLook;
-using namespace EditorRowParts;
 
 EditorButtonBar::EditorButtonBar(CommandEditorModel &model, QWidget *parent)
     : QWidget(parent), m_cancel(new QPushButton(this)),
       m_save(new HoverButton(HoverProminentButtonStyle{14, 5, 6}, this)) {
-    auto *layout = rowLayout(this, 8);
+    auto *layout = bareRow(this, 8);
     m_cancel->setObjectName(QStringLiteral("editor.cancelButton"));
     m_save->setObjectName(QStringLiteral("editor.saveButton"));
     // The window's default action: Return anywhere but in the command field, and Ctrl+Return, press it.

@@ -1,6 +1,7 @@
 #include "ui/editor/EditorHeader.h"
 
 #include "core/l10n/L10n.h"
+#include "ui/common/BareRow.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/WrappedText.h"
 #include "ui/editor/CommandEditorModel.h"
@@ -24,7 +25,7 @@ EditorHeader::EditorHeader(QWidget *parent)
     m_title->setFont(textFont(Text::title3, QFont::DemiBold));
     layout->addWidget(m_title);
 
-    auto *parentLayout = rowLayout(m_parentRow, 4);
+    auto *parentLayout = bareRow(m_parentRow, 4);
     m_parentLabel->setObjectName(QStringLiteral("editor.parentLabel"));
     m_parentLabel->setFont(textFont(Text::caption));
     parentLayout->addWidget(m_parentIcon, 0, Qt::AlignTop);

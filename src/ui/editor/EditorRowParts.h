@@ -1,6 +1,5 @@
 #pragma once
 
-class QHBoxLayout;
 class QLabel;
 class QWidget;
 class SymbolView;
@@ -10,8 +9,6 @@ class SymbolView;
 // change of language shows at once.
 namespace EditorRowParts {
 
-// A row of widgets over the whole of `owner`, without margins.
-QHBoxLayout *rowLayout(QWidget *owner, int spacing);
 // A small symbol in front of a line of caption text.
 SymbolView *captionSymbol(const char *name, QWidget *parent);
 // A plain-text label: user data never turns into markup.

@@ -1,6 +1,7 @@
 #include "ui/editor/EditorSubcommandRow.h"
 
 #include "core/l10n/L10n.h"
+#include "ui/common/BareRow.h"
 #include "ui/common/Symbols.h"
 #include "ui/editor/CommandEditorModel.h"
 #include "ui/editor/EditorLook.h"
@@ -15,7 +16,7 @@ using namespace EditorRowParts;
 EditorSubcommandRow::EditorSubcommandRow(CommandEditorModel &model, QWidget *parent)
     : QWidget(parent), m_icon(captionSymbol("arrow.triangle.branch", this)), m_count(plainLabel(this)),
       m_add(new QPushButton(this)) {
-    auto *layout = rowLayout(this, 4);
+    auto *layout = bareRow(this, 4);
     layout->setContentsMargins(0, 2, 0, 2);
     m_count->setObjectName(QStringLiteral("editor.subcommandCount"));
     m_count->setFont(textFont(Text::caption));

@@ -1,6 +1,7 @@
 #include "ui/editor/EditorWarningRow.h"
 
 #include "core/l10n/L10n.h"
+#include "ui/common/BareRow.h"
 #include "ui/common/Symbols.h"
 #include "ui/editor/CommandEditorModel.h"
 #include "ui/editor/EditorLook.h"
@@ -15,7 +16,7 @@ using namespace EditorRowParts;
 EditorWarningRow::EditorWarningRow(CommandEditorModel &model, QWidget *parent)
     : QWidget(parent), m_icon(captionSymbol("exclamationmark.triangle.fill", this)), m_text(plainLabel(this)),
       m_button(new QPushButton(this)) {
-    auto *layout = rowLayout(this, 6);
+    auto *layout = bareRow(this, 6);
     m_text->setObjectName(QStringLiteral("editor.warningText"));
     m_text->setFont(textFont(Text::caption2));
     m_text->setWordWrap(true);

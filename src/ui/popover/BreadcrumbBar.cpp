@@ -2,6 +2,7 @@
 
 #include "core/l10n/L10n.h"
 #include "core/store/CommandStore.h"
+#include "ui/common/BareRow.h"
 #include "ui/common/HintOverlay.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/TextBounds.h"
@@ -14,7 +15,6 @@
 #include <QScrollBar>
 
 using PopoverBarParts::followLanguageAndScale;
-using PopoverBarParts::rowOf;
 
 namespace {
 
@@ -25,9 +25,9 @@ constexpr qreal crumbSeparatorSize = 10;
 BreadcrumbBar::BreadcrumbBar(PopoverController &controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_backSlot(new QWidget(this)),
       m_back(new HoverButton(HoverIconButtonStyle::standard(26), m_backSlot)),
-      m_scroll(new QScrollArea(this)), m_trail(new QWidget), m_row(rowOf(this, 6)) {
+      m_scroll(new QScrollArea(this)), m_trail(new QWidget), m_row(bareRow(this, 6)) {
     setObjectName(QStringLiteral("popover.breadcrumbs"));
-    auto *slot = rowOf(m_backSlot, 0);
+    auto *slot = bareRow(m_backSlot, 0);
     slot->addWidget(m_back, 0, Qt::AlignCenter);
     m_back->setObjectName(QStringLiteral("popover.breadcrumbBack"));
     m_back->setSymbol(QStringLiteral("chevron.left"));
@@ -69,7 +69,7 @@ void BreadcrumbBar::refresh() {
 
     delete m_trail->layout();
     qDeleteAll(m_trail->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
-    QHBoxLayout *trail = rowOf(m_trail, 4);
+    QHBoxLayout *trail = bareRow(m_trail, 4);
     const HoverPillButtonStyle crumbStyle{ThemeColor::primary(), 0, 0.12, 0, 6, 4, 6};
     const auto addCrumb = [&](const QString &title, bool last, const QString &objectName) {
         auto *crumb = new HoverButton(crumbStyle, m_trail);

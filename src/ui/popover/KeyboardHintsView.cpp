@@ -1,8 +1,8 @@
 #include "ui/popover/KeyboardHintsView.h"
 
+#include "ui/common/BareRow.h"
 #include "ui/common/Keycap.h"
 #include "ui/common/Theme.h"
-#include "ui/popover/PopoverBarParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,7 +25,7 @@ void KeyboardHintsView::rebuild() {
     m_hintWidgets.clear();
     for (const PopoverKeyboardHints::Hint &hint : std::as_const(m_hints)) {
         auto *widget = new QWidget(this);
-        QHBoxLayout *row = PopoverBarParts::rowOf(widget, capSpacing);
+        QHBoxLayout *row = bareRow(widget, capSpacing);
         row->addWidget(new Keycap(hint.key, m_fontSize, widget), 0, Qt::AlignVCenter);
         auto *label = new QLabel(hint.label, widget);
         label->setTextFormat(Qt::PlainText);

@@ -4,17 +4,9 @@
 #include "core/store/CommandStore.h"
 #include "ui/popover/PopoverController.h"
 
-#include <QHBoxLayout>
 #include <QWidget>
 
 namespace PopoverBarParts {
-
-QHBoxLayout *rowOf(QWidget *widget, int spacing) {
-    auto *row = new QHBoxLayout(widget);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    return row;
-}
 
 void followLanguageAndScale(PopoverController &controller, QWidget *widget,
                             const std::function<void()> &refresh) {

@@ -2,6 +2,7 @@
 
 #include "core/l10n/L10n.h"
 #include "core/store/CommandStore.h"
+#include "ui/common/BareRow.h"
 #include "ui/common/HintOverlay.h"
 #include "ui/common/HoverButton.h"
 #include "ui/common/Theme.h"
@@ -18,7 +19,7 @@ PopoverFooterBar::PopoverFooterBar(PopoverController &controller, QWidget *paren
       m_add(new HoverButton(HoverProminentButtonStyle{12, 6, 6}, this)), m_hints(new KeyboardHintsView(this)),
       m_quit(new HoverButton(HoverIconButtonStyle::standard(28), this)) {
     setObjectName(QStringLiteral("popover.footer"));
-    QHBoxLayout *row = PopoverBarParts::rowOf(this, 8);
+    QHBoxLayout *row = bareRow(this, 8);
     m_add->setObjectName(QStringLiteral("popover.addButton"));
     m_add->setSymbol(QStringLiteral("plus"));
     row->addWidget(m_add);

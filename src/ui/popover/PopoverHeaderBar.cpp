@@ -3,6 +3,7 @@
 #include "app/WindowRouter.h"
 #include "core/l10n/L10n.h"
 #include "core/store/CommandStore.h"
+#include "ui/common/BareRow.h"
 #include "ui/common/HintOverlay.h"
 #include "ui/common/Symbols.h"
 #include "ui/popover/PopoverBarParts.h"
@@ -13,13 +14,12 @@
 #include <QLabel>
 
 using PopoverBarParts::followLanguageAndScale;
-using PopoverBarParts::rowOf;
 
 PopoverHeaderBar::PopoverHeaderBar(PopoverController &controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_icon(new QLabel(this)), m_title(new QLabel(this)),
       m_settings(new HoverButton(HoverIconButtonStyle::standard(26), this)) {
     setObjectName(QStringLiteral("popover.header"));
-    QHBoxLayout *row = rowOf(this, 12);
+    QHBoxLayout *row = bareRow(this, 12);
     m_icon->setTextFormat(Qt::PlainText);
     m_icon->setAccessibleName(QString());
     m_icon->setAlignment(Qt::AlignCenter);

@@ -3,6 +3,7 @@
 #include "app/PopoverKeyboardBridge.h"
 #include "core/l10n/L10n.h"
 #include "core/store/CommandStore.h"
+#include "ui/common/BareRow.h"
 #include "ui/common/Symbols.h"
 #include "ui/popover/PopoverBarParts.h"
 #include "ui/popover/PopoverController.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 
 using PopoverBarParts::followLanguageAndScale;
-using PopoverBarParts::rowOf;
 
 namespace {
 
@@ -27,7 +27,7 @@ SearchBar::SearchBar(PopoverController &controller, QWidget *parent)
       m_field(new QLineEdit(this)),
       m_clear(new HoverButton(HoverIconButtonStyle::standard(clearButtonSize), this)) {
     setObjectName(QStringLiteral("popover.searchBar"));
-    QHBoxLayout *row = rowOf(this, 12);
+    QHBoxLayout *row = bareRow(this, 12);
     row->addWidget(m_glyph);
     m_field->setObjectName(QStringLiteral("popover.searchField"));
     m_field->setFrame(false);
