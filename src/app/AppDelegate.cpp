@@ -16,11 +16,11 @@
 #include "core/runner/TerminalRunner.h"
 #include "core/storage/StorageService.h"
 #include "core/store/CommandStore.h"
+#include "platform/FileUserDefaults.h"
 #include "platform/Heap.h"
 #include "platform/HotKeyBackend.h"
 #include "platform/LoginItemService.h"
 #include "platform/OutsideClickMonitor.h"
-#include "platform/UserDefaults.h"
 #include "platform/linux/HotKeyBackendFactory.h"
 #include "platform/linux/OutsideClickMonitorFactory.h"
 

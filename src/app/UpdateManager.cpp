@@ -2,7 +2,7 @@
 
 #include "app/DialogUpdateNotifier.h"
 #include "app/UpdaterController.h"
-#include "platform/UserDefaults.h"
+#include "platform/FileUserDefaults.h"
 
 #include <QCoreApplication>
 

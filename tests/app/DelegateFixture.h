@@ -9,9 +9,9 @@
 #include "core/model/CommandItem.h"
 #include "core/storage/StorageService.h"
 #include "platform/HotKeyBackend.h"
+#include "platform/InMemoryUserDefaults.h"
 #include "platform/LoginItemService.h"
 #include "platform/OutsideClickMonitor.h"
-#include "platform/UserDefaults.h"
 #include "ui/popover/MenuBarPopoverView.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 #include "app/HotKeyManager.h"
 #include "core/l10n/L10n.h"
 #include "platform/HotKeyBackend.h"
-#include "platform/UserDefaults.h"
+#include "platform/InMemoryUserDefaults.h"
 #include "platform/linux/HotKeyBackendFactory.h"
 
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include "app/UpdateNotifier.h"
 #include "app/UpdaterController.h"
 #include "app/UpdaterUserDriverDelegate.h"
-#include "platform/UserDefaults.h"
+#include "platform/InMemoryUserDefaults.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,7 +1,7 @@
 // The global hot key against a real X server (run under xvfb-run): the grab, presses made with XTest, and
 // a second client that holds combinations first.
 #include "app/HotKeyManager.h"
-#include "platform/UserDefaults.h"
+#include "platform/InMemoryUserDefaults.h"
 #include "platform/linux/HotKeyBackendFactory.h"
 
 #include <QGuiApplication>

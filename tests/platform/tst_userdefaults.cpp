@@ -1,4 +1,5 @@
-#include "platform/UserDefaults.h"
+#include "platform/FileUserDefaults.h"
+#include "platform/InMemoryUserDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "core/l10n/L10n.h"
 #include "core/l10n/LocalizationManager.h"
-#include "platform/UserDefaults.h"
+#include "platform/InMemoryUserDefaults.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "core/storage/StorageFormat.h"
 #include "core/storage/StorageService.h"
-#include "platform/UserDefaults.h"
+#include "platform/InMemoryUserDefaults.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "core/storage/StorageFormat.h"
 #include "core/storage/StorageService.h"
 #include "core/store/CommandStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/InMemoryUserDefaults.h"
 #include "support/TestSupport.h"
 
 #include <QFile>

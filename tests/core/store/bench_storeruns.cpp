@@ -6,7 +6,7 @@
 #include "core/runner/TerminalRunner.h"
 #include "core/storage/StorageService.h"
 #include "core/store/CommandStore.h"
-#include "platform/UserDefaults.h"
+#include "platform/InMemoryUserDefaults.h"
 #include "support/BenchStats.h"
 
 #include <QCoreApplication>

@@ -8,6 +8,7 @@
 #include "core/l10n/LocalizationManager.h"
 #include "core/runner/RunnerPermissions.h"
 #include "core/store/StoreFixture.h"
+#include "platform/FileUserDefaults.h"
 #include "platform/HotKeyBackend.h"
 #include "platform/linux/XdgAutostartEntry.h"
 #include "support/FakeWorkspace.h"
