@@ -1,4 +1,4 @@
-#include "platform/WorkspaceLookup.h"
+#include "platform/XdgWorkspaceLookup.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
