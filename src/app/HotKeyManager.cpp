@@ -1,7 +1,7 @@
 #include "app/HotKeyManager.h"
 
 #include "core/model/AssignAndNotify.h"
-#include "platform/HotKeyBackend.h"
+#include "platform/NullHotKeyBackend.h"
 #include "platform/UserDefaults.h"
 
 #include <QPointer>

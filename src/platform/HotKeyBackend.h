@@ -33,16 +33,3 @@ public:
     virtual std::expected<void, Error> registerHotKey(QKeyCombination combination) = 0;
     virtual void unregisterHotKey() = 0;
 };
-
-// The backend of a platform without global hot keys: every registration fails with `unsupported`.
-class NullHotKeyBackend final : public HotKeyBackend {
-public:
-    std::expected<void, Error> installHandler(PressHandler) override {
-        return std::unexpected(Error::unsupported);
-    }
-    void removeHandler() override {}
-    std::expected<void, Error> registerHotKey(QKeyCombination) override {
-        return std::unexpected(Error::unsupported);
-    }
-    void unregisterHotKey() override {}
-};

@@ -1,5 +1,6 @@
 #include "platform/linux/HotKeyBackendFactory.h"
 
+#include "platform/NullHotKeyBackend.h"
 #include "platform/linux/X11HotKeyBackend.h"
 
 #include <QGuiApplication>
