@@ -1,6 +1,9 @@
 #include "app/AppBusService.h"
 
 #include "app/ExternalRunRequest.h"
+#include "app/OpenZorvaneIntent.h"
+#include "app/RunZorvaneCommandIntent.h"
+#include "app/ZorvaneCommandQuery.h"
 #include "appbusadaptor.h"
 #include "core/model/CommandItem.h"
 

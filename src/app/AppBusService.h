@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/AppBusTypes.h"
-#include "app/ZorvaneIntents.h"
+#include "app/IntentEnvironment.h"
+#include "app/ZorvaneCommandEntity.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>

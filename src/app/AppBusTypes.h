@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZorvaneIntents.h"
+#include "app/ZorvaneCommandEntity.h"
 
 #include <QDBusArgument>
 #include <QMetaType>

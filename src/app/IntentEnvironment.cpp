@@ -1,5 +1,6 @@
+#include "app/IntentEnvironment.h"
+
 #include "app/AppDelegate.h"
-#include "app/ZorvaneIntents.h"
 #include "core/store/CommandStore.h"
 
 // Kept apart from the intents themselves, so that code using them with an environment of its own (the

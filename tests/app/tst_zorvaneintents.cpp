@@ -1,6 +1,8 @@
 #include "IntentTestSupport.h"
 
-#include "app/ZorvaneIntents.h"
+#include "app/OpenZorvaneIntent.h"
+#include "app/RunZorvaneCommandIntent.h"
+#include "app/ZorvaneCommandQuery.h"
 #include "core/storage/StorageFormat.h"
 #include "core/storage/StorageService.h"
 #include "core/store/CommandStore.h"

@@ -1,23 +1,10 @@
-#include "app/ZorvaneIntents.h"
+#include "app/ZorvaneCommandQuery.h"
 
-#include "app/ExternalRequestSink.h"
-#include "app/ExternalRunRequest.h"
 #include "core/store/CommandStore.h"
 
-#include <QLoggingCategory>
 #include <QSet>
 
 #include <utility>
-
-namespace {
-
-Q_LOGGING_CATEGORY(intentsLogger, "zorvane.intents", QtInfoMsg)
-
-const char *boolText(bool value) {
-    return value ? "true" : "false";
-}
-
-} // namespace
 
 ZorvaneCommandQuery::ZorvaneCommandQuery(IntentEnvironment environment)
     : m_environment(std::move(environment)) {}
@@ -57,25 +44,4 @@ ZorvaneCommandEntities ZorvaneCommandQuery::entities(const QString &matching) co
             found.append(entity);
     }
     return found;
-}
-
-void RunZorvaneCommandIntent::perform(const IntentEnvironment &environment) const {
-    ExternalRequestSink *delegate = environment.delegate ? environment.delegate() : nullptr;
-    qCInfo(intentsLogger, "RunZorvaneCommandIntent perform, delegate=%s", boolText(delegate));
-    if (!delegate)
-        return;
-    delegate->handleExternalRequest(
-        {ExternalRunRequest::Run{ExternalRunRequest::Id{command.id},
-                                 runFullChain ? CommandRunKind::chain : CommandRunKind::single,
-                                 {}},
-         ExternalRunRequest::Source::shortcuts});
-}
-
-void OpenZorvaneIntent::perform(const IntentEnvironment &environment) const {
-    ExternalRequestSink *delegate = environment.delegate ? environment.delegate() : nullptr;
-    qCInfo(intentsLogger, "OpenZorvaneIntent perform, delegate=%s", boolText(delegate));
-    if (!delegate)
-        return;
-    delegate->handleExternalRequest(
-        {ExternalRunRequest::Open{search}, ExternalRunRequest::Source::shortcuts});
 }
