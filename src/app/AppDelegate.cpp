@@ -108,6 +108,14 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     const bool hotKeyActive = !m_arguments.contains(QLatin1String(openPopoverArgument));
     m_hotKeyManager = std::make_unique<HotKeyManager>(*m_userDefaults, hotKeyActive,
                                                       hotKeyActive ? m_options.makeHotKeyBackend() : nullptr);
+    // From this line on a press of the hot key reaches the application: the grab is in place, and a press
+    // that arrives before launching has finished is handled once it has.
+    const auto logRegistration = [this] {
+        if (m_hotKeyManager->isRegistered())
+            qCDebug(shellLog) << "hot key registered";
+    };
+    logRegistration();
+    connect(m_hotKeyManager.get(), &HotKeyManager::isRegisteredChanged, this, logRegistration);
 
     // The automatic text substitutions (dashes, quotes, replacements, spelling, periods, capitals) are
     // preferences of another platform's text system; Qt's text fields make none of them, so there is

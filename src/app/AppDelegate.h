@@ -35,7 +35,8 @@ class SettingsCommand;
 class StatusItem;
 class UserDefaults;
 
-// "popover shown" and "popover closed" at debug level, for the interface tests and the benchmark.
+// "launching finished", "hot key registered", "popover shown" and "popover closed" at debug level, for the
+// interface tests and the benchmarks.
 Q_DECLARE_LOGGING_CATEGORY(shellLog)
 
 // What the delegate takes from its surroundings. Everything left empty takes the running process's own:

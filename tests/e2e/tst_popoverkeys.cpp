@@ -8,7 +8,6 @@
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,16 +79,11 @@ void TestPopoverKeys::keyboardAloneRunsACommandWithItsValue() {
     Keyboard keyboard;
     for (const std::uint32_t symbol : {keyReturn, keyDown, keyControl, keyShift, std::uint32_t('r')})
         QVERIFY(keyboard.knows(symbol));
-    // The hot key is grabbed a moment after start-up, and every press toggles: pressed again only when a
-    // press had time to show the popover and did not.
-    const auto shown = [this] { return logged("popover shown") > logged("popover closed"); };
-    for (int attempt = 0; attempt < 10 && !shown(); ++attempt) {
-        keyboard.press({keyControl, keyShift, 'r'});
-        const QDeadlineTimer patience(2000);
-        while (!shown() && !patience.hasExpired())
-            QTest::qWait(50);
-    }
-    QVERIFY2(shown(), tail());
+    // The hot key is grabbed a moment after the bus name is taken, and every press toggles: pressed once,
+    // when the application says the grab is in place.
+    QTRY_VERIFY2_WITH_TIMEOUT(logged("hot key registered") > 0, tail(), 60000);
+    keyboard.press({keyControl, keyShift, 'r'});
+    QTRY_VERIFY2_WITH_TIMEOUT(logged("popover shown") > logged("popover closed"), tail(), 30000);
 
     // "gre" leaves "Green light" and "Greet"; Down moves from the first to the second.
     keyboard.type(QStringLiteral("gre"));
