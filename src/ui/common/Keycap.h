@@ -28,5 +28,4 @@ protected:
 private:
     QString m_label;
     qreal m_fontSize;
-    RoundedTile m_tile;
 };

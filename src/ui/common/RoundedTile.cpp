@@ -1,13 +1,17 @@
 #include "ui/common/RoundedTile.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 
 #include <cmath>
 
 namespace {
 
-void drawShape(QPainter &painter, const QRectF &frame, const RoundedTile::Style &style) {
+using RoundedTile::Style;
+
+void drawShape(QPainter &painter, const QRectF &frame, const Style &style) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
@@ -21,6 +25,31 @@ void drawShape(QPainter &painter, const QRectF &frame, const RoundedTile::Style 
 
 bool isWhole(qreal value) {
     return std::abs(value - std::round(value)) < 1e-6;
+}
+
+// A shape as drawn into its pixmap: the frame relative to the pixmap's corner, and the device scale.
+struct Shape {
+    Style style;
+    QRectF frame;
+    QSizeF extent;
+    qreal scale = 0;
+
+    friend bool operator==(const Shape &, const Shape &) = default;
+};
+
+size_t qHash(const Shape &shape, size_t seed = 0) {
+    return qHashMulti(seed, shape.style.radius, quint64(shape.style.fill.rgba64()), shape.style.fill.isValid(),
+                      quint64(shape.style.stroke.rgba64()), shape.style.stroke.isValid(), shape.style.strokeWidth,
+                      shape.frame.x(), shape.frame.y(), shape.frame.width(), shape.frame.height(),
+                      shape.extent.width(), shape.extent.height(), shape.scale);
+}
+
+// The rows of a list show a handful of shapes; a theme or scale change brings a new handful.
+constexpr qsizetype cacheLimit = 64;
+
+QHash<Shape, QPixmap> &drawnShapes() {
+    static QHash<Shape, QPixmap> shapes;
+    return shapes;
 }
 
 } // namespace
@@ -43,17 +72,19 @@ void RoundedTile::paint(QPainter &painter, const QRectF &frame, const Style &sty
         return;
     }
 
-    const QRectF local = frame.translated(-origin);
-    if (m_pixmap.isNull() || m_style != style || m_frame != local || m_scale != scale ||
-        m_pixmap.deviceIndependentSize() != extent) {
-        m_pixmap = QPixmap(QSize(qRound(extent.width() * scale), qRound(extent.height() * scale)));
-        m_pixmap.setDevicePixelRatio(scale);
-        m_pixmap.fill(Qt::transparent);
-        QPainter tile(&m_pixmap);
-        drawShape(tile, local, style);
-        m_style = style;
-        m_frame = local;
-        m_scale = scale;
+    const Shape shape{style, frame.translated(-origin), extent, scale};
+    QHash<Shape, QPixmap> &shapes = drawnShapes();
+    auto found = shapes.constFind(shape);
+    if (found == shapes.constEnd()) {
+        if (shapes.size() >= cacheLimit)
+            shapes.clear();
+        QPixmap pixmap(QSize(qRound(extent.width() * scale), qRound(extent.height() * scale)));
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter tile(&pixmap);
+        drawShape(tile, shape.frame, style);
+        tile.end();
+        found = shapes.insert(shape, pixmap);
     }
-    painter.drawPixmap(origin, m_pixmap);
+    painter.drawPixmap(origin, *found);
 }

@@ -170,7 +170,7 @@ void CommandRow::paintEvent(QPaintEvent *) {
     const QRectF frame = QRectF(rect()).adjusted(stroke / 2, stroke / 2, -stroke / 2, -stroke / 2);
     const QColor outline =
         m_flags.dropTarget ? Theme::accentColor(palette()) : Theme::hairlineStrokeColor(palette());
-    m_frame.paint(painter, frame,
+    RoundedTile::paint(painter, frame,
                   {cornerRadius, m_flags.highlighted ? Theme::selectionFillColor(palette()) : QColor(), outline,
                    stroke});
 }

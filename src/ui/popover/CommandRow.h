@@ -101,5 +101,4 @@ private:
     ElidedLabel *m_command;
     SymbolView *m_folder;
     ElidedLabel *m_directory;
-    RoundedTile m_frame;
 };

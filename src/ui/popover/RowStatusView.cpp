@@ -71,7 +71,7 @@ void RowStatusView::paintEvent(QPaintEvent *) {
         tile = foreground;
         tile.setAlphaF(tagTileOpacity);
     }
-    m_tile.paint(painter, frame, {tileCornerRadius, tile, QColor(), 0});
+    RoundedTile::paint(painter, frame, {tileCornerRadius, tile, QColor(), 0});
     // A stored name the set lacks shows the set's generic symbol, never the terminal's symbol in its place.
     Symbols::paint(painter, glyph(m_iconFontSize), m_symbol, foreground);
 }

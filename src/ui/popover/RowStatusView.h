@@ -39,5 +39,4 @@ private:
     qreal m_iconFontSize = 14.5;
     qreal m_statusMarkFontSize = 17.5;
     Spinner *m_spinner;
-    RoundedTile m_tile;
 };

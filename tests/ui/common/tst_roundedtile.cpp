@@ -1,5 +1,5 @@
 // A rounded tile copied from its pixmap looks as the shape drawn directly would, whatever changed since the
-// pixmap was drawn.
+// pixmap was drawn, and wherever the same shape is drawn again.
 #include "support/PixelDifference.h"
 #include "ui/common/RoundedTile.h"
 
@@ -33,10 +33,10 @@ QImage drawnDirectly(const QRectF &frame, const Style &style, qreal scale) {
     return image;
 }
 
-QImage drawnByTile(RoundedTile &tile, const QRectF &frame, const Style &style, qreal scale) {
+QImage drawnByTile(const QRectF &frame, const Style &style, qreal scale) {
     QImage image = canvas(scale);
     QPainter painter(&image);
-    tile.paint(painter, frame, style);
+    RoundedTile::paint(painter, frame, style);
     return image;
 }
 
@@ -68,6 +68,8 @@ void TestRoundedTile::drawsWhatTheShapeDraws_data() {
     QTest::newRow("a frame off the pixel grid") << QRectF(10.3, 10.6, 50, 30) << 1.0 << tile << tile;
     QTest::newRow("another colour since") << QRectF(10.5, 10.5, 99, 39) << 1.0 << highlight
                                           << Style{8, QColor(255, 255, 255, 40), QColor(0, 0, 0, 30), 1};
+    QTest::newRow("the same shape elsewhere") << QRectF(17.5, 13.5, 99, 39) << 1.0 << highlight << highlight;
+    QTest::newRow("the same size half a pixel over") << QRectF(11, 11, 99, 39) << 1.0 << highlight << highlight;
     QTest::newRow("another size since") << QRectF(10.5, 10.5, 60, 39) << 1.0 << highlight << highlight;
     QTest::newRow("the outline gone since") << QRectF(10.75, 10.75, 98.5, 38.5) << 1.0 << outline
                                             << Style{8, QColor(0, 0, 0, 20), QColor(), 0};
@@ -78,12 +80,11 @@ void TestRoundedTile::drawsWhatTheShapeDraws() {
     QFETCH(qreal, scale);
     QFETCH(Style, before);
     QFETCH(Style, style);
-    RoundedTile tile;
-    drawnByTile(tile, QRectF(10.5, 10.5, 99, 39), before, scale);
+    drawnByTile(QRectF(10.5, 10.5, 99, 39), before, scale);
     const QImage expected = drawnDirectly(frame, style, scale);
     QVERIFY(expected != canvas(scale));
-    QVERIFY2(largestPixelDifference(drawnByTile(tile, frame, style, scale), expected) <= 2, "the first copy");
-    QVERIFY2(largestPixelDifference(drawnByTile(tile, frame, style, scale), expected) <= 2, "a later copy");
+    QVERIFY2(largestPixelDifference(drawnByTile(frame, style, scale), expected) <= 2, "the first copy");
+    QVERIFY2(largestPixelDifference(drawnByTile(frame, style, scale), expected) <= 2, "a later copy");
 }
 
 
