@@ -38,12 +38,21 @@ QSize PopoverWindow::contentSize() const {
 
 void PopoverWindow::paintEvent(QPaintEvent *) {
     // A hairline around the content, so the popover stands apart from a window of the same colour behind it.
+    // The line is the text colour at 22 % over the background, mixed here: opaque rectangles are filled
+    // directly, while a translucent edge the height of the window is blended line by line on worker threads,
+    // whose wake-ups the first show would wait for.
     QPainter painter(this);
-    QColor line = palette().color(QPalette::WindowText);
-    line.setAlphaF(0.22f);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.setPen(line);
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    const QColor background = palette().color(QPalette::Window);
+    const QColor text = palette().color(QPalette::WindowText);
+    constexpr float share = 0.22f;
+    const QColor line = QColor::fromRgbF(background.redF() + (text.redF() - background.redF()) * share,
+                                         background.greenF() + (text.greenF() - background.greenF()) * share,
+                                         background.blueF() + (text.blueF() - background.blueF()) * share);
+    painter.fillRect(rect(), background);
+    const int w = width();
+    const int h = height();
+    for (const QRect &edge : {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
+        painter.fillRect(edge, line);
 }
 
 void PopoverWindow::fitToContent() {

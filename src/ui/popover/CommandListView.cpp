@@ -3,6 +3,7 @@
 #include "core/store/CommandStore.h"
 #include "ui/common/AccessibleRole.h"
 #include "ui/popover/CommandListModel.h"
+#include "ui/popover/ListScrollBarStyle.h"
 #include "ui/popover/RowActions.h"
 #include "ui/popover/UIScaleMetrics.h"
 
@@ -22,6 +23,9 @@ CommandListView::CommandListView(PopoverState &state, CommandListModel &model,
     setFocusPolicy(Qt::NoFocus);
     AccessibleRole::set(this, QAccessible::List);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *barStyle = new ListScrollBarStyle;
+    barStyle->setParent(verticalScrollBar());
+    verticalScrollBar()->setStyle(barStyle);
     // An opaque viewport lets a scroll move the pixels already drawn and paint only the strip that comes into
     // view; it fills with the colour the popover shows behind it anyway.
     viewport()->setBackgroundRole(QPalette::Window);
