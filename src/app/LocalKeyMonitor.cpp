@@ -17,6 +17,7 @@ void LocalKeyMonitor::install(Handler handler) {
         return;
     // Composition that began while nothing was watched cannot be known; a fresh start assumes none.
     m_composingWidget = nullptr;
+    m_consumedKeys.clear();
     QCoreApplication::instance()->installEventFilter(this);
     m_installed = true;
 }
@@ -56,11 +57,26 @@ bool LocalKeyMonitor::eventFilter(QObject *watched, QEvent *event) {
         }
         return false;
     }
-    if (event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     auto *receiver = qobject_cast<QWidget *>(watched);
-    if (!receiver || !m_handler || !isFirstReceiver(receiver))
+    if (!receiver || !isFirstReceiver(receiver))
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (event->type() == QEvent::KeyRelease)
+        return m_consumedKeys.remove(physicalKey(key));
+    if (!m_handler)
         return false;
     const Handler handler = m_handler;
-    return handler(static_cast<QKeyEvent *>(event), receiver);
+    const quint64 physical = physicalKey(key);
+    const bool consumed = handler(key, receiver);
+    if (consumed)
+        m_consumedKeys.insert(physical);
+    else
+        m_consumedKeys.remove(physical);
+    return consumed;
+}
+
+quint64 LocalKeyMonitor::physicalKey(const QKeyEvent *event) {
+    return event->nativeScanCode() != 0 ? quint64(event->nativeScanCode()) << 32 : quint64(uint(event->key()));
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 
@@ -9,7 +10,8 @@ class QKeyEvent;
 class QWidget;
 
 // An application-wide event filter that, while installed, offers every key press reaching a widget of the
-// application to a handler, which may consume it. It also follows input-method composition, so that the
+// application to a handler, which may consume it. The release of a consumed press is consumed as well: the
+// widget never saw the key go down, and a text field would wake its caret and draw itself again for it. It also follows input-method composition, so that the
 // handler can leave alone the keys an input method is still working on. Main thread only.
 class LocalKeyMonitor : public QObject {
     Q_OBJECT
@@ -39,7 +41,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The key's hardware code, or its Qt key where the event has none (synthesised events).
+    static quint64 physicalKey(const QKeyEvent *event);
+
     Handler m_handler;
     bool m_installed = false;
+    QSet<quint64> m_consumedKeys;
     QPointer<QWidget> m_composingWidget;
 };

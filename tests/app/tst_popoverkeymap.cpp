@@ -28,16 +28,19 @@ constexpr Qt::KeyboardModifier control = Qt::MetaModifier;
 constexpr Qt::KeyboardModifier shift = Qt::ShiftModifier;
 constexpr Qt::KeyboardModifier keypad = Qt::KeypadModifier;
 
-// Notes every key press that reaches the widget itself, past the application's filters.
+// Notes every key press and release that reaches the widget itself, past the application's filters.
 class KeyRecorder : public QObject {
 public:
     explicit KeyRecorder(QWidget *widget) { widget->installEventFilter(this); }
     QList<int> keys;
+    QList<int> releases;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override {
         if (event->type() == QEvent::KeyPress)
             keys.append(static_cast<QKeyEvent *>(event)->key());
+        else if (event->type() == QEvent::KeyRelease)
+            releases.append(static_cast<QKeyEvent *>(event)->key());
         return false;
     }
 };
@@ -70,12 +73,15 @@ private Q_SLOTS:
     void escapeClosesWhenTheViewDoesNotUseIt_data();
     void escapeClosesWhenTheViewDoesNotUseIt();
     void composingKeysAreLeftToTheInputMethod();
+    void aReleaseGoesWhereItsPressWent_data();
+    void aReleaseGoesWhereItsPressWent();
     void keysOfOtherWindowsAreNeverMapped();
     void nothingIsMappedWhileThePopoverIsClosed();
 
 private:
     // Sends a press to the field as the window system would, through the application's filters.
     bool press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false);
+    void release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     std::unique_ptr<Fixture> m_fixture;
     std::unique_ptr<AppDelegate> m_delegate;
@@ -221,6 +227,11 @@ bool TestPopoverKeyMap::press(int key, Qt::KeyboardModifiers modifiers, bool aut
     return event.isAccepted();
 }
 
+void TestPopoverKeyMap::release(int key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent event(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(m_field, &event);
+}
+
 void TestPopoverKeyMap::heldReturnConfirmsOnceAndNeverReachesTheField() {
     int returnsInField = 0;
     connect(m_field, &QLineEdit::returnPressed, this, [&] { ++returnsInField; });
@@ -314,6 +325,34 @@ void TestPopoverKeyMap::composingKeysAreLeftToTheInputMethod() {
     QApplication::sendEvent(m_field, &committed);
     press(Qt::Key_Return);
     QCOMPARE(m_actions, (QList<Action>{Action::confirm()}));
+}
+
+void TestPopoverKeyMap::aReleaseGoesWhereItsPressWent_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("viewHandles");
+    QTest::addColumn<bool>("fieldSeesIt");
+
+    // A field that got a release for a press it never saw would wake its caret and draw itself again.
+    QTest::newRow("Down the view moves with") << int(Qt::Key_Down) << true << false;
+    QTest::newRow("Escape the view clears with") << int(Qt::Key_Escape) << true << false;
+    QTest::newRow("a letter") << int(Qt::Key_A) << true << true;
+    QTest::newRow("Down the view does not use") << int(Qt::Key_Down) << false << true;
+}
+
+void TestPopoverKeyMap::aReleaseGoesWhereItsPressWent() {
+    QFETCH(int, key);
+    QFETCH(bool, viewHandles);
+    QFETCH(bool, fieldSeesIt);
+    m_viewHandles = viewHandles;
+    press(key);
+    release(key);
+    QCOMPARE(m_recorder->keys.contains(key), fieldSeesIt);
+    QCOMPARE(m_recorder->releases, fieldSeesIt ? QList<int>{key} : QList<int>{});
+    // The next release of that key, whose press the field did see, reaches it again.
+    m_viewHandles = false;
+    press(key);
+    release(key);
+    QCOMPARE(m_recorder->releases.count(key), fieldSeesIt ? 2 : 1);
 }
 
 void TestPopoverKeyMap::keysOfOtherWindowsAreNeverMapped() {
