@@ -8,6 +8,7 @@
 #include "ui/popover/NoticeSection.h"
 #include "ui/popover/PopoverBannerViews.h"
 #include "ui/popover/PopoverController.h"
+#include "ui/popover/SearchField.h"
 #include "ui/popover/UIScaleMetrics.h"
 
 #include <QAbstractButton>
@@ -36,8 +37,8 @@ void logVisibleTexts(const QWidget &popover) {
         if (control && control->isVisibleTo(&popover))
             qCDebug(textsLog).noquote() << "popover text" << name << '"' + text + '"';
     };
-    const auto *search = popover.findChild<QLineEdit *>(QStringLiteral("popover.searchField"));
-    log(search, QStringLiteral("search"), search ? search->placeholderText() : QString());
+    const auto *search = popover.findChild<SearchField *>(QStringLiteral("popover.searchField"));
+    log(search, QStringLiteral("search"), search ? search->hint() : QString());
     const auto *add = popover.findChild<QAbstractButton *>(QStringLiteral("popover.addButton"));
     log(add, QStringLiteral("add"), add ? add->text() : QString());
     const auto *quit = popover.findChild<QWidget *>(QStringLiteral("popover.quitButton"));

@@ -7,11 +7,11 @@
 #include "ui/common/Symbols.h"
 #include "ui/popover/PopoverBarParts.h"
 #include "ui/popover/PopoverController.h"
+#include "ui/popover/SearchField.h"
 #include "ui/popover/UIScaleMetrics.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLineEdit>
 
 using PopoverBarParts::followLanguageAndScale;
 
@@ -24,7 +24,7 @@ constexpr int clearButtonSize = 20;
 SearchBar::SearchBar(PopoverController &controller, QWidget *parent)
     : QWidget(parent), m_controller(controller),
       m_glyph(new SymbolView(QStringLiteral("magnifyingglass"), 12, ThemeColor::secondary(), this)),
-      m_field(new QLineEdit(this)),
+      m_field(new SearchField(this)),
       m_clear(new HoverButton(HoverIconButtonStyle::standard(clearButtonSize), this)) {
     setObjectName(QStringLiteral("popover.searchBar"));
     QHBoxLayout *row = bareRow(this, 12);
@@ -62,7 +62,7 @@ void SearchBar::refresh() {
     glyph->setGlyphSize(bodyFontSize(scale));
     glyph->setSlotWidth(iconFrameSize(scale));
     m_field->setFont(Theme::font(bodyFontSize(scale)));
-    m_field->setPlaceholderText(L10n::string(QStringLiteral("popover.search.placeholder")));
+    m_field->setHint(L10n::string(QStringLiteral("popover.search.placeholder")));
     m_field->setAccessibleName(L10n::string(QStringLiteral("popover.search.placeholder")));
     m_clear->setFont(Theme::font(smallFontSize(scale)));
     m_clear->setSymbolSize(smallFontSize(scale));

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class PopoverController;
-class QLineEdit;
+class SearchField;
 
 // The search field, which filters the level shown, with its clear button. It follows the state's search
 // text and focus, the scale and the language by itself.
@@ -15,7 +15,7 @@ class SearchBar : public QWidget {
 public:
     explicit SearchBar(PopoverController &controller, QWidget *parent = nullptr);
 
-    QLineEdit *field() const { return m_field; }
+    SearchField *field() const { return m_field; }
     HoverButton *clearButton() const { return m_clear; }
 
 protected:
@@ -29,6 +29,6 @@ private:
 
     PopoverController &m_controller;
     QWidget *m_glyph;
-    QLineEdit *m_field;
+    SearchField *m_field;
     HoverButton *m_clear;
 };

@@ -6,6 +6,7 @@
 #include "ui/popover/PopoverFooterBar.h"
 #include "ui/popover/PopoverHeaderBar.h"
 #include "ui/popover/SearchBar.h"
+#include "ui/popover/SearchField.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -136,9 +137,9 @@ void TestPopoverBars::searchFieldAndStateFollowEachOther() {
     window.show();
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QLineEdit *field = bar->field();
+    SearchField *field = bar->field();
     QCOMPARE(field->objectName(), QStringLiteral("popover.searchField"));
-    QCOMPARE(field->placeholderText(), QStringLiteral("Search commands"));
+    QCOMPARE(field->hint(), QStringLiteral("Search commands"));
     QVERIFY(!bar->clearButton()->isVisible());
 
     QTest::keyClicks(field, QStringLiteral("bu"));
