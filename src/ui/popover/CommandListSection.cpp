@@ -39,6 +39,9 @@ CommandListSection::CommandListSection(PopoverController &popover, QWidget *pare
         const int row = m_model.rowOf(item.id);
         return row >= 0 && m_model.dropMimeData(data, Qt::MoveAction, -1, 0, m_model.index(row));
     };
+    // Before the list connects to it: a search shows its rows first, so the list's own refresh afterwards
+    // finds them as they are, instead of redrawing rows about to show other commands.
+    connect(&state, &PopoverState::searchTextChanged, this, &CommandListSection::reload);
     m_list = new CommandListView(state, m_model, context, this);
     m_faces->addWidget(m_emptyState);
     m_faces->addWidget(m_noResults);
@@ -47,7 +50,6 @@ CommandListSection::CommandListSection(PopoverController &popover, QWidget *pare
     CommandStore &store = state.store();
     connect(&store, &CommandStore::commandsChanged, this, &CommandListSection::reload);
     connect(&store, &CommandStore::navigationPathChanged, this, &CommandListSection::reload);
-    connect(&state, &PopoverState::searchTextChanged, this, &CommandListSection::reload);
     // An open panel changes the height the region asks for.
     for (auto changed :
          {&PopoverState::pendingDeleteIDChanged, &PopoverState::pendingConfirmRunChanged,

@@ -8,6 +8,7 @@
 #include "ui/popover/UIScaleMetrics.h"
 
 #include <QScrollBar>
+#include <QSet>
 
 #include <algorithm>
 
@@ -177,7 +178,10 @@ void CommandListView::placeEntries() {
         wanted.insert(it.key(), m_model.rowOf(it.key()));
 
     // Rows that leave show the commands that arrive, as they stand: a search changes most rows in view at
-    // once, and building, showing and hiding rows costs far more than giving a shown row other texts.
+    // once, and building, showing and hiding rows costs far more than giving a shown row other texts. A row
+    // hands over to the command arriving at its own place first, so its place, its key label and its
+    // highlight mostly stay as they are.
+    QHash<qsizetype, CommandRow *> leavingAt;
     QList<CommandRow *> leaving;
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (wanted.contains(it.key())) {
@@ -185,8 +189,35 @@ void CommandListView::placeEntries() {
             continue;
         }
         delete it->panel;
-        leaving.append(it->row);
+        if (leavingAt.contains(it->row->index()))
+            leaving.append(it->row);
+        else
+            leavingAt.insert(it->row->index(), it->row);
         it = m_entries.erase(it);
+    }
+    QList<std::pair<qsizetype, QUuid>> unmatched;
+    // Commands given a row now: that row shows them anew, even one that showed them before it was put aside.
+    QSet<QUuid> handedOver;
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        if (m_entries.contains(it.key()))
+            continue;
+        handedOver.insert(it.key());
+        if (CommandRow *same = leavingAt.take(it.value()))
+            m_entries[it.key()].row = same;
+        else
+            unmatched.append({it.value(), it.key()});
+    }
+    leaving += leavingAt.values();
+    for (const auto &[row, id] : std::as_const(unmatched)) {
+        CommandRow *&slot = m_entries[id].row;
+        if (!leaving.isEmpty()) {
+            slot = leaving.takeLast();
+        } else if (m_spareRows.isEmpty()) {
+            slot = new CommandRow(m_rowContext, viewport());
+            slot->setScale(m_scale);
+        } else {
+            slot = m_spareRows.takeLast();
+        }
     }
 
     const int width = viewport()->width() - 2 * padding;
@@ -195,20 +226,10 @@ void CommandListView::placeEntries() {
         const qsizetype row = it.value();
         const CommandItem &item = m_model.itemAt(int(row));
         Entry &entry = m_entries[item.id];
-        if (!entry.row) {
-            if (!leaving.isEmpty()) {
-                entry.row = leaving.takeLast();
-            } else if (m_spareRows.isEmpty()) {
-                entry.row = new CommandRow(m_rowContext, viewport());
-                entry.row->setScale(m_scale);
-            } else {
-                entry.row = m_spareRows.takeLast();
-            }
+        if (handedOver.contains(item.id) || entry.row->index() != row || !(entry.row->item() == item))
             entry.row->setItem(item, row);
+        if (entry.row->isHidden())
             entry.row->show();
-        } else if (entry.row->index() != row || !(entry.row->item() == item)) {
-            entry.row->setItem(item, row);
-        }
         const int y = m_offsets[size_t(row)] - top;
         entry.row->setGeometry(padding, y, width, rowPixels);
 

@@ -43,8 +43,6 @@ CommandRow::CommandRow(const Context &context, QWidget *parent)
     m_name->setObjectName(QStringLiteral("name"));
     m_command->setObjectName(QStringLiteral("command"));
     m_directory->setObjectName(QStringLiteral("directory"));
-    for (ElidedLabel *label : {m_name, m_command, m_directory})
-        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(horizontalPadding, 0, horizontalPadding, 0);

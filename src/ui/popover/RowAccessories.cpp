@@ -126,6 +126,10 @@ void RowAccessories::setScale(UIScale scale) {
 }
 
 void RowAccessories::showBadges(const RowContent::Badges &badges) {
+    // A row given another command mostly shows the same badges: only a change lays the row out again.
+    if (m_shownBadges == badges)
+        return;
+    m_shownBadges = badges;
     m_confirmation->setVisible(badges.confirmation);
     m_variables->setVisible(badges.variableCount.has_value());
     if (badges.variableCount)
@@ -149,15 +153,21 @@ void RowAccessories::showBadges(const RowContent::Badges &badges) {
 
 void RowAccessories::showButtons(const QString &name, const RowContent::Buttons &buttons) {
     // Every row is shown again at each key, mostly as it was: only a change lays the row out again.
-    if (m_buttonsName == name && m_shownButtons == buttons)
+    const bool sameButtons = m_buttonsName && m_shownButtons == buttons;
+    if (sameButtons && m_buttonsName == name)
         return;
+    if (m_buttonsName != name) {
+        m_browse->setObjectName(QStringLiteral("popover.browseButton.") + name);
+        m_moveUp->setObjectName(QStringLiteral("popover.moveUpButton.") + name);
+        m_moveDown->setObjectName(QStringLiteral("popover.moveDownButton.") + name);
+        m_edit->setObjectName(QStringLiteral("popover.editButton.") + name);
+        m_delete->setObjectName(QStringLiteral("popover.deleteButton.") + name);
+    }
     m_buttonsName = name;
     m_shownButtons = buttons;
-    m_browse->setObjectName(QStringLiteral("popover.browseButton.") + name);
-    m_moveUp->setObjectName(QStringLiteral("popover.moveUpButton.") + name);
-    m_moveDown->setObjectName(QStringLiteral("popover.moveDownButton.") + name);
-    m_edit->setObjectName(QStringLiteral("popover.editButton.") + name);
-    m_delete->setObjectName(QStringLiteral("popover.deleteButton.") + name);
+    // Another command with the same buttons keeps the strip as it is laid out.
+    if (sameButtons)
+        return;
     m_browse->setVisible(buttons.browse);
     m_moveUp->setVisible(buttons.moveUp);
     m_moveDown->setVisible(buttons.moveDown);

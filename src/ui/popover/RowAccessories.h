@@ -67,4 +67,6 @@ private:
     // The row name and buttons last shown; none before the first.
     std::optional<QString> m_buttonsName;
     RowContent::Buttons m_shownButtons;
+    // The badges last shown; none before the first.
+    std::optional<RowContent::Badges> m_shownBadges;
 };

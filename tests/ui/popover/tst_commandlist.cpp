@@ -24,6 +24,8 @@ private Q_SLOTS:
     void rowsAndScrollSurviveAnEdit();
     void sixRowsStayPlainSevenScroll();
     void everyRowInViewShowsWhileTyping();
+    void rowsStayAtTheirPlacesShowingWhatArrives_data();
+    void rowsStayAtTheirPlacesShowingWhatArrives();
     void emptyStates_data();
     void emptyStates();
     void searchWithoutHitsShowsItsOwnFace();
@@ -380,6 +382,66 @@ void TestCommandList::everyRowInViewShowsWhileTyping() {
             const QString what = typed.left(length) + QStringLiteral(": ") + visible.at(index).name;
             QVERIFY2(row && row->isVisible(), qPrintable(what));
             QVERIFY2(row->geometry().top() == entryTop - top, qPrintable(what));
+        }
+    }
+}
+
+void TestCommandList::rowsStayAtTheirPlacesShowingWhatArrives_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("samePlaces");
+    QTest::newRow("a search and its clearing") << QStringList{"search command 1", "clear"} << true;
+    QTest::newRow("a narrower search") << QStringList{"search command 1", "search command 12"} << true;
+    QTest::newRow("to the end and back") << QStringList{"end", "top"} << false;
+    QTest::newRow("a search after a scroll") << QStringList{"end", "search command 19"} << false;
+}
+
+// A search hands each row in view the command arriving at its place, so the row keeps its place, its key
+// label and its highlight; rows put aside and taken up again show their new command whole.
+void TestCommandList::rowsStayAtTheirPlacesShowingWhatArrives() {
+    QFETCH(QStringList, steps);
+    QFETCH(bool, samePlaces);
+    open(numbered(200), 400);
+    CommandListView *list = m_section->listView();
+    const auto placed = [list] {
+        QHash<qsizetype, const CommandRow *> rows;
+        for (const CommandRow *row : list->rows())
+            if (row->isVisible())
+                rows.insert(row->index(), row);
+        return rows;
+    };
+    for (const QString &step : std::as_const(steps)) {
+        const QHash<qsizetype, const CommandRow *> before = placed();
+        QHash<qsizetype, QUuid> idsBefore;
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            idsBefore.insert(it.key(), it.value()->item().id);
+        const QList<QUuid> shownBefore = idsBefore.values();
+        if (step == "end" || step == "top") {
+            QScrollBar *bar = list->verticalScrollBar();
+            bar->setValue(step == "end" ? bar->maximum() : 0);
+        } else {
+            state().setSearchText(step == "clear" ? QString() : step.mid(QStringLiteral("search ").size()));
+        }
+        QApplication::processEvents();
+        const QList<CommandItem> visible = state().visibleItems();
+        const QHash<qsizetype, const CommandRow *> after = placed();
+        QVERIFY2(!after.isEmpty(), qPrintable(step));
+        QSet<QUuid> shownAfter;
+        for (const CommandRow *row : after)
+            shownAfter.insert(row->item().id);
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            const CommandRow *row = it.value();
+            const QString what = step + QStringLiteral(": place ") + QString::number(it.key());
+            QCOMPARE_LT(it.key(), visible.size());
+            QVERIFY2(row->item().id == visible.at(it.key()).id, qPrintable(what));
+            QCOMPARE(row->objectName(), QStringLiteral("popover.row.") + visible.at(it.key()).name);
+            QCOMPARE(row->findChild<ElidedLabel *>("name")->text(), visible.at(it.key()).name);
+            QCOMPARE(row->geometry().top(),
+                     list->entrySpan(it.key()).first - list->verticalScrollBar()->value());
+            // A command shown before keeps its own row wherever it goes; one arriving takes the row of the
+            // command that left its place.
+            if (samePlaces && before.contains(it.key()) && !shownAfter.contains(idsBefore.value(it.key())) &&
+                !shownBefore.contains(row->item().id))
+                QVERIFY2(before.value(it.key()) == row, qPrintable(what + QStringLiteral(" took another row")));
         }
     }
 }
