@@ -7,15 +7,18 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <QCache>
 #include <QHash>
+#include <QPixmap>
+#include <QStaticText>
 
 #include <cmath>
 
 namespace {
 
-// The lines laid out lately, by text, width and font. The rows a search shows, the rows it hides again when
-// it is cleared or shortened and the rows a scroll brings back mostly show lines shown a moment ago, and
-// cutting and laying out a line costs more than drawing it.
+// The lines drawn lately, by text, size, font and colour, and the widths of texts. The rows a search shows,
+// the rows it hides again when it is cleared or shortened and the rows a scroll brings back mostly show
+// lines shown a moment ago, and cutting, laying out and drawing a line costs more than copying it.
 class RecentLines {
 public:
     static RecentLines &instance() {
@@ -23,23 +26,43 @@ public:
         return lines;
     }
 
-    QStaticText line(const QString &text, const QFont &font, int width) {
-        const Key key = keyOf(text, TextBounds::lineLimit(width), font, width);
-        if (const auto found = m_lines.constFind(key); found != m_lines.constEnd())
+    // The line as a picture of the label's height, its text drawn where the label would draw it. Copying a
+    // picture costs a fraction of drawing its glyphs one by one, and a list draws the same lines again and
+    // again as a search narrows and is cleared.
+    QPixmap line(const QString &text, const QFont &font, QSize size, const QColor &color, qreal ratio) {
+        const Key key = keyOf(text, TextBounds::lineLimit(size.width()), font, size, color.rgba(), ratio);
+        if (const QPixmap *found = m_lines.object(key))
             return *found;
-        QStaticText line(TextBounds::elided(QFontMetricsF(font), text, width));
+        QStaticText line(TextBounds::elided(QFontMetricsF(font), text, size.width()));
         line.setTextFormat(Qt::PlainText);
         line.prepare(QTransform(), font);
-        remember(m_lines, key, line);
-        return line;
+        // A glyph may reach a little past the advance; never past the label.
+        const int width = std::min(size.width(), int(std::ceil(line.size().width())) + 2);
+        QPixmap picture;
+        if (width > 0 && size.height() > 0) {
+            picture = QPixmap(QSizeF(QSizeF(width, size.height()) * ratio).toSize());
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setFont(font);
+            painter.setPen(color);
+            // Centred as one line of the font, as the text layout centres it.
+            painter.drawStaticText(QPointF(0, (size.height() - QFontMetricsF(font).height()) / 2), line);
+        }
+        const qsizetype kilobytes = qsizetype(picture.width()) * picture.height() * 4 / 1024;
+        m_lines.insert(key, new QPixmap(picture), std::max<qsizetype>(1, kilobytes));
+        return picture;
     }
 
     qreal advance(const QString &text, const QFont &font) {
-        const Key key = keyOf(text, TextBounds::hintLimit, font, -1);
+        const Key key = keyOf(text, TextBounds::hintLimit, font, {-1, -1}, 0, 1);
         if (const auto found = m_advances.constFind(key); found != m_advances.constEnd())
             return *found;
         const qreal advance = TextBounds::advance(QFontMetricsF(font), text);
-        remember(m_advances, key, advance);
+        // A few screens of rows; beyond that the oldest are as likely to come back as any.
+        if (m_advances.size() >= 512)
+            m_advances.clear();
+        m_advances.insert(key, advance);
         return advance;
     }
 
@@ -50,28 +73,24 @@ private:
         QString head;
         bool cut;
         QFont font;
-        int width;
+        QSize size;
+        QRgb color;
+        qreal ratio;
         friend bool operator==(const Key &, const Key &) = default;
         friend size_t qHash(const Key &key, size_t seed) {
-            return qHashMulti(seed, key.head, key.cut, key.font, key.width);
+            return qHashMulti(seed, key.head, key.cut, key.font, key.size.width(), key.size.height(),
+                              key.color, key.ratio);
         }
     };
-    static Key keyOf(const QString &text, qsizetype limit, const QFont &font, int width) {
-        Key key{{}, false, font, width};
+    static Key keyOf(const QString &text, qsizetype limit, const QFont &font, QSize size, QRgb color,
+                     qreal ratio) {
+        Key key{{}, false, font, size, color, ratio};
         key.head = TextBounds::head(text, limit, &key.cut);
         return key;
     }
-    // A few screens of rows; beyond that the oldest are as likely to come back as any.
-    static constexpr qsizetype limit = 512;
 
-    template <typename Value>
-    static void remember(QHash<Key, Value> &hash, const Key &key, const Value &value) {
-        if (hash.size() >= limit)
-            hash.clear();
-        hash.insert(key, value);
-    }
-
-    QHash<Key, QStaticText> m_lines;
+    // Pictures of a few screens of rows, in kilobytes.
+    QCache<Key, QPixmap> m_lines{4096};
     QHash<Key, qreal> m_advances;
 };
 
@@ -79,7 +98,6 @@ private:
 
 ElidedLabel::ElidedLabel(const ThemeColor &color, QWidget *parent) : QWidget(parent), m_color(color) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    m_shown.setTextFormat(Qt::PlainText);
 }
 
 void ElidedLabel::setText(const QString &text) {
@@ -88,7 +106,10 @@ void ElidedLabel::setText(const QString &text) {
     m_text = text;
     m_shownIsCurrent = false;
     setAccessibleName(TextBounds::head(text, TextBounds::hintLimit));
-    updateGeometry();
+    // A layout reads no width from a label whose width it ignores, and the height comes from the font alone:
+    // the rows of a list change their texts at every key without laying themselves out again.
+    if (sizePolicy().horizontalPolicy() != QSizePolicy::Ignored)
+        updateGeometry();
     update();
 }
 
@@ -114,18 +135,21 @@ QSize ElidedLabel::minimumSizeHint() const {
 
 void ElidedLabel::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.setPen(m_color.resolve(palette()));
+    const QColor color = m_color.resolve(palette());
     // A line break would start a second line, which only the full text layout places as before.
     if (m_text.contains(QLatin1Char('\n'))) {
+        painter.setPen(color);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
         return;
     }
-    if (!m_shownIsCurrent) {
-        m_shown = RecentLines::instance().line(m_text, font(), width());
+    const qreal ratio = devicePixelRatioF();
+    if (!m_shownIsCurrent || m_shownColor != color || m_shownRatio != ratio) {
+        m_shown = RecentLines::instance().line(m_text, font(), size(), color, ratio);
+        m_shownColor = color;
+        m_shownRatio = ratio;
         m_shownIsCurrent = true;
     }
-    // Centred as one line of the font, as the text layout centres it.
-    painter.drawStaticText(QPointF(0, (height() - QFontMetricsF(font()).height()) / 2), m_shown);
+    painter.drawPixmap(0, 0, m_shown);
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent *event) {

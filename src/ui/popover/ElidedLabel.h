@@ -2,7 +2,7 @@
 
 #include "ui/common/Theme.h"
 
-#include <QStaticText>
+#include <QPixmap>
 #include <QWidget>
 
 // One line of plain text, cut with an ellipsis where it does not fit. User data (names, commands, paths)
@@ -30,8 +30,10 @@ protected:
 private:
     QString m_text;
     ThemeColor m_color;
-    // The shown line, cut and laid out once and drawn as it is until the text, the width or the font
-    // changes: a list redraws its rows on every key, mostly with the same texts.
-    QStaticText m_shown;
+    // The shown line, cut, laid out and drawn once and copied as it is until the text, the size, the font or
+    // the colour changes: a list redraws its rows on every key, mostly with the same texts.
+    QPixmap m_shown;
+    QColor m_shownColor;
+    qreal m_shownRatio = 0;
     bool m_shownIsCurrent = false;
 };
