@@ -177,48 +177,7 @@ void CommandListView::placeEntries() {
     for (auto it = m_panelHeights.cbegin(); it != m_panelHeights.cend(); ++it)
         wanted.insert(it.key(), m_model.rowOf(it.key()));
 
-    // Rows that leave show the commands that arrive, as they stand: a search changes most rows in view at
-    // once, and building, showing and hiding rows costs far more than giving a shown row other texts. A row
-    // hands over to the command arriving at its own place first, so its place, its key label and its
-    // highlight mostly stay as they are.
-    QHash<qsizetype, CommandRow *> leavingAt;
-    QList<CommandRow *> leaving;
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (wanted.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        delete it->panel;
-        if (leavingAt.contains(it->row->index()))
-            leaving.append(it->row);
-        else
-            leavingAt.insert(it->row->index(), it->row);
-        it = m_entries.erase(it);
-    }
-    QList<std::pair<qsizetype, QUuid>> unmatched;
-    // Commands given a row now: that row shows them anew, even one that showed them before it was put aside.
-    QSet<QUuid> handedOver;
-    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
-        if (m_entries.contains(it.key()))
-            continue;
-        handedOver.insert(it.key());
-        if (CommandRow *same = leavingAt.take(it.value()))
-            m_entries[it.key()].row = same;
-        else
-            unmatched.append({it.value(), it.key()});
-    }
-    leaving += leavingAt.values();
-    for (const auto &[row, id] : std::as_const(unmatched)) {
-        CommandRow *&slot = m_entries[id].row;
-        if (!leaving.isEmpty()) {
-            slot = leaving.takeLast();
-        } else if (m_spareRows.isEmpty()) {
-            slot = new CommandRow(m_rowContext, viewport());
-            slot->setScale(m_scale);
-        } else {
-            slot = m_spareRows.takeLast();
-        }
-    }
+    const QSet<QUuid> handedOver = handOverRows(wanted);
 
     const int width = viewport()->width() - 2 * padding;
     const int rowPixels = rowHeightPixels();
@@ -226,6 +185,7 @@ void CommandListView::placeEntries() {
         const qsizetype row = it.value();
         const CommandItem &item = m_model.itemAt(int(row));
         Entry &entry = m_entries[item.id];
+        // A row given to a command now shows it anew, even one that showed it before it was put aside.
         if (handedOver.contains(item.id) || entry.row->index() != row || !(entry.row->item() == item))
             entry.row->setItem(item, row);
         if (entry.row->isHidden())
@@ -247,10 +207,55 @@ void CommandListView::placeEntries() {
             entry.panel->setGeometry(padding, y + rowPixels + spacing, width,
                                      m_panelHeights.value(item.id) - spacing);
     }
-    for (CommandRow *row : std::as_const(leaving))
-        putAside(row);
     logViewport();
     followPointer();
+}
+
+QSet<QUuid> CommandListView::handOverRows(const QHash<QUuid, qsizetype> &wanted) {
+    // Rows that leave show the commands that arrive, as they stand: a search changes most rows in view at
+    // once, and building, showing and hiding rows costs far more than giving a shown row other texts. A row
+    // hands over to the command arriving at its own place first, so its place, its key label and its
+    // highlight mostly stay as they are.
+    QHash<qsizetype, CommandRow *> leavingAt;
+    QList<CommandRow *> leaving;
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (wanted.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        delete it->panel;
+        if (leavingAt.contains(it->row->index()))
+            leaving.append(it->row);
+        else
+            leavingAt.insert(it->row->index(), it->row);
+        it = m_entries.erase(it);
+    }
+    QSet<QUuid> handedOver;
+    QList<QUuid> unmatched;
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        if (m_entries.contains(it.key()))
+            continue;
+        handedOver.insert(it.key());
+        if (CommandRow *same = leavingAt.take(it.value()))
+            m_entries[it.key()].row = same;
+        else
+            unmatched.append(it.key());
+    }
+    leaving += leavingAt.values();
+    for (const QUuid &id : std::as_const(unmatched)) {
+        CommandRow *&slot = m_entries[id].row;
+        if (!leaving.isEmpty()) {
+            slot = leaving.takeLast();
+        } else if (m_spareRows.isEmpty()) {
+            slot = new CommandRow(m_rowContext, viewport());
+            slot->setScale(m_scale);
+        } else {
+            slot = m_spareRows.takeLast();
+        }
+    }
+    for (CommandRow *row : std::as_const(leaving))
+        putAside(row);
+    return handedOver;
 }
 
 void CommandListView::putAside(CommandRow *row) {

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 #include <QVariantAnimation>
 
@@ -83,6 +84,9 @@ private:
     int scrollTarget(int row, int current) const;
     // Builds, reuses and places the rows that are near the viewport.
     void placeEntries();
+    // Gives each wanted command without a row one, the row that left its place first, and puts the rest
+    // aside; returns the commands given a row.
+    QSet<QUuid> handOverRows(const QHash<QUuid, qsizetype> &wanted);
     void putAside(CommandRow *row);
     // Whether the pointer stands over the rows as the widgets lie now. Qt's own flags change only when the
     // pointer crosses an edge, not when the widgets move beneath it.
