@@ -15,7 +15,8 @@
 
 // The file's bytes are written straight from the items: going through Qt's generic JSON objects made every
 // save of a large tree freeze the interface. The output is byte for byte what QJsonDocument's indented
-// form gives with every "/" escaped, which earlier versions wrote, so files do not change by being resaved.
+// form gives with every "/" escaped, which earlier versions wrote, so files do not change by being resaved;
+// only a U+FEFF that begins a text is escaped, where Qt writes it raw and then drops it when reading.
 namespace {
 
 // The raw values of an enumeration as bytes, by the value's number: made once rather than as a new text for
@@ -211,7 +212,8 @@ private:
     }
 
     // UTF-8, with JSON's short escapes, other control characters as \u00xx, every "/" as "\/", and a
-    // surrogate that is not half of a pair as its \uxxxx escape, since it has no UTF-8 form.
+    // surrogate that is not half of a pair as its \uxxxx escape, since it has no UTF-8 form. A U+FEFF at
+    // the start is escaped too: readers take it raw there for a byte-order mark and drop it.
     void string(const QString &text) {
         // Six bytes is the most one UTF-16 unit can take (an escape); a pair takes four.
         char *const start = room(text.size() * 6 + 2);
@@ -219,6 +221,10 @@ private:
         *at++ = '"';
         const char16_t *unit = reinterpret_cast<const char16_t *>(text.constData());
         const char16_t *const end = unit + text.size();
+        if (unit != end && *unit == u'\uFEFF') [[unlikely]] {
+            *at++ = '\\';
+            at = escaped(at, *unit++);
+        }
         while (unit != end) {
             if (end - unit >= plainBlock && isPlainBlock(unit)) {
                 storePlainBlock(unit, at);

@@ -46,9 +46,16 @@ QJsonArray referenceJson(const QList<CommandItem> &items) {
     return array;
 }
 
+// Qt writes a leading U+FEFF of a text as raw bytes, which its own reader then drops: the writer escapes
+// it. An opening quote is the only quote not preceded by a backslash that a text's bytes can follow.
 QByteArray referenceEncoding(const QList<CommandItem> &items) {
     QByteArray text = QJsonDocument(referenceJson(items)).toJson(QJsonDocument::Indented);
     text.replace("/", "\\/");
+    const QByteArray leadingMark = "\"\xef\xbb\xbf";
+    for (qsizetype at = text.indexOf(leadingMark); at >= 0; at = text.indexOf(leadingMark, at + 1)) {
+        if (at == 0 || text.at(at - 1) != '\\')
+            text.replace(at + 1, 3, "\\ufeff");
+    }
     return text;
 }
 
@@ -173,6 +180,14 @@ void TestStorageFormat::writesTheReferenceBytes_data() {
     blank.iconName = QString();
     blank.tmuxTarget = QString();
     QTest::newRow("empty texts, present and absent") << QList<CommandItem>{blank, CommandItem()};
+    CommandItem marked;
+    marked.name = QStringLiteral("\uFEFF");
+    marked.command = QStringLiteral("\uFEFFname");
+    marked.workingDirectory = QStringLiteral("\uFEFF\uFEFF/");
+    marked.iconName = QStringLiteral("\"\uFEFF");
+    marked.tmuxTarget = QStringLiteral("w\uFEFF");
+    QTest::newRow("a byte-order mark leading, doubled, after an escape and inside texts")
+        << QList<CommandItem>{marked};
     for (quint32 seed = 1; seed <= 60; ++seed) {
         TextMaker maker(seed);
         QTest::addRow("generated tree %u", seed) << randomTree(maker, 1 + int(seed % 6));
@@ -187,6 +202,13 @@ void TestStorageFormat::writesTheReferenceBytes_data() {
 void TestStorageFormat::writesTheReferenceBytes() {
     QFETCH(QList<CommandItem>, items);
     const QByteArray written = StorageFormat::encode(items);
+    // What is written reads back as it was, by the file's reading and by Qt's reader alike.
+    const auto read = StorageFormat::decode(written);
+    QVERIFY2(read.has_value(), read ? "" : qPrintable(read.error().description));
+    QCOMPARE(*read, items);
+    const auto thorough = thoroughReading(written);
+    QVERIFY(thorough.has_value());
+    QCOMPARE(*thorough, items);
     QCOMPARE(written, referenceEncoding(items));
 
     QByteArray pieces;
@@ -198,10 +220,6 @@ void TestStorageFormat::writesTheReferenceBytes() {
     }));
     QCOMPARE(pieces, written);
     QVERIFY(count >= 1 + written.size() / (1024 * 1024));
-
-    const auto read = StorageFormat::decode(written);
-    QVERIFY2(read.has_value(), read ? "" : qPrintable(read.error().description));
-    QCOMPARE(*read, items);
 }
 
 void TestStorageFormat::aWriterThatFailsStopsTheEncoding() {
