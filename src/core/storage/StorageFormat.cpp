@@ -1,6 +1,7 @@
 #include "core/storage/StorageFormat.h"
 
 #include "core/model/CommandItemDecoding.h"
+#include "core/storage/FileStamp.h"
 #include "core/storage/StorageQuickReader.h"
 
 #include <QFile>
@@ -8,8 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QThread>
-
-#include <sys/stat.h>
 
 #include <future>
 #include <optional>
@@ -75,29 +74,6 @@ namespace {
 
 using Items = std::expected<QList<CommandItem>, StorageError>;
 
-// What tells one content of the file from another without reading it. The size and modification time
-// alone miss a file replaced by `cp -p` or `rsync -t`, or rewritten within the timestamp's grain: the
-// change time moves with every write and cannot be set back, and a file put in the other's place has
-// another inode.
-struct FileStamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    std::pair<time_t, long> modified, changed;
-    bool operator==(const FileStamp &) const = default;
-};
-
-std::optional<FileStamp> stampOf(const QString &path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return FileStamp{status.st_dev,
-                     status.st_ino,
-                     status.st_size,
-                     {status.st_mtim.tv_sec, status.st_mtim.tv_nsec},
-                     {status.st_ctim.tv_sec, status.st_ctim.tv_nsec}};
-}
-
 struct Prefetch {
     QString path;
     FileStamp stamp;
@@ -118,7 +94,7 @@ std::optional<Items> takePrefetched(const QString &path) {
     Prefetch prefetch = std::move(*pending);
     pending.reset();
     Items items = prefetch.items.get();
-    if (stampOf(path) != prefetch.stamp)
+    if (FileStamp::of(path) != prefetch.stamp)
         return std::nullopt;
     return items;
 }
@@ -130,7 +106,7 @@ void prefetchFile(const QString &path) {
     // thread opens the file before the application object exists; had it come first, the application
     // would be made on a thread Qt does not take for the main one, and its windows could stay undrawn.
     (void)QThread::currentThread();
-    const std::optional<FileStamp> stamp = stampOf(path);
+    const std::optional<FileStamp> stamp = FileStamp::of(path);
     if (!stamp)
         return;
     pendingPrefetch() = Prefetch{path, *stamp, std::async(std::launch::async, readFileNow, path)};

@@ -163,15 +163,40 @@ bool StorageService::isEmptyOrMissing() const {
     return !info.exists() || info.size() == 0;
 }
 
-QString StorageService::backupFileURL(const QString &fileURL, const QDateTime &date) {
+namespace {
+
+// "<folder>/<name without extension>.<label>-yyyyMMdd-HHmmss<suffix>.json", beside the storage file.
+QString besideFileURL(const QString &fileURL, QLatin1StringView label, const QDateTime &date,
+                      const QString &suffix = {}) {
     const QFileInfo info(fileURL);
     QString stem = info.fileName();
     const qsizetype dot = stem.lastIndexOf(QLatin1Char('.'));
     if (dot > 0)
         stem.truncate(dot);
     const QString stamp = QLocale::c().toString(date.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"));
-    return info.path() + QLatin1Char('/') + stem + QStringLiteral(".unreadable-") + stamp +
-           QStringLiteral(".json");
+    return info.path() + QLatin1Char('/') + stem + QLatin1Char('.') + label + QLatin1Char('-') + stamp +
+           suffix + QStringLiteral(".json");
+}
+
+} // namespace
+
+QString StorageService::backupFileURL(const QString &fileURL, const QDateTime &date) {
+    return besideFileURL(fileURL, QLatin1StringView("unreadable"), date);
+}
+
+QString StorageService::outsideVersionFileURL(const QString &fileURL, const QDateTime &date, int copy) {
+    return besideFileURL(fileURL, QLatin1StringView("outside"), date,
+                         copy > 1 ? QStringLiteral("-%1").arg(copy) : QString());
+}
+
+std::expected<QString, StorageError> StorageService::keepOutsideVersion(const QByteArray &bytes,
+                                                                        const QDateTime &date) const {
+    QString kept = outsideVersionFileURL(m_fileURL, date);
+    for (int copy = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++copy)
+        kept = outsideVersionFileURL(m_fileURL, date, copy);
+    if (auto written = writeOwnerOnlyFile(kept, bytes); !written)
+        return std::unexpected(written.error());
+    return kept;
 }
 
 std::expected<std::optional<QString>, StorageError>

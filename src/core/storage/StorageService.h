@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/CommandItem.h"
+#include "core/storage/FileStamp.h"
 #include "core/storage/StorageError.h"
 
 #include <QDateTime>
@@ -39,11 +40,20 @@ public:
 
     std::optional<QDateTime> modificationDate() const;
     bool isEmptyOrMissing() const;
+    // What tells this content of the file from another; absent when there is no file.
+    std::optional<FileStamp> stamp() const { return FileStamp::of(m_fileURL); }
 
     // Copies the file beside itself as "<name>.unreadable-yyyyMMdd-HHmmss.json", replacing a backup of the
     // same second. Absent when there is no file to keep.
     std::expected<std::optional<QString>, StorageError> backupUnreadableFile(const QDateTime &date) const;
     static QString backupFileURL(const QString &fileURL, const QDateTime &date);
+
+    // Writes `bytes`, a version of the file that another program wrote, beside the file as
+    // "<name>.outside-yyyyMMdd-HHmmss.json" and answers its path. Never replaces an earlier such copy: a
+    // second one of the same second gets "-2" after the time, and so on.
+    std::expected<QString, StorageError> keepOutsideVersion(const QByteArray &bytes,
+                                                            const QDateTime &date) const;
+    static QString outsideVersionFileURL(const QString &fileURL, const QDateTime &date, int copy = 1);
 
     static std::expected<void, StorageError> write(const QList<CommandItem> &items, const QString &fileURL);
 

@@ -4,6 +4,7 @@
 #include "core/runner/BackgroundJobs.h"
 #include "core/runner/TerminalRunResult.h"
 #include "core/runner/TerminalRunnerError.h"
+#include "core/storage/FileStamp.h"
 #include "core/storage/StorageError.h"
 #include "core/store/BackgroundRunRecord.h"
 #include "core/store/CommandLocation.h"
@@ -296,6 +297,11 @@ Q_SIGNALS:
 private:
     void readSettings();
     void setStorageFileURL(const QString &fileURL);
+    // Before a save: when another program wrote the file since the store last read or wrote it, and the
+    // file now holds another tree, that version is written beside it; answers the copy's path.
+    std::expected<std::optional<QString>, StorageError> keepOutsideVersion();
+    // The file as the store last read or wrote it.
+    void rememberStoredFile(const QList<CommandItem> &tree);
     // Applies `edit` at the parent path and saves when it resolved.
     bool editChildren(const QList<QUuid> &parentPath, const ChildrenEdit &edit);
     std::expected<void, StorageError> moveStorage(const QString &fileURL, bool custom);
@@ -351,6 +357,9 @@ private:
     bool m_storageFileUnreadable = false;
     bool m_lastSaveFailed = false;
     std::optional<QDateTime> m_lastKnownStorageModificationDate;
+    // What the file was, and the tree it held, when the store last read or wrote it.
+    std::optional<FileStamp> m_storedFileStamp;
+    QList<CommandItem> m_storedCommands;
     Clock m_clock;
     BackgroundJobRegistry *m_backgroundJobs = nullptr;
     Scheduler m_scheduler;

@@ -10,6 +10,9 @@
 void CommandStore::loadCommands() {
     // Remembered before reading, so that a file that fails to load is not retried until it changes again.
     m_lastKnownStorageModificationDate = m_storageService->modificationDate();
+    // Taken before reading too: a file replaced while it is read looks changed at the next save, where
+    // its content then decides.
+    m_storedFileStamp = m_storageService->stamp();
 
     std::expected<QList<CommandItem>, StorageError> loaded = QList<CommandItem>{};
     if (QFileInfo::exists(m_storageService->fileURL())) {
@@ -22,6 +25,7 @@ void CommandStore::loadCommands() {
         setStorageErrorMessage(L10n::format("error.storage_load", loaded.error().description));
         return;
     }
+    m_storedCommands = *loaded;
     setCommands(*loaded);
     m_storageFileUnreadable = false;
     setStorageErrorMessage(std::nullopt);
@@ -40,6 +44,14 @@ void CommandStore::saveCommands() {
         if (*backup)
             note = L10n::format("error.storage_backup", **backup);
         m_storageFileUnreadable = false;
+    } else {
+        const auto kept = keepOutsideVersion();
+        if (!kept) {
+            setStorageErrorMessage(L10n::format("error.storage_save", kept.error().description));
+            return;
+        }
+        if (*kept)
+            note = L10n::format("error.storage_outside_change", **kept);
     }
 
     const auto written = StorageService::write(m_commands, m_storageService->fileURL());
@@ -50,7 +62,40 @@ void CommandStore::saveCommands() {
     }
     m_lastSaveFailed = false;
     m_lastKnownStorageModificationDate = m_storageService->modificationDate();
+    rememberStoredFile(m_commands);
     setStorageErrorMessage(note);
+}
+
+std::expected<std::optional<QString>, StorageError> CommandStore::keepOutsideVersion() {
+    // A save with no change from outside costs one look at the file's attributes. A file that vanished
+    // leaves nothing to keep.
+    const std::optional<FileStamp> stamp = m_storageService->stamp();
+    if (!stamp || stamp == m_storedFileStamp)
+        return std::optional<QString>{};
+    const auto bytes = StorageFormat::readBytes(m_storageService->fileURL());
+    if (!bytes)
+        return std::unexpected(bytes.error());
+    // Touched, or written again with the tree it held, or emptied: the other program's version holds
+    // nothing that the save would lose.
+    if (bytes->isEmpty())
+        return std::optional<QString>{};
+    const auto outside = StorageFormat::decode(*bytes);
+    Heap::releaseFreedMemoryLater();
+    if (outside && *outside == m_storedCommands)
+        return std::optional<QString>{};
+    const auto kept = m_storageService->keepOutsideVersion(*bytes, m_clock());
+    if (!kept)
+        return std::unexpected(kept.error());
+    // The version in the file is safe now: a save that fails after this does not keep it twice.
+    m_storedFileStamp = stamp;
+    if (outside)
+        m_storedCommands = *outside;
+    return std::optional<QString>{*kept};
+}
+
+void CommandStore::rememberStoredFile(const QList<CommandItem> &tree) {
+    m_storedFileStamp = m_storageService->stamp();
+    m_storedCommands = tree;
 }
 
 bool CommandStore::hasCustomStoragePath() const {
@@ -94,6 +139,7 @@ std::expected<void, StorageError> CommandStore::moveStorage(const QString &fileU
     setStorageFileURL(m_storageService->fileURL());
     m_storageFileUnreadable = false;
     m_lastKnownStorageModificationDate = m_storageService->modificationDate();
+    rememberStoredFile(m_commands);
     setStorageErrorMessage(std::nullopt);
     return {};
 }

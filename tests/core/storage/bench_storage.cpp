@@ -1,6 +1,7 @@
 // How long the storage file takes to load and save, for a tree of 10,000 commands and one of 100:
 //   - encode: the tree to the file's bytes;
 //   - save: the whole atomic write of the tree;
+//   - store save: the store's save of the same tree, with what it does around the write;
 //   - load: reading and decoding the file in a process that has loaded it before;
 //   - first load: the same in a fresh process (started anew for each run), where the heap still grows;
 //   - the memory the first load leaves behind in that fresh process (resident set, after versus before).
@@ -10,6 +11,8 @@
 #include "core/model/CommandItem.h"
 #include "core/storage/StorageFormat.h"
 #include "core/storage/StorageService.h"
+#include "core/store/CommandStore.h"
+#include "platform/InMemoryUserDefaults.h"
 #include "platform/Process.h"
 #include "support/BenchStats.h"
 
@@ -136,9 +139,14 @@ int firstLoad(const QString &path) {
 bool measure(int commandCount, int runs, const QString &self, const QString &folder) {
     const QList<CommandItem> items = tree(commandCount);
     const QString path = folder + QStringLiteral("/commands-%1.json").arg(commandCount);
-    Timings encodes, saves, loads, firstLoads;
+    Timings encodes, saves, storeSaves, loads, firstLoads;
     QList<double> firstLoadMemory;
     qsizetype bytes = 0;
+    InMemoryUserDefaults defaults;
+    CommandStore store(
+        std::make_unique<StorageService>(folder + QStringLiteral("/store-%1.json").arg(commandCount)),
+        nullptr, defaults);
+    store.setCommands(items);
     for (int i = 0; i < runs; ++i) {
         Stopwatch watch;
         bytes = StorageFormat::encode(items).size();
@@ -148,6 +156,12 @@ bool measure(int commandCount, int runs, const QString &self, const QString &fol
         if (!StorageService::write(items, path))
             return false;
         saves.add(watch);
+
+        watch.restart();
+        store.saveCommands();
+        if (store.lastSaveFailed())
+            return false;
+        storeSaves.add(watch);
 
         watch.restart();
         const auto loaded = StorageFormat::readFile(path);
@@ -167,6 +181,7 @@ bool measure(int commandCount, int runs, const QString &self, const QString &fol
     std::printf("file of %d commands: %.1f KB\n", commands, double(bytes) / 1024);
     report("encode", commands, encodes);
     report("save", commands, saves);
+    report("store save", commands, storeSaves);
     report("load", commands, loads);
     report("first load", commands, firstLoads);
     report("first load", commands, firstLoadMemory, "MB");

@@ -7,6 +7,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
 using namespace StoreFixture;
 using TestSupport::readFile;
 using TestSupport::writeFile;
@@ -17,7 +22,31 @@ QStringList backupsIn(const QString &folder) {
     return QDir(folder).entryList({QStringLiteral("*.unreadable-*")}, QDir::Files);
 }
 
+QStringList outsideVersionsIn(const QString &folder) {
+    return QDir(folder).entryList({QStringLiteral("*.outside-*")}, QDir::Files, QDir::Name);
+}
+
 const QDateTime saveTime(QDate(2025, 3, 5), QTime(14, 3, 9));
+
+// Another program's save: a new file put in the old one's place.
+bool replaceFromOutside(const QString &file, const QByteArray &bytes) {
+    const QString written = file + QStringLiteral(".new");
+    return writeFile(written, bytes) &&
+           ::rename(QFile::encodeName(written).constData(), QFile::encodeName(file).constData()) == 0;
+}
+
+// Sets the file's modification time back to `time`, to the nanosecond, as `cp -p` and `rsync -t` do.
+bool setModificationTime(const QString &file, const timespec &time) {
+    const timespec times[2] = {{0, UTIME_OMIT}, time};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0) == 0;
+}
+
+std::optional<timespec> modificationTime(const QString &file) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(file).constData(), &status) != 0)
+        return std::nullopt;
+    return status.st_mtim;
+}
 
 } // namespace
 
@@ -34,6 +63,10 @@ private Q_SLOTS:
     void readableFileIsNeverBackedUp();
     void failedBackupKeepsTheFileAndTheFlag();
     void failedWriteKeepsTheEdit();
+    void aSaveKeepsTheVersionAnotherProgramWrote_data();
+    void aSaveKeepsTheVersionAnotherProgramWrote();
+    void whatCountsAsAnotherVersion_data();
+    void whatCountsAsAnotherVersion();
     void settingsReadAtCreation_data();
     void settingsReadAtCreation();
     void settingsWrittenOnEveryAssignment();
@@ -205,6 +238,140 @@ void TestCommandStorePersistence::failedWriteKeepsTheEdit() {
              std::optional<QString>(L10n::format("error.storage_save", failure.error().description)));
     QVERIFY(store->lastSaveFailed());
     QVERIFY(!store->lastKnownStorageModificationDate());
+}
+
+void TestCommandStorePersistence::aSaveKeepsTheVersionAnotherProgramWrote_data() {
+    QTest::addColumn<QString>("save");
+    QTest::newRow("editor, new command") << "add";
+    QTest::newRow("editor, changed command") << "update";
+    QTest::newRow("delete") << "delete";
+    QTest::newRow("move up") << "move up";
+    QTest::newRow("drag and drop") << "drag";
+    QTest::newRow("import") << "import";
+}
+
+void TestCommandStorePersistence::aSaveKeepsTheVersionAnotherProgramWrote() {
+    QFETCH(QString, save);
+    StoreOnFile on;
+    const CommandItem a = item("A"), b = item("B");
+    QVERIFY(on.open({a, b}));
+    on.store->setClock([] { return saveTime; });
+    const QByteArray outside = StorageFormat::encode({a, b, item("External X")});
+    QVERIFY(replaceFromOutside(on.file(), outside));
+
+    if (save == "add") {
+        QVERIFY(on.store->addCommand(item("Mine"), {}));
+    } else if (save == "update") {
+        CommandItem renamed = a;
+        renamed.name = QStringLiteral("Mine");
+        QVERIFY(on.store->updateCommand(renamed, {}));
+    } else if (save == "delete") {
+        QVERIFY(on.store->deleteCommand(a.id, {}));
+    } else if (save == "move up") {
+        QVERIFY(on.store->moveCommandUp(b.id, {}));
+    } else if (save == "drag") {
+        QVERIFY(on.store->moveCommand(a.id, b.id, {}));
+    } else {
+        const QString exported = on.dir.filePath(QStringLiteral("exported.json"));
+        QVERIFY(writeTree(exported, {item("Imported")}));
+        QCOMPARE(on.store->importCommands(exported), 1);
+    }
+
+    // The save goes through as the user made it; the other program's version stays beside the file, byte
+    // for byte, and the popover says where.
+    QVERIFY(!on.store->lastSaveFailed());
+    QCOMPARE(readTree(on.file()), on.store->commands());
+    QVERIFY(!names(on.store->commands()).contains(QStringLiteral("External X")));
+    const QString kept = on.dir.filePath(QStringLiteral("commands.outside-20250305-140309.json"));
+    QCOMPARE(outsideVersionsIn(on.dir.path()), QStringList{QFileInfo(kept).fileName()});
+    QCOMPARE(readFile(kept), outside);
+    QCOMPARE(on.store->storageErrorMessage(),
+             std::optional<QString>(L10n::format("error.storage_outside_change", kept)));
+
+    // The next save, with nothing changed outside, keeps nothing and clears the note.
+    QVERIFY(on.store->addCommand(item("Next"), {}));
+    QCOMPARE(outsideVersionsIn(on.dir.path()).size(), 1);
+    QVERIFY(!on.store->storageErrorMessage());
+
+    // A second change from outside within the same second never replaces the first one kept.
+    const QByteArray again = StorageFormat::encode({item("External Y")});
+    QVERIFY(replaceFromOutside(on.file(), again));
+    QVERIFY(on.store->addCommand(item("Last"), {}));
+    const QString second = on.dir.filePath(QStringLiteral("commands.outside-20250305-140309-2.json"));
+    QCOMPARE(outsideVersionsIn(on.dir.path()).size(), 2);
+    QVERIFY(outsideVersionsIn(on.dir.path()).contains(QFileInfo(second).fileName()));
+    QCOMPARE(readFile(kept), outside);
+    QCOMPARE(readFile(second), again);
+}
+
+void TestCommandStorePersistence::whatCountsAsAnotherVersion_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("another tree written in place, same size and time") << "in place" << true;
+    QTest::newRow("a copy put in its place that keeps the time") << "copy keeping the time" << true;
+    QTest::newRow("made unreadable") << "unreadable" << true;
+    QTest::newRow("made where the store found no file") << "created" << true;
+    QTest::newRow("touched only") << "touched" << false;
+    QTest::newRow("written again with the same tree") << "same tree" << false;
+    QTest::newRow("emptied") << "emptied" << false;
+    QTest::newRow("deleted") << "deleted" << false;
+}
+
+void TestCommandStorePersistence::whatCountsAsAnotherVersion() {
+    QFETCH(QString, change);
+    QFETCH(bool, kept);
+    StoreOnFile on;
+    const QList<CommandItem> tree = {item("A"), item("B")};
+    if (change == "created")
+        on.store = makeStore(on.file(), on.defaults);
+    else
+        QVERIFY(on.open(tree));
+    const std::optional<timespec> time = modificationTime(on.file());
+
+    // The other program's tree has the same size as the store's: only the name of one command differs.
+    QList<CommandItem> other = tree;
+    other[1].name = QStringLiteral("Z");
+    QByteArray outside = StorageFormat::encode(other);
+    if (change == "in place") {
+        QFile file(on.file());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(outside), outside.size());
+        file.close();
+        QVERIFY(setModificationTime(on.file(), *time));
+    } else if (change == "copy keeping the time") {
+        const QString copy = on.dir.filePath(QStringLiteral("elsewhere.json"));
+        QVERIFY(writeFile(copy, outside));
+        QVERIFY(setModificationTime(copy, *time));
+        QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(on.file()).constData()) ==
+                0);
+    } else if (change == "unreadable") {
+        outside = "[{ edited by hand";
+        QVERIFY(replaceFromOutside(on.file(), outside));
+    } else if (change == "created") {
+        QVERIFY(writeFile(on.file(), outside));
+    } else if (change == "touched") {
+        QVERIFY(touch(on.file(), saveTime));
+    } else if (change == "same tree") {
+        QVERIFY(replaceFromOutside(on.file(), StorageFormat::encode(tree)));
+    } else if (change == "emptied") {
+        QVERIFY(writeFile(on.file(), {}));
+    } else {
+        QVERIFY(QFile::remove(on.file()));
+    }
+
+    QVERIFY(on.store->addCommand(item("Mine"), {}));
+    QCOMPARE(readTree(on.file()), on.store->commands());
+    const QStringList versions = outsideVersionsIn(on.dir.path());
+    if (kept) {
+        QCOMPARE(versions.size(), 1);
+        const QString path = on.dir.filePath(versions.first());
+        QCOMPARE(readFile(path), outside);
+        QCOMPARE(on.store->storageErrorMessage(),
+                 std::optional<QString>(L10n::format("error.storage_outside_change", path)));
+    } else {
+        QVERIFY(versions.isEmpty());
+        QVERIFY(!on.store->storageErrorMessage());
+    }
 }
 
 void TestCommandStorePersistence::settingsReadAtCreation_data() {
