@@ -28,11 +28,15 @@ QStringList outsideVersionsIn(const QString &folder) {
 
 const QDateTime saveTime(QDate(2025, 3, 5), QTime(14, 3, 9));
 
+// Puts one file in another's place, as a program's atomic save does.
+bool putInPlace(const QString &from, const QString &to) {
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 // Another program's save: a new file put in the old one's place.
 bool replaceFromOutside(const QString &file, const QByteArray &bytes) {
     const QString written = file + QStringLiteral(".new");
-    return writeFile(written, bytes) &&
-           ::rename(QFile::encodeName(written).constData(), QFile::encodeName(file).constData()) == 0;
+    return writeFile(written, bytes) && putInPlace(written, file);
 }
 
 // Sets the file's modification time back to `time`, to the nanosecond, as `cp -p` and `rsync -t` do.
@@ -342,8 +346,7 @@ void TestCommandStorePersistence::whatCountsAsAnotherVersion() {
         const QString copy = on.dir.filePath(QStringLiteral("elsewhere.json"));
         QVERIFY(writeFile(copy, outside));
         QVERIFY(setModificationTime(copy, *time));
-        QVERIFY(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(on.file()).constData()) ==
-                0);
+        QVERIFY(putInPlace(copy, on.file()));
     } else if (change == "unreadable") {
         outside = "[{ edited by hand";
         QVERIFY(replaceFromOutside(on.file(), outside));
