@@ -52,6 +52,23 @@ std::optional<timespec> modificationTime(const QString &file) {
     return status.st_mtim;
 }
 
+std::pair<time_t, long> changeTime(const QString &file) {
+    struct stat status {};
+    (void)::stat(QFile::encodeName(file).constData(), &status);
+    return {status.st_ctim.tv_sec, status.st_ctim.tv_nsec};
+}
+
+// Waits until a file written now gets a later change time than `file` has. Where the system's file clock
+// moves only every few milliseconds, a write within the same tick leaves no trace in the attributes.
+bool waitForALaterChangeTime(const QString &file) {
+    const QString probe = file + QStringLiteral(".probe");
+    do {
+        if (!writeFile(probe, "x"))
+            return false;
+    } while (changeTime(probe) <= changeTime(file));
+    return QFile::remove(probe);
+}
+
 } // namespace
 
 class TestCommandStorePersistence : public QObject {
@@ -337,6 +354,7 @@ void TestCommandStorePersistence::whatCountsAsAnotherVersion() {
     other[1].name = QStringLiteral("Z");
     QByteArray outside = StorageFormat::encode(other);
     if (change == "in place") {
+        QVERIFY(waitForALaterChangeTime(on.file()));
         QFile file(on.file());
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(file.write(outside), outside.size());
