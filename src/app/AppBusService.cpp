@@ -5,6 +5,7 @@
 #include "app/RunZorvaneCommandIntent.h"
 #include "app/ZorvaneCommandQuery.h"
 #include "appbusadaptor.h"
+#include "core/l10n/L10n.h"
 #include "core/model/CommandItem.h"
 
 #include <QDBusConnectionInterface>
@@ -15,8 +16,13 @@
 
 namespace {
 
+// The caller's text is quoted in part: an error reply never grows with what was sent.
 QString notACommandId(const QString &id) {
-    return QStringLiteral("Not a command id: %1").arg(id);
+    return QStringLiteral("Not a command id: %1").arg(L10n::excerpt(id));
+}
+
+QString noSuchCommand(const QString &id) {
+    return QStringLiteral("No command has the id %1").arg(L10n::excerpt(id));
 }
 
 } // namespace
@@ -112,7 +118,14 @@ void AppBusService::RunCommand(const QString &id, bool runFullChain) {
         sendErrorReply(QDBusError::InvalidArgs, notACommandId(id));
         return;
     }
-    // Only the id is needed: a command deleted meanwhile is reported by the request handler.
+    // A caller waits for the answer, so a command that is not there is refused here, where it can say so;
+    // one deleted after this check is reported by the request handler. Without a store yet, that handler
+    // decides as well.
+    const bool storeReady = m_environment.store && m_environment.store();
+    if (storeReady && ZorvaneCommandQuery(m_environment).entities(QList<QUuid>{*uuid}).isEmpty()) {
+        sendErrorReply(QString::fromLatin1(noSuchCommandError), noSuchCommand(id));
+        return;
+    }
     RunZorvaneCommandIntent{ZorvaneCommandEntity{*uuid, {}, {}}, runFullChain}.perform(m_environment);
 }
 

@@ -26,6 +26,8 @@ public:
     static constexpr const char *serviceName = "com.zorvane.app";
     static constexpr const char *objectPath = "/com/zorvane/app";
     static constexpr const char *interfaceName = "com.zorvane.App";
+    // The error a RunCommand call gets for a well-formed id that names no command.
+    static constexpr const char *noSuchCommandError = "com.zorvane.App.Error.NoSuchCommand";
 
     // Normally on QDBusConnection::sessionBus(); the intents reach the store and the delegate through
     // `environment`.

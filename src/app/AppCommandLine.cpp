@@ -1,7 +1,9 @@
 #include "app/AppCommandLine.h"
 
 #include "app/AppBusService.h"
+#include "app/AppDelegate.h"
 #include "appbusproxy.h"
+#include "core/l10n/L10n.h"
 #include "core/model/CommandItem.h"
 
 #include <QDBusConnection>
@@ -37,22 +39,52 @@ void print(FILE *stream, const QString &text) {
     std::fputc('\n', stream);
 }
 
-// The first of the client flags, or an error text when it is incomplete; nothing when none is given.
-std::optional<std::variant<Flag, QString>> parseFlag(const QStringList &arguments) {
+// Why the arguments are refused, and the exit status that tells a shell so.
+struct Refusal {
+    QString message;
+    int status = 1;
+};
+
+constexpr int usageStatus = 2;
+const QLatin1String usageLine(
+    "usage: zorvane [zorvane:LINK...] | --open [SEARCH] | --run ID [--chain] | --list-commands [TEXT]");
+
+// The first of the client flags, or why the arguments are refused; nothing when none is given. Every
+// option is checked, so a misspelt one is refused instead of being dropped silently.
+std::optional<std::variant<Flag, Refusal>> parseFlag(const QStringList &arguments) {
+    std::optional<Flag> flag;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--list-commands"))
-            return Flag{ListCommands{valueAfter(arguments, i)}};
-        if (argument == QLatin1String("--open"))
-            return Flag{OpenPopover{valueAfter(arguments, i).value_or(QString())}};
-        if (argument == QLatin1String("--run")) {
+        if (argument == QLatin1String("--list-commands") || argument == QLatin1String("--open")) {
+            const std::optional<QString> value = valueAfter(arguments, i);
+            if (!flag) {
+                flag = argument == QLatin1String("--open") ? Flag{OpenPopover{value.value_or(QString())}}
+                                                           : Flag{ListCommands{value}};
+            }
+            i += value ? 1 : 0;
+        } else if (argument == QLatin1String("--run")) {
             const std::optional<QString> id = valueAfter(arguments, i);
-            if (!id || !uuidFromText(*id))
-                return QStringLiteral("zorvane: --run needs the id of a command (see --list-commands).");
-            return Flag{RunCommand{*id, arguments.contains(QLatin1String("--chain"))}};
+            if (!flag) {
+                if (!id || !uuidFromText(*id))
+                    return Refusal{
+                        QStringLiteral("zorvane: --run needs the id of a command (see --list-commands).")};
+                flag = Flag{RunCommand{*id, arguments.contains(QLatin1String("--chain"))}};
+            }
+            i += id ? 1 : 0;
+        } else if (argument == QLatin1String(AppDelegate::storagePathArgument)) {
+            i += valueAfter(arguments, i) ? 1 : 0;
+        } else if (argument == QLatin1String("--chain") ||
+                   argument == QLatin1String(AppDelegate::openPopoverArgument)) {
+            continue;
+        } else if (argument.startsWith(QLatin1String("--"))) {
+            return Refusal{
+                QStringLiteral("zorvane: unknown option \"%1\"\n%2").arg(L10n::excerpt(argument), usageLine),
+                usageStatus};
         }
     }
-    return std::nullopt;
+    if (!flag)
+        return std::nullopt;
+    return *flag;
 }
 
 // One row per line, whatever the texts hold.
@@ -119,9 +151,10 @@ bool AppCommandLine::hasClientFlag(const QStringList &arguments) {
 
 std::optional<int> AppCommandLine::runAsClient(const QStringList &arguments) {
     const auto flag = parseFlag(arguments);
-    if (flag && std::holds_alternative<QString>(*flag)) {
-        print(stderr, std::get<QString>(*flag));
-        return 1;
+    if (flag && std::holds_alternative<Refusal>(*flag)) {
+        const Refusal &refusal = std::get<Refusal>(*flag);
+        print(stderr, refusal.message);
+        return refusal.status;
     }
 
     QDBusConnection bus = QDBusConnection::sessionBus();

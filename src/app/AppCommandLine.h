@@ -18,11 +18,13 @@ namespace AppCommandLine {
 // program.
 QStringList links(const QStringList &arguments);
 
-// Whether the arguments hold one of the flags above, which only talk to the running instance.
+// Whether the arguments hold one of the flags above, which only talk to the running instance, or an option
+// that is refused.
 bool hasClientFlag(const QStringList &arguments);
 
 // When another instance runs or a flag was given, does the work and gives the exit status: 0, or 1 with a
-// message on standard error (also for a flag while no instance runs). Absent when no instance runs and no
+// message on standard error (also for a flag while no instance runs, or a call the instance refused), or 2
+// with the usage line for an option it does not know. Absent when no instance runs and no
 // flag was given: this process is to become the application.
 std::optional<int> runAsClient(const QStringList &arguments);
 

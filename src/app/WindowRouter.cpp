@@ -223,21 +223,30 @@ void WindowRouter::importProjectFromFolder() {
         // The dialog's own event loop may have ended the router meanwhile.
         if (!self)
             return;
-        if (folder)
-            importProject(*folder);
-        callOpenPopover();
+        if (!folder) {
+            callOpenPopover();
+            return;
+        }
+        // The popover comes back with the outcome, whether the store finished the import or went first.
+        importProject(*folder).then(this, [this] { callOpenPopover(); }).onCanceled(this, [this] {
+            callOpenPopover();
+        });
     });
 }
 
-void WindowRouter::importProject(const QString &folderURL) {
+QFuture<void> WindowRouter::importProject(const QString &folderURL) {
     if (!m_commandStore)
-        return;
-    const auto imported = m_commandStore->importProject(folderURL);
-    if (!imported)
-        m_commandStore->setExternalErrorMessage(imported.error().description);
-    else if (!*imported)
-        m_commandStore->setExternalErrorMessage(
-            localizedText(L10n::key("settings.storage.import_project_empty")));
+        return QtFuture::makeReadyFuture();
+    return m_commandStore->importProject(folderURL).then(
+        this, [this](const CommandStore::ProjectImport &imported) {
+            if (!m_commandStore)
+                return;
+            if (!imported)
+                m_commandStore->setExternalErrorMessage(imported.error().description);
+            else if (!*imported)
+                m_commandStore->setExternalErrorMessage(
+                    localizedText(L10n::key("settings.storage.import_project_empty")));
+        });
 }
 
 QWidget *WindowRouter::window(const QString &id) const {

@@ -2,6 +2,7 @@
 
 #include "app/FolderChooser.h"
 
+#include <QFuture>
 #include <QList>
 #include <QLocale>
 #include <QMetaObject>
@@ -89,7 +90,9 @@ public:
     // Closes the popover, asks for a folder on the next turn of the event loop, imports it and shows the
     // popover again, where an import failure appears as the store's external error message.
     void importProjectFromFolder();
-    void importProject(const QString &folderURL);
+    // Finishes once the folder is read and its command appended or its failure set as that message; the
+    // folder is read off the main thread, so the interface keeps answering meanwhile.
+    QFuture<void> importProject(const QString &folderURL);
 
     // The cached window of `id`, or null.
     QWidget *window(const QString &id) const;

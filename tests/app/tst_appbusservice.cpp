@@ -118,6 +118,8 @@ private Q_SLOTS:
     void intentsReachTheDelegate();
     void entityQueries();
     void malformedIdsAreRefused_data();
+    void refusalsSayWhy_data();
+    void refusalsSayWhy();
     void malformedIdsAreRefused();
     void laterLaunchHandsItsLinksOver();
     void laterLaunchWithoutLinksReopens();
@@ -248,6 +250,7 @@ void TestAppBusService::malformedIdsAreRefused_data() {
     QTest::newRow("a shell command behind") << "ID;touch x";
     QTest::newRow("braces") << "{ID}";
     QTest::newRow("a prefix") << "urn:uuid:ID";
+    QTest::newRow("a long text behind") << "ID" + QString(100'000, u'x');
 }
 
 void TestAppBusService::malformedIdsAreRefused() {
@@ -260,11 +263,53 @@ void TestAppBusService::malformedIdsAreRefused() {
     QCOMPARE(run.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
     const QDBusMessage rows = callFromOutside("CommandsForIds", {QStringList{uuidText(f.tree.at(0).id), id}});
     QCOMPARE(rows.errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    // The reply quotes a bounded part of what was sent.
+    for (const QDBusMessage &reply : {run, rows}) {
+        QVERIFY2(reply.errorMessage().startsWith("Not a command id: "), qPrintable(reply.errorMessage()));
+        QVERIFY2(reply.errorMessage().size() <= 250,
+                 qPrintable(QString::number(reply.errorMessage().size())));
+    }
 
     const ClientRun client = runClient({"--run", id});
     QCOMPARE(client.status, 1);
     QVERIFY2(client.output.contains("--run needs the id"), qPrintable(client.output));
     QVERIFY(f.sink.requests.isEmpty());
+}
+
+void TestAppBusService::refusalsSayWhy_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says");
+    const QString usage = "usage: zorvane";
+    QTest::newRow("an id that names no command")
+        << QStringList{"--run", uuidText(QUuid::createUuid())} << 1 << "No command has the id";
+    QTest::newRow("an unknown option") << QStringList{"--frobnicate"} << 2 << usage;
+    QTest::newRow("a misspelt flag") << QStringList{"--list-command"} << 2 << usage;
+    QTest::newRow("an unknown option after a valid flag")
+        << QStringList{"--open", "x", "--chian"} << 2 << "unknown option \"--chian\"";
+    QTest::newRow("an unknown option beside a link")
+        << QStringList{"zorvane://open", "--frobnicate"} << 2 << usage;
+}
+
+void TestAppBusService::refusalsSayWhy() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+    Fixture f;
+    QVERIFY(f.service->registerService());
+
+    const ClientRun client = runClient(arguments);
+    QCOMPARE(client.status, status);
+    QVERIFY2(client.output.contains(says), qPrintable(client.output));
+    QVERIFY(f.sink.requests.isEmpty());
+    QVERIFY(f.openedLinks.isEmpty());
+    QCOMPARE(f.reopens, 0);
+    if (arguments.first() == "--run") {
+        const QDBusMessage run = callFromOutside("RunCommand", {arguments.at(1), false});
+        QCOMPARE(run.errorName(), QString::fromLatin1(AppBusService::noSuchCommandError));
+        QVERIFY2(run.errorMessage().contains(arguments.at(1)), qPrintable(run.errorMessage()));
+        QVERIFY(f.sink.requests.isEmpty());
+    }
 }
 
 void TestAppBusService::laterLaunchHandsItsLinksOver() {
@@ -327,6 +372,10 @@ void TestAppBusService::withoutRunningInstance() {
     QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(AppBusService::serviceName));
     QCOMPARE(runClient({}).status, becomesTheApplication);
     QCOMPARE(runClient({"zorvane://open"}).status, becomesTheApplication);
+    // An option it does not know is refused before anything starts, whether or not Zorvane runs.
+    const ClientRun unknown = runClient({"--frobnicate"});
+    QCOMPARE(unknown.status, 2);
+    QVERIFY2(unknown.output.contains("usage: zorvane"), qPrintable(unknown.output));
     for (const QStringList &flag : {QStringList{"--list-commands"}, QStringList{"--open", "x"},
                                     QStringList{"--run", uuidText(QUuid::createUuid())}}) {
         const ClientRun run = runClient(flag);

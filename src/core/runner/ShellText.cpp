@@ -297,6 +297,12 @@ QString ShellText::escapeForShellDoubleQuotes(const QString &text) {
     return escaped;
 }
 
+bool ShellText::keepsCurrentDirectory(const CommandItem &item) {
+    // The stored mode decides, not the one later fitted to the terminal.
+    return item.keepCurrentDirectory && item.executionMode == ExecutionMode::activeWindow &&
+           item.targetTerminal == TargetTerminal::tmux && !item.trimmedWorkingDirectory();
+}
+
 QString ShellText::shellCommandLine(const CommandItem &item, const std::optional<QString> &inheritedDirectory,
                                     EmptyDirectoryBehavior emptyDirectoryBehavior,
                                     const QHash<QString, QString> &values) {
@@ -306,8 +312,7 @@ QString ShellText::shellCommandLine(const CommandItem &item, const std::optional
 
     if (const std::optional<QString> own = item.trimmedWorkingDirectory())
         return withDirectory(quotedDirectory(*own), command);
-    // The stored mode decides, not the one later fitted to the terminal.
-    if (item.executionMode == ExecutionMode::activeWindow && item.keepCurrentDirectory)
+    if (keepsCurrentDirectory(item))
         return command;
     const QString inherited = inheritedDirectory.value_or(QString()).trimmed();
     if (!inherited.isEmpty())

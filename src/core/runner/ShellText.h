@@ -44,6 +44,11 @@ public:
     // Backslash, double quote, dollar sign and backquote get a backslash; no quotes are added.
     static QString escapeForShellDoubleQuotes(const QString &text);
 
+    // Whether the item runs in the directory of a window that is already open, with no change of directory.
+    // Only tmux's active pane is such a window here: every other run starts a new process, which would
+    // otherwise inherit Zorvane's own directory, so it takes the inherited or empty-directory one instead.
+    static bool keepsCurrentDirectory(const CommandItem &item);
+
     // The item's command with its values filled in and prefixed by a change of directory, or "" when the
     // command is blank. `inheritedDirectory` is the nearest directory given by an ancestor, untrimmed.
     static QString shellCommandLine(const CommandItem &item, const std::optional<QString> &inheritedDirectory,

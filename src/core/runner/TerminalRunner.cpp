@@ -49,6 +49,12 @@ std::expected<BranchWork, TerminalRunFailure> prepareRun(const TerminalRunner::S
     if (shellCommand.isEmpty()) {
         return std::unexpected(TerminalRunnerError::emptyCommand());
     }
+    // Refused before anything starts: the system would refuse the shell itself, and a value filled in
+    // from outside (a link) is not bounded otherwise.
+    if (const qsizetype length = shellCommand.toUtf8().size(); length > TerminalRunner::longestCommandLine) {
+        return std::unexpected(
+            TerminalRunnerError::commandTooLong(length, TerminalRunner::longestCommandLine));
+    }
     if (!isInstalled(terminal, *services.workspace)) {
         return std::unexpected(TerminalRunnerError::terminalNotInstalled(terminal));
     }

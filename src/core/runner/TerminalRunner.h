@@ -49,6 +49,10 @@ public:
     static constexpr int minimumExecutionThreads = 64;
     static constexpr const char *backgroundJobQueueName = "com.zorvane.background-jobs";
     static constexpr const char *backgroundShellPath = "/bin/zsh";
+    // The longest shell line a run accepts, in bytes of UTF-8: the most that Linux lets one argument of a
+    // new process hold (MAX_ARG_STRLEN, 32 pages, with its closing NUL), which a background run or a line
+    // typed into tmux's pane needs.
+    static constexpr qsizetype longestCommandLine = 32 * 4096 - 1;
 
     using Services = TerminalRunnerServices;
 

@@ -21,6 +21,7 @@ public:
         emptyCommand,
         appleScriptCompilationFailed,
         backgroundCancelled,
+        commandTooLong,
     };
 
     struct TerminalNotInstalled {
@@ -59,11 +60,18 @@ public:
     struct BackgroundCancelled {
         bool operator==(const BackgroundCancelled &) const = default;
     };
+    // The line in bytes of UTF-8, and the most that one argument of a new process may hold.
+    struct CommandTooLong {
+        qsizetype length = 0;
+        qsizetype limit = 0;
+        bool operator==(const CommandTooLong &) const = default;
+    };
 
     // Alternatives in the order of Kind, so index() is the kind.
-    using Payload = std::variant<TerminalNotInstalled, AutomationPermissionDenied, AutomationConsentRequired,
-                                 AppleScriptExecutionFailed, BackgroundCommandFailed, LaunchFailed,
-                                 EmptyCommand, AppleScriptCompilationFailed, BackgroundCancelled>;
+    using Payload =
+        std::variant<TerminalNotInstalled, AutomationPermissionDenied, AutomationConsentRequired,
+                     AppleScriptExecutionFailed, BackgroundCommandFailed, LaunchFailed, EmptyCommand,
+                     AppleScriptCompilationFailed, BackgroundCancelled, CommandTooLong>;
 
     static TerminalRunnerError terminalNotInstalled(TargetTerminal terminal);
     static TerminalRunnerError automationPermissionDenied(TargetTerminal terminal);
@@ -75,6 +83,7 @@ public:
     static TerminalRunnerError emptyCommand();
     static TerminalRunnerError appleScriptCompilationFailed();
     static TerminalRunnerError backgroundCancelled();
+    static TerminalRunnerError commandTooLong(qsizetype length, qsizetype limit);
 
     TerminalRunnerError(Payload payload) : m_payload(std::move(payload)) {}
 

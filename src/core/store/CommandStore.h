@@ -266,8 +266,11 @@ public:
     std::expected<int, StorageError> importCommands(const QString &fileURL);
     // Adds the example tree, only to an empty tree.
     void loadExamples();
-    // Appends one folder command made of the folder's scripts, targets and recipes; absent when none.
-    std::expected<std::optional<CommandItem>, StorageError> importProject(const QString &folderURL);
+    // Appends one folder command made of the folder's scripts, targets and recipes; absent when none. The
+    // folder is read on the general pool, so a large file never stalls the interface; the command is
+    // appended on the main thread, and the future finishes after that. Canceled if the store goes first.
+    using ProjectImport = std::expected<std::optional<CommandItem>, StorageError>;
+    QFuture<ProjectImport> importProject(const QString &folderURL);
 
 Q_SIGNALS:
     void commandsChanged();
@@ -309,12 +312,12 @@ private:
 
     struct AllSubcommandsRun;
     // The preamble shared by the runs; false when the run is to be ignored.
-    bool beginRun(const CommandItem &item, const VariableValues &variables);
+    bool beginRun(const CommandItem &item);
     QFuture<TerminalRunOutcome> launch(std::function<QString()> buildLine, TargetTerminal terminal,
                                        ExecutionMode mode, const std::optional<QString> &tmuxTarget,
                                        const QString &jobName) const;
     void concludeRun(const TerminalRunOutcome &outcome, const CommandItem &item,
-                     const QList<QUuid> &parentPath);
+                     const QList<QUuid> &parentPath, const VariableValues &variables);
     void runNextSubcommand(const std::shared_ptr<AllSubcommandsRun> &run);
     void handleRunSuccess(const TerminalRunResult &result, const CommandItem &item,
                           const QList<QUuid> &parentPath);

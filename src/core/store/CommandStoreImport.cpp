@@ -4,6 +4,7 @@
 #include "core/store/ProjectImport.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 
 void CommandStore::appendTopLevel(const QList<CommandItem> &items) {
     editChildren({}, [&](QList<CommandItem> &topLevel) { topLevel.append(items); });
@@ -33,12 +34,15 @@ void CommandStore::loadExamples() {
     appendTopLevel(CommandItem::sampleCommands(TargetTerminals::preferredDefault()));
 }
 
-std::expected<std::optional<CommandItem>, StorageError>
-CommandStore::importProject(const QString &folderURL) {
-    auto folder = CommandItems::importedProjectFolder(folderURL, TargetTerminals::preferredDefault());
-    if (!folder)
-        return std::unexpected(folder.error());
-    if (*folder)
-        appendTopLevel({**folder});
-    return *folder;
+QFuture<CommandStore::ProjectImport> CommandStore::importProject(const QString &folderURL) {
+    return QtFuture::makeReadyFuture()
+        .then(QThreadPool::globalInstance(),
+              [folderURL] {
+                  return CommandItems::importedProjectFolder(folderURL, TargetTerminals::preferredDefault());
+              })
+        .then(this, [this](const ProjectImport &folder) {
+            if (folder && *folder)
+                appendTopLevel({**folder});
+            return folder;
+        });
 }

@@ -17,6 +17,16 @@ bool isBlank(const QString &text) {
     return text.trimmed().isEmpty();
 }
 
+// Whether the command itself ran: a failure of its own, or a stop by the user, says it did; a refusal or a
+// terminal that could not be reached says it never began.
+bool runStarted(const TerminalRunOutcome &outcome) {
+    if (outcome)
+        return true;
+    const auto *error = std::get_if<TerminalRunnerError>(&outcome.error());
+    return error && (error->kind() == TerminalRunnerError::Kind::backgroundCommandFailed ||
+                     error->kind() == TerminalRunnerError::Kind::backgroundCancelled);
+}
+
 } // namespace
 
 // One "all sub-commands" run while it goes through the folder's children.
@@ -33,7 +43,7 @@ struct CommandStore::AllSubcommandsRun {
 
 QFuture<void> CommandStore::run(const CommandItem &item, const QList<QUuid> &parentPath,
                                 const VariableValues &variables) {
-    if (!beginRun(item, variables))
+    if (!beginRun(item))
         return QtFuture::makeReadyFuture();
     const std::optional<QString> inherited = inheritedWorkingDirectory(parentPath);
     const EmptyDirectoryBehavior behavior = m_emptyDirectoryBehavior;
@@ -42,14 +52,14 @@ QFuture<void> CommandStore::run(const CommandItem &item, const QList<QUuid> &par
     };
     return launch(std::move(buildLine), item.targetTerminal, item.executionMode, item.trimmedTmuxTarget(),
                   item.name)
-        .then(this, [this, item, parentPath](const TerminalRunOutcome &outcome) {
-            concludeRun(outcome, item, parentPath);
+        .then(this, [this, item, parentPath, variables](const TerminalRunOutcome &outcome) {
+            concludeRun(outcome, item, parentPath, variables);
         });
 }
 
 QFuture<void> CommandStore::runChain(const CommandItem &item, const QList<QUuid> &parentPath,
                                      const VariableValues &variables) {
-    if (!beginRun(item, variables))
+    if (!beginRun(item))
         return QtFuture::makeReadyFuture();
     const QList<CommandItem> chain = itemsAlong(parentPath) + QList<CommandItem>{item};
     const CommandItem &top = chain.first();
@@ -59,14 +69,14 @@ QFuture<void> CommandStore::runChain(const CommandItem &item, const QList<QUuid>
     };
     return launch(std::move(buildLine), top.targetTerminal, top.executionMode, top.trimmedTmuxTarget(),
                   item.name)
-        .then(this, [this, item, parentPath](const TerminalRunOutcome &outcome) {
-            concludeRun(outcome, item, parentPath);
+        .then(this, [this, item, parentPath, variables](const TerminalRunOutcome &outcome) {
+            concludeRun(outcome, item, parentPath, variables);
         });
 }
 
 QFuture<void> CommandStore::runAllSubcommands(const CommandItem &item, const QList<QUuid> &parentPath,
                                               const VariableValues &variables) {
-    if (item.subcommands.isEmpty() || !beginRun(item, variables))
+    if (item.subcommands.isEmpty() || !beginRun(item))
         return QtFuture::makeReadyFuture();
     auto run = std::make_shared<AllSubcommandsRun>();
     run->item = item;
@@ -105,6 +115,8 @@ void CommandStore::runNextSubcommand(const std::shared_ptr<AllSubcommandsRun> &r
     launch(std::move(buildLine), subcommand.targetTerminal, subcommand.executionMode,
            subcommand.trimmedTmuxTarget(), subcommand.name)
         .then(this, [this, run, subcommand](const TerminalRunOutcome &outcome) {
+            if (runStarted(outcome))
+                rememberVariableValues(run->variables);
             if (!outcome) {
                 handleRunFailure(outcome.error(), subcommand);
                 finishRun(run->item.id);
@@ -123,7 +135,7 @@ void CommandStore::runNextSubcommand(const std::shared_ptr<AllSubcommandsRun> &r
         });
 }
 
-bool CommandStore::beginRun(const CommandItem &item, const VariableValues &variables) {
+bool CommandStore::beginRun(const CommandItem &item) {
     // A store made without a runner (only tests do so) has nothing to run with.
     if (!m_terminalRunner || m_runningCommandID == item.id)
         return false;
@@ -132,7 +144,6 @@ bool CommandStore::beginRun(const CommandItem &item, const VariableValues &varia
     setAccessibilityFallbackNotice(false);
     setTmuxDetachedSession(std::nullopt);
     setLastBackgroundOutput(std::nullopt);
-    rememberVariableValues(variables);
     setRunningCommandID(item.id);
     return true;
 }
@@ -151,7 +162,11 @@ QFuture<TerminalRunOutcome> CommandStore::launch(std::function<QString()> buildL
 }
 
 void CommandStore::concludeRun(const TerminalRunOutcome &outcome, const CommandItem &item,
-                               const QList<QUuid> &parentPath) {
+                               const QList<QUuid> &parentPath, const VariableValues &variables) {
+    // Only values that a command really ran with are offered again: a refused or unreachable run would
+    // otherwise keep whatever a link carried, and fail the same way at every later run.
+    if (runStarted(outcome))
+        rememberVariableValues(variables);
     if (outcome)
         handleRunSuccess(*outcome, item, parentPath);
     else

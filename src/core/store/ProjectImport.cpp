@@ -7,9 +7,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-#include <QStringDecoder>
 
 #include <algorithm>
+#include <limits>
 
 namespace CommandItems {
 
@@ -20,20 +20,7 @@ bool isLineBreak(QChar c) {
     return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-QStringList splitLines(const QString &text) {
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (isLineBreak(text.at(i))) {
-            lines.append(text.mid(start, i - start));
-            start = i + 1;
-        }
-    }
-    lines.append(text.mid(start));
-    return lines;
-}
-
-QString trimmedBlanksAndTabs(const QString &line) {
+QStringView trimmedBlanksAndTabs(QStringView line) {
     qsizetype begin = 0;
     qsizetype end = line.size();
     const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
@@ -41,11 +28,12 @@ QString trimmedBlanksAndTabs(const QString &line) {
         ++begin;
     while (end > begin && blank(line.at(end - 1)))
         --end;
-    return line.mid(begin, end - begin);
+    return line.sliced(begin, end - begin);
 }
 
-// The text of the first of `names` that exists in the folder; absent when none exists or the first one
-// cannot be read as UTF-8.
+// The text of the first of `names` that exists in the folder, in the order the tool itself looks for them;
+// absent when none exists or the first one cannot be read. A byte that is not UTF-8 (a Latin-1 name in a
+// comment) becomes a replacement character: the tool reads such files, so the import does too.
 std::optional<QString> firstExistingText(const QString &folder, const QStringList &names) {
     for (const QString &name : names) {
         const QString path = QDir(folder).filePath(name);
@@ -54,13 +42,71 @@ std::optional<QString> firstExistingText(const QString &folder, const QStringLis
         const auto bytes = StorageFormat::readBytes(path);
         if (!bytes)
             return std::nullopt;
-        QStringDecoder decoder(QStringConverter::Utf8);
-        QString text = decoder(*bytes);
-        if (decoder.hasError())
-            return std::nullopt;
-        return text;
+        return QString::fromUtf8(*bytes);
     }
     return std::nullopt;
+}
+
+// How one kind of file marks its names beyond the pattern.
+struct NameRules {
+    // just's quiet recipes are written "@name:".
+    bool quietPrefix = false;
+    // just hides recipes whose attribute lines say "private".
+    bool privateAttribute = false;
+};
+
+bool marksPrivate(QStringView attributeLine) {
+    // "[private]", "[private, no-cd]", "[no-cd, private]": one of the comma-separated names.
+    const QStringView inside = attributeLine.sliced(1, attributeLine.size() - 2);
+    for (const QStringView part : inside.tokenize(u','))
+        if (part.trimmed() == u"private")
+            return true;
+    return false;
+}
+
+// The line scan of targetNames(), stopping at the `limit`th name: nothing past it is needed, and a large
+// file is not read to its end.
+QStringList scanNames(const QString &text, const QRegularExpression &regex, const QStringList &skipping,
+                      const NameRules &rules, qsizetype limit) {
+    QStringList names;
+    if (!regex.isValid())
+        return names;
+    QSet<QString> taken;
+    bool privateRecipe = false;
+    qsizetype start = 0;
+    const QStringView all(text);
+    while (start <= all.size() && names.size() < limit) {
+        qsizetype end = start;
+        while (end < all.size() && !isLineBreak(all.at(end)))
+            ++end;
+        const QStringView line = all.sliced(start, end - start);
+        start = end + 1;
+        if (line.startsWith(u' ') || line.startsWith(u'\t'))
+            continue;
+        QStringView trimmed = trimmedBlanksAndTabs(line);
+        if (trimmed.isEmpty() || trimmed.startsWith(u'#'))
+            continue;
+        if (rules.privateAttribute && trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
+            // Attributes stand on lines of their own before the recipe they belong to.
+            privateRecipe = privateRecipe || marksPrivate(trimmed);
+            continue;
+        }
+        const bool hidden = privateRecipe;
+        privateRecipe = false;
+        if (rules.quietPrefix && trimmed.startsWith(u'@'))
+            trimmed = trimmed.sliced(1);
+        if (trimmed.startsWith(u'.') || trimmed.startsWith(u'@'))
+            continue;
+        const QRegularExpressionMatch match = regex.match(trimmed);
+        if (!match.hasMatch() || !match.hasCaptured(1))
+            continue;
+        const QString name = match.captured(1);
+        if (hidden || skipping.contains(name) || taken.contains(name))
+            continue;
+        taken.insert(name);
+        names.append(name);
+    }
+    return names;
 }
 
 // Characters that zsh takes literally, in a login shell and an interactive one alike; "=" only after the
@@ -150,38 +196,21 @@ std::expected<QList<ProjectEntry>, StorageError> packageScripts(const QString &f
 }
 
 QStringList targetNames(const QString &text, const QRegularExpression &regex, const QStringList &skipping) {
-    QStringList names;
-    if (!regex.isValid())
-        return names;
-    QSet<QString> taken;
-    for (const QString &line : splitLines(text)) {
-        if (line.startsWith(u' ') || line.startsWith(u'\t'))
-            continue;
-        const QString trimmed = trimmedBlanksAndTabs(line);
-        if (trimmed.isEmpty() || trimmed.startsWith(u'#') || trimmed.startsWith(u'.') ||
-            trimmed.startsWith(u'@'))
-            continue;
-        const QRegularExpressionMatch match = regex.match(trimmed);
-        if (!match.hasMatch() || !match.hasCaptured(1))
-            continue;
-        const QString name = match.captured(1);
-        if (skipping.contains(name) || taken.contains(name))
-            continue;
-        taken.insert(name);
-        names.append(name);
-    }
-    return names;
+    return scanNames(text, regex, skipping, NameRules{}, std::numeric_limits<qsizetype>::max());
 }
 
 QList<ProjectEntry> makefileTargets(const QString &folder) {
-    static const QRegularExpression pattern(QStringLiteral(R"(^([A-Za-z0-9][A-Za-z0-9_.-]*)\s*:(?!=))"));
+    // ":=", "::=" and ":::=" assign a variable; "::" alone is a double-colon rule.
+    static const QRegularExpression pattern(QStringLiteral(R"(^([A-Za-z0-9][A-Za-z0-9_.-]*)\s*:(?!:*=))"));
     static const QStringList skipped = {QStringLiteral("PHONY"), QStringLiteral("DEFAULT_GOAL"),
                                         QStringLiteral("SUFFIXES")};
-    const std::optional<QString> text =
-        firstExistingText(folder, {QStringLiteral("Makefile"), QStringLiteral("makefile")});
+    // GNU make's own order: a GNUmakefile beside the Makefile is the one make runs.
+    const std::optional<QString> text = firstExistingText(
+        folder, {QStringLiteral("GNUmakefile"), QStringLiteral("makefile"), QStringLiteral("Makefile")});
     if (!text)
         return {};
-    return prefixedEntries(targetNames(*text, pattern, skipped), QStringLiteral("make"));
+    return prefixedEntries(scanNames(*text, pattern, skipped, NameRules{}, maximumProjectCommands),
+                           QStringLiteral("make"));
 }
 
 QList<ProjectEntry> justfileRecipes(const QString &folder) {
@@ -194,7 +223,10 @@ QList<ProjectEntry> justfileRecipes(const QString &folder) {
         folder, {QStringLiteral("justfile"), QStringLiteral(".justfile"), QStringLiteral("Justfile")});
     if (!text)
         return {};
-    return prefixedEntries(targetNames(*text, pattern, skipped), QStringLiteral("just"));
+    return prefixedEntries(scanNames(*text, pattern, skipped,
+                                     NameRules{.quietPrefix = true, .privateAttribute = true},
+                                     maximumProjectCommands),
+                           QStringLiteral("just"));
 }
 
 std::expected<std::optional<CommandItem>, StorageError> importedProjectFolder(const QString &folder,

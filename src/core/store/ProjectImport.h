@@ -35,7 +35,11 @@ std::expected<std::optional<CommandItem>, StorageError> importedProjectFolder(co
 std::expected<QList<ProjectEntry>, StorageError> packageScripts(const QString &folder);
 // "pnpm run", "yarn", "bun run" or "npm run", chosen by the lock file found first.
 QString packageRunner(const QString &folder);
+// The first names of the file make would run (GNUmakefile, makefile, Makefile), at most 20: no more are
+// ever taken, and a large file is not read to its end.
 QList<ProjectEntry> makefileTargets(const QString &folder);
+// The first recipes that `just --list` shows (quiet "@name" ones too; not "_name" or "[private]" ones),
+// at most 20.
 QList<ProjectEntry> justfileRecipes(const QString &folder);
 
 // The names that `regex` captures at the start of top-level lines, in order of first appearance, without

@@ -222,8 +222,8 @@ QString CommandEditorModel::modeLabel(ExecutionMode mode) const {
 }
 
 QString CommandEditorModel::directoryPlaceholder() const {
-    // What the preview runs: the current session's directory only where the flag will be stored.
-    if (storesKeepCurrentDirectory())
+    // What the preview runs: the current session's directory only where the run reaches that session.
+    if (TerminalRunner::keepsCurrentDirectory(formItem(CommandItem())))
         return L10n::string(QStringLiteral("editor.field.directory.current_session"));
     const std::optional<QString> inherited = m_store.inheritedWorkingDirectory(m_store.editingParentPath());
     QString shown;

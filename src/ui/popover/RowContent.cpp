@@ -108,7 +108,7 @@ RowContent::Buttons RowContent::buttons(const CommandItem &item) const {
 QString RowContent::directoryLine(const CommandItem &item) const {
     if (const std::optional<QString> own = item.trimmedWorkingDirectory())
         return abbreviatedPath(*own);
-    if (item.executionMode == ExecutionMode::activeWindow && item.keepCurrentDirectory)
+    if (ShellText::keepsCurrentDirectory(item))
         return L10n::string(QStringLiteral("popover.directory.current"));
     if (const std::optional<QString> inherited = store().inheritedWorkingDirectory(parentPath()))
         return abbreviatedPath(*inherited);

@@ -133,18 +133,19 @@ void SettingsController::importProject() {
     const std::optional<QString> chosen = m_services.folderChooser->chooseFolder();
     if (!chosen)
         return;
-    const auto imported = m_services.store->importProject(*chosen);
-    if (!imported) {
-        reportError(imported.error().description);
-        return;
-    }
-    if (!*imported) {
-        reportError(string("settings.storage.import_project_empty"));
-        return;
-    }
-    if (!checkSaved())
-        return;
-    const CommandItem &folder = **imported;
-    reportSuccess(L10n::format("settings.storage.import_project_success", folder.name,
-                               QString::number(folder.subcommands.size())));
+    m_services.store->importProject(*chosen).then(this, [this](const CommandStore::ProjectImport &imported) {
+        if (!imported) {
+            reportError(imported.error().description);
+            return;
+        }
+        if (!*imported) {
+            reportError(string("settings.storage.import_project_empty"));
+            return;
+        }
+        if (!checkSaved())
+            return;
+        const CommandItem &folder = **imported;
+        reportSuccess(L10n::format("settings.storage.import_project_success", folder.name,
+                                   QString::number(folder.subcommands.size())));
+    });
 }

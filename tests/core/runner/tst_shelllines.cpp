@@ -12,8 +12,10 @@ using OptionalText = std::optional<QString>;
 namespace {
 
 CommandItem item(const QString &command, const OptionalText &directory = std::nullopt,
-                 ExecutionMode mode = ExecutionMode::newTab, bool keepCurrentDirectory = false) {
+                 ExecutionMode mode = ExecutionMode::newTab, bool keepCurrentDirectory = false,
+                 TargetTerminal terminal = TargetTerminal::tmux) {
     CommandItem result;
+    result.targetTerminal = terminal;
     result.command = command;
     result.workingDirectory = directory;
     result.executionMode = mode;
@@ -119,6 +121,18 @@ void TstShellLines::singleLine_data() {
     QTest::newRow("keep in another stored mode gets the prefix")
         << item("ls", std::nullopt, ExecutionMode::newWindow, true) << OptionalText() << root << Values{}
         << "cd \"/\" && ls";
+    // Only tmux's active pane is a window that already has a directory; anything else starts afresh.
+    for (const auto terminal : {TargetTerminal::terminalApp, TargetTerminal::kitty, TargetTerminal::ghostty,
+                                TargetTerminal::wezterm, TargetTerminal::background}) {
+        const QByteArray name = rawValue(terminal).toUtf8();
+        QTest::newRow(("keep in a new process of " + name + " takes the inherited directory").constData())
+            << item("ls", std::nullopt, active, true, terminal) << OptionalText("/inherited") << home
+            << Values{} << "cd \"/inherited\" && ls";
+        QTest::newRow(
+            ("keep in a new process of " + name + " without inherited takes the fallback").constData())
+            << item("ls", std::nullopt, active, true, terminal) << OptionalText() << root << Values{}
+            << "cd \"/\" && ls";
+    }
 }
 
 void TstShellLines::singleLine() {
@@ -168,6 +182,10 @@ void TstShellLines::chain_data() {
         << QList<CommandItem>{item("make", std::nullopt, active, true), item("run", "/c", active, true),
                               item("test", std::nullopt, active, true)}
         << home << Values{} << "make && cd \"/c\" && run && test";
+    QTest::newRow("keep rule of a first item in a new process gives its fallback")
+        << QList<CommandItem>{item("make", std::nullopt, active, true, TargetTerminal::terminalApp),
+                              item("test", std::nullopt, active, true, TargetTerminal::terminalApp)}
+        << root << Values{} << "cd \"/\" && make && test";
     QTest::newRow("later directory trimmed and escaped")
         << QList<CommandItem>{item("make", "/a"), item("run", " /c$d ")} << home << Values{}
         << "cd \"/a\" && make && cd \"/c\\$d\" && run";

@@ -6,6 +6,11 @@
 #include <QSet>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
+#include <sys/stat.h>
+#include <thread>
+
 using namespace StoreFixture;
 using TestSupport::writeFile;
 
@@ -28,6 +33,13 @@ QStringList shape(const QList<CommandItem> &items) {
     return result;
 }
 
+// The outcome of an import, once the store has appended its command on this thread.
+CommandStore::ProjectImport finished(QFuture<CommandStore::ProjectImport> future) {
+    if (!QTest::qWaitFor([&] { return future.isFinished(); }, 30'000) || future.resultCount() == 0)
+        return std::unexpected(StorageError{QStringLiteral("the import did not finish")});
+    return future.result();
+}
+
 } // namespace
 
 class TestCommandStoreImport : public QObject {
@@ -45,6 +57,7 @@ private Q_SLOTS:
     void projectImportAppendsOneFolder();
     void projectImportFailuresChangeNothing_data();
     void projectImportFailuresChangeNothing();
+    void projectImportReadsOffTheInterfaceThread();
 
 private:
     QString file() const { return m_fixture->file(); }
@@ -154,7 +167,7 @@ void TestCommandStoreImport::projectImportAppendsOneFolder() {
     QVERIFY(writeFile(project + "/pnpm-lock.yaml", ""));
     m_store->enter(m_existing.id, true);
 
-    const auto imported = m_store->importProject(project);
+    const auto imported = finished(m_store->importProject(project));
     QVERIFY(imported && *imported);
     QCOMPARE(m_store->commands().size(), 2);
     QCOMPARE(m_store->commands().last(), **imported);
@@ -183,12 +196,41 @@ void TestCommandStoreImport::projectImportFailuresChangeNothing() {
     QVERIFY(writeFile(project + "/Makefile", fails ? "build:\n" : "\tonly a recipe line\n"));
     QVERIFY(QFile::remove(file()));
 
-    const auto imported = m_store->importProject(project);
+    const auto imported = finished(m_store->importProject(project));
     QCOMPARE(imported.has_value(), !fails);
     if (imported)
         QVERIFY(!*imported);
     QCOMPARE(m_store->commands(), QList<CommandItem>{m_existing});
     QVERIFY(!QFileInfo::exists(file()));
+}
+
+void TestCommandStoreImport::projectImportReadsOffTheInterfaceThread() {
+    // A Makefile that is a pipe: reading it waits until the test writes, as a slow or huge file would.
+    const QString project = m_fixture->dir.filePath("slow");
+    QVERIFY(QDir().mkpath(project));
+    const QString makefile = project + "/Makefile";
+    QVERIFY(::mkfifo(QFile::encodeName(makefile).constData(), 0600) == 0);
+    std::atomic<bool> returned = false;
+    std::atomic<bool> written = false;
+    std::thread writer([&] {
+        // Only a read on this thread would keep the call from returning; the deadline ends that case.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!returned && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QFile pipe(makefile);
+        if (pipe.open(QIODevice::WriteOnly))
+            pipe.write("build:\n");
+        written = true;
+    });
+
+    QFuture<CommandStore::ProjectImport> future = m_store->importProject(project);
+    const bool answeredBeforeTheRead = !written;
+    returned = true;
+    const auto imported = finished(future);
+    writer.join();
+    QVERIFY(answeredBeforeTheRead);
+    QVERIFY(imported && *imported);
+    QCOMPARE(names(m_store->commands()), (QStringList{"Existing", "slow"}));
 }
 
 QTEST_GUILESS_MAIN(TestCommandStoreImport)

@@ -268,14 +268,16 @@ void TestCommandStoreRuns::thePreambleClearsOnlyTheLastRunsState() {
     QCOMPARE(h.store->storageErrorMessage(), QStringLiteral("storage"));
     QCOMPARE(h.store->lastRunSucceededID(), otherSuccess);
     QCOMPARE(h.store->recentBackgroundRuns(), QList<BackgroundRunRecord>{earlier});
-    QCOMPARE(h.store->lastValue(QStringLiteral("name")), QStringLiteral("value"));
-    QCOMPARE(h.defaults.value(QString::fromLatin1(CommandStore::lastVariableValuesKey)).toMap(),
-             (QVariantMap{{QStringLiteral("name"), QStringLiteral("value")}}));
+    // A value is remembered once the run has started, not before: a refused run leaves nothing behind.
+    QCOMPARE(h.store->lastValue(QStringLiteral("name")), std::nullopt);
 
     QTRY_COMPARE(h.runner->callCount(), 1);
     QVERIFY(h.runner->calls().first().shellCommand.endsWith(QStringLiteral("echo value")));
     h.runner->answer(0, succeeded());
     QVERIFY(finishes(run));
+    QCOMPARE(h.store->lastValue(QStringLiteral("name")), QStringLiteral("value"));
+    QCOMPARE(h.defaults.value(QString::fromLatin1(CommandStore::lastVariableValuesKey)).toMap(),
+             (QVariantMap{{QStringLiteral("name"), QStringLiteral("value")}}));
 }
 
 void TestCommandStoreRuns::singleRunEntersAFolderOnlyAtTheNavigationPath_data() {
@@ -434,9 +436,10 @@ void TestCommandStoreRuns::allSubcommandsOpenActiveWindowCommandsInNewTabs() {
     QCOMPARE(calls[0].shellCommand, TerminalRunner::shellCommandLine(asTab, QStringLiteral("/srv/app"),
                                                                      EmptyDirectoryBehavior::home, {}));
     QVERIFY(calls[0].shellCommand.contains(QStringLiteral("/srv/app")));
-    // A background command has no window to take over and keeps its own way.
+    // A background command has no window to take over and keeps its own way; as a new process it has no
+    // directory to keep either, so it runs in the folder's.
     QCOMPARE(calls[1].mode, ExecutionMode::activeWindow);
-    QCOMPARE(calls[1].shellCommand, quiet.command);
+    QCOMPARE(calls[1].shellCommand, "cd \"/srv/app\" && " + quiet.command);
     QCOMPARE(h.store->lastRunSucceededID(), group.id);
     QVERIFY(h.store->navigationPath().isEmpty());
 }

@@ -11,6 +11,9 @@
 using TestSupport::readFile;
 using TestSupport::writeFile;
 
+// File name and content, written in this order.
+using Files = QList<std::pair<QString, QByteArray>>;
+
 namespace {
 
 QStringList names(const QList<ProjectEntry> &entries) {
@@ -93,8 +96,14 @@ private Q_SLOTS:
     void brokenPackageFileFails_data();
     void brokenPackageFileFails();
     void makefileTargets();
-    void makefileFallbackAndUnreadableFile();
+    void makefileAssignmentsAreNoTargets_data();
+    void makefileAssignmentsAreNoTargets();
+    void makefileLookupOrder_data();
+    void makefileLookupOrder();
     void justfileRecipes();
+    void justfileRecipesAsJustListsThem_data();
+    void justfileRecipesAsJustListsThem();
+    void scansStopAtTheTwentiethName();
     void justfileLookupOrder();
     void folderCommand();
     void equalCommandsMergeAndTheListStopsAtTwenty();
@@ -255,20 +264,106 @@ void TestProjectImport::makefileTargets() {
     QCOMPARE(commands(targets), names(targets));
 }
 
-void TestProjectImport::makefileFallbackAndUnreadableFile() {
-    QTemporaryDir dir;
-    QVERIFY(writeFile(dir.filePath("makefile"), "lower:\n"));
-    QCOMPARE(names(CommandItems::makefileTargets(dir.path())), QStringList{"make lower"});
+void TestProjectImport::makefileAssignmentsAreNoTargets_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("simple") << QByteArray("CC := gcc");
+    QTest::newRow("POSIX simple") << QByteArray("CC ::= gcc");
+    QTest::newRow("immediate with escapes") << QByteArray("CC :::= gcc");
+    QTest::newRow("POSIX simple without blanks") << QByteArray("CC::=gcc");
+    QTest::newRow("conditional") << QByteArray("CC ?= gcc");
+    QTest::newRow("appending") << QByteArray("CC += -g");
+    QTest::newRow("shell") << QByteArray("CC != which gcc");
+}
 
+void TestProjectImport::makefileAssignmentsAreNoTargets() {
+    QFETCH(QByteArray, line);
+    QTemporaryDir dir;
+    // A double-colon rule stays a target.
+    QVERIFY(writeFile(dir.filePath("Makefile"), line + "\nbuild::\n\techo\n"));
+    QCOMPARE(names(CommandItems::makefileTargets(dir.path())), QStringList{"make build"});
+}
+
+void TestProjectImport::makefileLookupOrder_data() {
+    // File name to content, written in this order; "<folder>" makes a folder of that name.
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("Makefile alone") << Files{{"Makefile", "upper:\n"}} << QStringList{"make upper"};
+    QTest::newRow("makefile alone") << Files{{"makefile", "lower:\n"}} << QStringList{"make lower"};
+    // make's own order: GNUmakefile, makefile, Makefile. The import reads the file that make runs.
+    QTest::newRow("makefile before Makefile")
+        << Files{{"Makefile", "upper:\n"}, {"makefile", "lower:\n"}} << QStringList{"make lower"};
+    QTest::newRow("GNUmakefile before both")
+        << Files{{"Makefile", "upper:\n"}, {"makefile", "lower:\n"}, {"GNUmakefile", "gnu:\n"}}
+        << QStringList{"make gnu"};
+    // make runs a file with a Latin-1 byte in a comment; its targets are offered all the same.
+    QTest::newRow("a byte that is not UTF-8 hides nothing")
+        << Files{{"Makefile", "# Fran\xe7ois wrote this\nupper: \xff\xfe\nnext:\n"}}
+        << QStringList{"make upper", "make next"};
     // The first existing file is the only one read: when it cannot be read, the other is not tried.
-    QVERIFY(writeFile(dir.filePath("Makefile"), "upper: \xff\xfe\n"));
-    QVERIFY(CommandItems::makefileTargets(dir.path()).isEmpty());
+    QTest::newRow("an unreadable first file ends the search")
+        << Files{{"Makefile", "upper:\n"}, {"makefile", "<folder>"}} << QStringList{};
+}
+
+void TestProjectImport::makefileLookupOrder() {
+    QFETCH(Files, files);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    for (const auto &[name, content] : files) {
+        if (content == "<folder>")
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        else
+            QVERIFY(writeFile(dir.filePath(name), content));
+    }
+    QCOMPARE(names(CommandItems::makefileTargets(dir.path())), expected);
 }
 
 void TestProjectImport::justfileRecipes() {
     QTemporaryDir dir;
     QVERIFY(writeFile(dir.filePath("justfile"), justfile));
-    QCOMPARE(names(CommandItems::justfileRecipes(dir.path())), (QStringList{"just build", "just deploy"}));
+    QCOMPARE(names(CommandItems::justfileRecipes(dir.path())),
+             (QStringList{"just build", "just deploy", "just quiet"}));
+}
+
+void TestProjectImport::justfileRecipesAsJustListsThem_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("a quiet recipe") << QByteArray("@quiet:\n    true\nshown:\n")
+                                    << QStringList{"just quiet", "just shown"};
+    QTest::newRow("a quiet recipe with a parameter")
+        << QByteArray("@deploy env='prod':\n    ./deploy {{env}}\n") << QStringList{"just deploy"};
+    QTest::newRow("a private recipe")
+        << QByteArray("[private]\nhelper:\n    true\nshown:\n") << QStringList{"just shown"};
+    QTest::newRow("private among attributes of one line")
+        << QByteArray("[no-cd, private]\nhelper:\nshown:\n") << QStringList{"just shown"};
+    QTest::newRow("private on one of several attribute lines")
+        << QByteArray("[private]\n[no-cd]\nhelper:\nshown:\n") << QStringList{"just shown"};
+    QTest::newRow("a private quiet recipe")
+        << QByteArray("[private]\n@helper:\nshown:\n") << QStringList{"just shown"};
+    QTest::newRow("another attribute keeps the recipe")
+        << QByteArray("[no-cd]\nshown:\n") << QStringList{"just shown"};
+    QTest::newRow("an underscore hides as private does")
+        << QByteArray("_helper:\nshown:\n") << QStringList{"just shown"};
+}
+
+void TestProjectImport::justfileRecipesAsJustListsThem() {
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("justfile"), text));
+    QCOMPARE(names(CommandItems::justfileRecipes(dir.path())), expected);
+}
+
+void TestProjectImport::scansStopAtTheTwentiethName() {
+    QTemporaryDir dir;
+    QByteArray text;
+    for (int i = 0; i < 30; ++i)
+        text += QByteArray("t") + QByteArray::number(i) + ":\n";
+    QVERIFY(writeFile(dir.filePath("Makefile"), text));
+    QVERIFY(writeFile(dir.filePath("justfile"), text));
+    const QList<ProjectEntry> targets = CommandItems::makefileTargets(dir.path());
+    QCOMPARE(targets.size(), CommandItems::maximumProjectCommands);
+    QCOMPARE(targets.last().name, QStringLiteral("make t19"));
+    QCOMPARE(CommandItems::justfileRecipes(dir.path()).size(), CommandItems::maximumProjectCommands);
 }
 
 void TestProjectImport::justfileLookupOrder() {

@@ -149,9 +149,9 @@ void TestCommandEditorModel::loadsANewCommand() {
     QCOMPARE(model().showsKeepDirectory(), keep && terminal != TargetTerminal::background);
     QCOMPARE(model().showsModePicker(), supportedExecutionModes(terminal).size() >= 2);
     QCOMPARE(model().offeredModes(), supportedExecutionModes(terminal));
-    // "Keeps the current directory" only where the flag will be stored: a terminal without the active
-    // window, and a background run, go to the inherited directory, as the preview shows.
-    const bool keepsSession = keep && supportedExecutionModes(terminal).contains(ExecutionMode::activeWindow);
+    // "Keeps the current directory" only where the run reaches an open window, tmux's active pane; every
+    // other run starts a new process in the inherited directory, as the preview shows.
+    const bool keepsSession = keep && terminal == TargetTerminal::tmux;
     QCOMPARE(model().directoryPlaceholder() == L10n::string("editor.field.directory.current_session"),
              keepsSession);
 }
@@ -306,8 +306,15 @@ void TestCommandEditorModel::directoryPlaceholder_data() {
         << false << EmptyDirectoryBehavior::home << terminalApp << ExecutionMode::newTab << false << "~";
     QTest::newRow("inherited directory abbreviated") << true << EmptyDirectoryBehavior::root << terminalApp
                                                      << ExecutionMode::newWindow << false << "~/projects/web";
-    QTest::newRow("keep in the active window") << true << EmptyDirectoryBehavior::home << terminalApp
-                                               << ExecutionMode::activeWindow << true << currentSession;
+    QTest::newRow("keep in tmux's active pane")
+        << true << EmptyDirectoryBehavior::home << TargetTerminal::tmux << ExecutionMode::activeWindow << true
+        << currentSession;
+    // The desktop terminal opens a new window, which has no directory of its own to keep.
+    QTest::newRow("keep in the desktop terminal takes the inherited directory")
+        << true << EmptyDirectoryBehavior::home << terminalApp << ExecutionMode::activeWindow << true
+        << "~/projects/web";
+    QTest::newRow("keep in the desktop terminal without inherited directory takes the fallback")
+        << false << EmptyDirectoryBehavior::root << terminalApp << ExecutionMode::activeWindow << true << "/";
     QTest::newRow("keep off in the active window") << false << EmptyDirectoryBehavior::home << terminalApp
                                                    << ExecutionMode::activeWindow << false << "~";
     // The keep flag is never stored for these: they run in the inherited directory, as the preview shows.
@@ -726,9 +733,13 @@ void TestCommandEditorModel::preview_data() {
                                                  << EmptyDirectoryBehavior::root << "cd \"/\" && ls";
     QTest::newRow("inherited directory")
         << "ls" << t << ExecutionMode::newTab << false << true << home << "cd \"" + projects + "\" && ls";
-    QTest::newRow("keep in the active window")
+    QTest::newRow("keep in tmux's active pane")
         << "ls\n"
-        << t << ExecutionMode::activeWindow << true << true << home << "ls";
+        << TargetTerminal::tmux << ExecutionMode::activeWindow << true << true << home << "ls";
+    // The desktop terminal opens a new window: nothing there has a directory to keep.
+    QTest::newRow("keep in the desktop terminal's active window runs in the inherited directory")
+        << "ls\n"
+        << t << ExecutionMode::activeWindow << true << true << home << "cd \"" + projects + "\" && ls";
     QTest::newRow("keep is no use where a new window is fitted")
         << "ls" << TargetTerminal::kitty << ExecutionMode::activeWindow << true << false << home
         << "cd \"$HOME\" && ls";

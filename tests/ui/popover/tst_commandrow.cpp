@@ -137,20 +137,32 @@ void TestCommandRow::directoryLine_data() {
     QTest::addColumn<bool>("keepsCurrent");
     QTest::addColumn<EmptyDirectoryBehavior>("empty");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<TargetTerminal>("terminal");
     const QString home = QDir::homePath();
-    QTest::newRow("own directory in home") << home + "/src/app"
-                                           << "/srv" << true << EmptyDirectoryBehavior::home << "~/src/app";
-    QTest::newRow("kept current directory")
+    QTest::newRow("own directory in home")
+        << home + "/src/app"
+        << "/srv" << true << EmptyDirectoryBehavior::home << "~/src/app" << TargetTerminal::terminalApp;
+    QTest::newRow("kept current directory of tmux's active pane")
         << ""
-        << "/srv" << true << EmptyDirectoryBehavior::home << "Current directory";
-    QTest::newRow("parent's directory") << " " << home << false << EmptyDirectoryBehavior::root << "~";
+        << "/srv" << true << EmptyDirectoryBehavior::home << "Current directory" << TargetTerminal::tmux;
+    // A new window or process has no directory to keep: the row says where it really runs.
+    QTest::newRow("kept directory in the desktop terminal is the parent's")
+        << ""
+        << "/srv" << true << EmptyDirectoryBehavior::home << "/srv" << TargetTerminal::terminalApp;
+    QTest::newRow("kept directory of a background run without parent's is the fallback")
+        << ""
+        << "" << true << EmptyDirectoryBehavior::root << "/" << TargetTerminal::background;
+    QTest::newRow("parent's directory")
+        << " " << home << false << EmptyDirectoryBehavior::root << "~" << TargetTerminal::terminalApp;
     QTest::newRow("neither, root") << ""
-                                   << "" << false << EmptyDirectoryBehavior::root << "/";
+                                   << "" << false << EmptyDirectoryBehavior::root << "/"
+                                   << TargetTerminal::terminalApp;
     QTest::newRow("neither, home") << ""
-                                   << "" << false << EmptyDirectoryBehavior::home << "~";
+                                   << "" << false << EmptyDirectoryBehavior::home << "~"
+                                   << TargetTerminal::terminalApp;
     QTest::newRow("a path that only starts like home")
         << home + "x/y"
-        << "" << false << EmptyDirectoryBehavior::home << home + "x/y";
+        << "" << false << EmptyDirectoryBehavior::home << home + "x/y" << TargetTerminal::terminalApp;
 }
 
 void TestCommandRow::directoryLine() {
@@ -159,8 +171,9 @@ void TestCommandRow::directoryLine() {
     QFETCH(bool, keepsCurrent);
     QFETCH(EmptyDirectoryBehavior, empty);
     QFETCH(QString, shown);
+    QFETCH(TargetTerminal, terminal);
 
-    CommandItem child = configured(item("Child"), TargetTerminal::terminalApp, ExecutionMode::activeWindow);
+    CommandItem child = configured(item("Child"), terminal, ExecutionMode::activeWindow);
     child.keepCurrentDirectory = keepsCurrent;
     if (!own.isEmpty())
         child.workingDirectory = own;

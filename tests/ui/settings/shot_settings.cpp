@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QScrollArea>
+#include <QTest>
 
 using namespace SettingsFixture;
 
@@ -51,6 +52,8 @@ int main(int argc, char *argv[]) {
     TestSupport::writeFile(project + QStringLiteral("/Makefile"), "build:\n\tcc\ntest:\n\t./t\n");
     env.desk.folderAnswers = {project};
     view.controller().importProject();
+    if (!QTest::qWaitFor([&] { return view.controller().transferStatusMessage().has_value(); }))
+        qWarning("the project import did not finish");
 
     for (const AppLanguage language : {AppLanguage::system, AppLanguage::ru}) {
         env.localization->setSelectedLanguage(language);

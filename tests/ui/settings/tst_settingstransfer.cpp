@@ -200,8 +200,9 @@ void TestSettingsTransfer::importWhoseSaveFailedReportsTheSaveError() {
     QVERIFY(TestSupport::writeFile(project + "/Makefile", "build:\n\techo\n"));
     env.desk.folderAnswers = {project};
     env.controller->importProject();
+    // The folder is read off the interface thread; the outcome arrives on a later turn.
+    QTRY_COMPARE(env.controller->transferErrorMessage(), env.store->storageErrorMessage());
     QVERIFY(!env.controller->transferStatusMessage());
-    QCOMPARE(env.controller->transferErrorMessage(), env.store->storageErrorMessage());
 }
 
 void TestSettingsTransfer::projectImportResults_data() {
@@ -228,6 +229,7 @@ void TestSettingsTransfer::projectImportResults() {
 
     env.desk.folderAnswers = {project};
     env.controller->importProject();
+    QTRY_VERIFY(env.controller->transferStatusMessage() || env.controller->transferErrorMessage());
     if (failed) {
         QVERIFY(!env.controller->transferStatusMessage());
         QVERIFY(env.controller->transferErrorMessage());
@@ -256,7 +258,7 @@ void TestSettingsTransfer::cancelledPanelClearsTheLine() {
     env.desk.folderAnswers = {env.dir.filePath("empty")};
     QVERIFY(QDir().mkpath(env.dir.filePath("empty")));
     env.controller->importProject();
-    QVERIFY(env.controller->transferErrorMessage());
+    QTRY_VERIFY(env.controller->transferErrorMessage());
     QSignalSpy transfer(env.controller.get(), &SettingsController::transferChanged);
 
     action(*env.controller);
