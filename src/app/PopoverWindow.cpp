@@ -52,7 +52,8 @@ void PopoverWindow::paintEvent(QPaintEvent *) {
     painter.fillRect(rect(), background);
     const int w = width();
     const int h = height();
-    for (const QRect &edge : {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
+    for (const QRect &edge :
+         {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
         painter.fillRect(edge, line);
 }
 
@@ -150,10 +151,13 @@ bool PopoverWindow::eventFilter(QObject *watched, QEvent *event) {
         // by minimising it. The popover counts as closed then, so that the next toggle shows it again, on
         // the workspace the user is on, instead of closing a window nobody sees.
         if (m_exposed && !exposed) {
-            QMetaObject::invokeMethod(this, [this] {
-                if (isVisible() && windowHandle() && !windowHandle()->isExposed())
-                    performClose();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (isVisible() && windowHandle() && !windowHandle()->isExposed())
+                        performClose();
+                },
+                Qt::QueuedConnection);
         }
         m_exposed = exposed;
     }

@@ -9,9 +9,9 @@
 // The popover: a frameless window that stays on top and hangs under the status item. It closes only when
 // the application closes it (never by itself on a click elsewhere), so it is a tool window, not a Qt
 // popup; a window manager that hides it (with the workspace the user left) closes it too. It has no
-// taskbar, pager or window switcher entry. Its size follows the content view: width as the content asks, height for that width, refitted in
-// one step (size and place together) whenever the content's layout changes, so it never shows a frame at
-// the old size in the new place.
+// taskbar, pager or window switcher entry. Its size follows the content view: width as the content asks,
+// height for that width, refitted in one step (size and place together) whenever the content's layout
+// changes, so it never shows a frame at the old size in the new place.
 class PopoverWindow : public QWidget {
     Q_OBJECT
 

@@ -95,8 +95,9 @@ private:
 
 void TestDesktopEndToEnd::initTestCase() {
     if (const QString missing = DesktopSession::missingProgram(); !missing.isEmpty())
-        QSKIP(qPrintable(missing + " is not installed; the desktop tests need openbox, tint2, wmctrl, xdotool, "
-                                   "xprop and xmessage"));
+        QSKIP(qPrintable(missing +
+                         " is not installed; the desktop tests need openbox, tint2, wmctrl, xdotool, "
+                         "xprop and xmessage"));
     QVERIFY2(qEnvironmentVariableIsSet("DISPLAY"), "runs under xvfb-run");
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "runs under dbus-run-session");
     m_desktop = std::make_unique<DesktopSession>();
@@ -195,9 +196,9 @@ void TestDesktopEndToEnd::hotKeyOpensThePopoverOnTheWorkspaceInUse() {
         const qsizetype closed = logged("popover closed");
         DS::run("wmctrl", {"-s", QString::number(desktop)});
         QTRY_COMPARE_WITH_TIMEOUT(DS::currentDesktop(), desktop, 15000);
-        QTRY_VERIFY2_WITH_TIMEOUT(logged("popover closed") > closed,
-                                  "the popover the window manager hid with the workspace still counts as shown",
-                                  15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            logged("popover closed") > closed,
+            "the popover the window manager hid with the workspace still counts as shown", 15000);
         QVERIFY(DS::visibleWindow("Zorvane") == 0);
         Keyboard().press({keyControl, keyShift, 'r'});
         QTRY_VERIFY2_WITH_TIMEOUT(popoverShown() && DS::visibleWindow("Zorvane") != 0, tail(), 15000);
@@ -221,14 +222,14 @@ void TestDesktopEndToEnd::searchFieldStaysWhereItAppearedAboveABottomPanel() {
 
     // Each step changes the number of rows, and with it the popover's height; backspace brings all back.
     Keyboard keyboard;
-    const QList<QList<std::uint32_t>> steps{{'g', 'r', 'e', 'e'}, {'t'}, {'x'},
-                                            QList<std::uint32_t>(6, keyBackSpace)};
+    const QList<QList<std::uint32_t>> steps{
+        {'g', 'r', 'e', 'e'}, {'t'}, {'x'}, QList<std::uint32_t>(6, keyBackSpace)};
     for (const QList<std::uint32_t> &step : steps) {
         const QRect before = DS::geometry(DS::visibleWindow("Zorvane"));
         for (const std::uint32_t key : step)
             keyboard.press({key});
-        QTRY_VERIFY2_WITH_TIMEOUT(DS::geometry(DS::visibleWindow("Zorvane")).height() != before.height(), tail(),
-                                  15000);
+        QTRY_VERIFY2_WITH_TIMEOUT(DS::geometry(DS::visibleWindow("Zorvane")).height() != before.height(),
+                                  tail(), 15000);
         QCOMPARE(DS::geometry(DS::visibleWindow("Zorvane")).top(), first.top());
     }
     m_desktop->stopPanel();
@@ -252,7 +253,8 @@ void TestDesktopEndToEnd::openFromThePopover(const QString &id) {
     const qsizetype from = m_app.log().size();
     Pointer pointer;
     pointer.clickAt(m_app.lastPlace("row Greet").center(), Pointer::rightButton);
-    QTRY_VERIFY2_WITH_TIMEOUT(!m_app.lastPlace("menu entry popover.context.add_subcommand", from).isEmpty(), tail(), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_app.lastPlace("menu entry popover.context.add_subcommand", from).isEmpty(),
+                              tail(), 15000);
     // The menu takes clicks once it is mapped; the entry is pressed again while the menu stays.
     for (int attempt = 0; attempt < 10 && popoverShown(); ++attempt) {
         pointer.clickAt(m_app.lastPlace("menu entry popover.context.add_subcommand", from).center());

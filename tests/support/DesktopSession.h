@@ -60,19 +60,20 @@ public:
     // tray; true once the tray is there for icons to embed in.
     bool startPanel(const QString &edge, const QString &colour) {
         stopPanel();
-        const QString config = qEnvironmentVariable("HOME") + QStringLiteral("/tint2/%1-%2.tint2rc")
-                                                                  .arg(edge, colour.mid(1));
-        const QString text = QStringLiteral("rounded = 0\nborder_width = 0\nbackground_color = %1 100\n"
-                                            "border_color = %1 100\n"
-                                            "panel_items = S\npanel_position = %2 center horizontal\n"
-                                            "panel_size = 100% %3\npanel_margin = 0 0\npanel_padding = 4 0 4\n"
-                                            "panel_background_id = 1\npanel_layer = top\n"
-                                            "strut_policy = follow_size\nsystray_padding = 0 0 4\n"
-                                            "systray_background_id = 1\nsystray_icon_size = %4\n"
-                                            "systray_icon_asb = 100 0 0\ndisable_transparency = 1\n")
-                                 .arg(colour, edge)
-                                 .arg(panelHeight)
-                                 .arg(iconSize);
+        const QString config =
+            qEnvironmentVariable("HOME") + QStringLiteral("/tint2/%1-%2.tint2rc").arg(edge, colour.mid(1));
+        const QString text =
+            QStringLiteral("rounded = 0\nborder_width = 0\nbackground_color = %1 100\n"
+                           "border_color = %1 100\n"
+                           "panel_items = S\npanel_position = %2 center horizontal\n"
+                           "panel_size = 100% %3\npanel_margin = 0 0\npanel_padding = 4 0 4\n"
+                           "panel_background_id = 1\npanel_layer = top\n"
+                           "strut_policy = follow_size\nsystray_padding = 0 0 4\n"
+                           "systray_background_id = 1\nsystray_icon_size = %4\n"
+                           "systray_icon_asb = 100 0 0\ndisable_transparency = 1\n")
+                .arg(colour, edge)
+                .arg(panelHeight)
+                .arg(iconSize);
         if (!TestSupport::writeFile(config, text.toUtf8()))
             return false;
         m_panel = std::make_unique<QProcess>();
@@ -104,15 +105,15 @@ public:
     }
     // The window on screen whose title is exactly `title`, or 0.
     static quint32 visibleWindow(const QString &title) {
-        const QByteArray found = run("xdotool", {"search", "--onlyvisible", "--name",
-                                                 '^' + QRegularExpression::escape(title) + '$'});
+        const QByteArray found = run(
+            "xdotool", {"search", "--onlyvisible", "--name", '^' + QRegularExpression::escape(title) + '$'});
         return found.split('\n').constFirst().trimmed().toUInt();
     }
     // Where the window is on the screen, as the X server has it.
     static QRect geometry(quint32 window) {
         QRect place;
-        for (const QByteArray &line : run("xdotool", {"getwindowgeometry", "--shell", QString::number(window)})
-                                          .split('\n')) {
+        for (const QByteArray &line :
+             run("xdotool", {"getwindowgeometry", "--shell", QString::number(window)}).split('\n')) {
             const QList<QByteArray> pair = line.split('=');
             if (pair.size() != 2)
                 continue;
@@ -154,12 +155,12 @@ public:
     static QImage grab(const QRect &area) {
         xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-        xcb_get_image_reply_t *reply = xcb_get_image_reply(
-            connection,
-            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, std::int16_t(area.x()),
-                          std::int16_t(area.y()), std::uint16_t(area.width()), std::uint16_t(area.height()),
-                          ~0u),
-            nullptr);
+        xcb_get_image_reply_t *reply =
+            xcb_get_image_reply(connection,
+                                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root,
+                                              std::int16_t(area.x()), std::int16_t(area.y()),
+                                              std::uint16_t(area.width()), std::uint16_t(area.height()), ~0u),
+                                nullptr);
         QImage image;
         if (reply && reply->depth == 24 &&
             xcb_get_image_data_length(reply) >= area.width() * area.height() * 4) {

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
-#include <QPainter>
 #include <QImage>
+#include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
 
