@@ -52,8 +52,7 @@ void PopoverWindow::paintEvent(QPaintEvent *) {
     painter.fillRect(rect(), background);
     const int w = width();
     const int h = height();
-    for (const QRect &edge :
-         {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
+    for (const QRect &edge : {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
         painter.fillRect(edge, line);
 }
 
