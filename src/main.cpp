@@ -61,9 +61,11 @@ int main(int argc, char *argv[]) {
     options.makePopoverView = [](const WindowEnvironment &environment) -> QWidget * {
         return new MenuBarPopoverView(environment);
     };
+    // Nothing tints a tray icon to fit the panel, and panels are dark or light whatever the application's
+    // own palette: a light symbol with a dark outline reads on both.
     options.makeStatusItemIcon = [] {
-        return Symbols::icon(QString::fromLatin1(Symbols::statusItemName),
-                             QApplication::palette().color(QPalette::WindowText));
+        return Symbols::outlinedIcon(QString::fromLatin1(Symbols::statusItemName), QColor(0xf5, 0xf5, 0xf7),
+                                     QColor(0x1c, 0x1c, 0x1e));
     };
     options.makeWindowView = [](const QString &id, const WindowEnvironment &environment) -> QWidget * {
         // One factory for both windows: a second assignment would silently replace the first.

@@ -1,5 +1,6 @@
 #include "app/PopoverWindow.h"
 
+#include "platform/linux/X11PopupHints.h"
 #include "ui/common/AccessibleRole.h"
 
 #include <QBackingStore>
@@ -69,7 +70,7 @@ void PopoverWindow::fitToContent() {
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(m_anchor->topLeft(), size);
-    const QRect frame = placement(size, *m_anchor, available);
+    const QRect frame = placement(size, *m_anchor, available, m_keptTop);
     if (frame != geometry())
         setGeometry(frame);
 }
@@ -81,12 +82,18 @@ bool PopoverWindow::event(QEvent *event) {
     return handled;
 }
 
-QRect PopoverWindow::placement(const QSize &size, const QRect &anchor, const QRect &available) {
+QRect PopoverWindow::placement(const QSize &size, const QRect &anchor, const QRect &available,
+                               std::optional<int> keptTop) {
     QRect frame(QPoint(0, 0), size);
     frame.moveTop(anchor.bottom() + 1 + anchorGap);
     // A panel at the bottom of the screen has its tray there too.
-    if (frame.bottom() > available.bottom() && anchor.top() - anchorGap - size.height() >= available.top())
+    if (frame.bottom() > available.bottom() && anchor.top() - anchorGap - size.height() >= available.top()) {
         frame.moveBottom(anchor.top() - 1 - anchorGap);
+        // Hanging by its bottom edge, the window would move its search field at every key that changes the
+        // list; it keeps its top instead, and rises only as far as it must to stay clear of the anchor.
+        if (keptTop)
+            frame.moveTop(std::min(*keptTop, frame.top()));
+    }
     frame.moveLeft(anchor.center().x() - size.width() / 2);
     if (frame.right() > available.right())
         frame.moveRight(available.right());
@@ -95,6 +102,9 @@ QRect PopoverWindow::placement(const QSize &size, const QRect &anchor, const QRe
 }
 
 void PopoverWindow::placeUnder(const QRect &anchor) {
+    // Anchored again at the same place while shown, the window stays where it is.
+    if (anchor != m_anchor)
+        m_keptTop.reset();
     m_anchor = anchor;
     if (layout())
         layout()->activate();
@@ -121,6 +131,12 @@ void PopoverWindow::performClose() {
 
 void PopoverWindow::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    // Sent before the window is mapped, which is when the window manager reads the hints.
+    (void)winId();
+    X11PopupHints::apply(windowHandle());
+    if (m_anchor)
+        m_keptTop = geometry().top();
+    m_exposed = false;
     m_framePending = true;
     // The native window, not this widget, learns when the frame can be drawn.
     if (QWindow *window = windowHandle())
@@ -128,6 +144,22 @@ void PopoverWindow::showEvent(QShowEvent *event) {
 }
 
 bool PopoverWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && isVisible()) {
+        const bool exposed = windowHandle()->isExposed();
+        // Unmapped while still shown here: the window manager hid it, with the workspace the user left or
+        // by minimising it. The popover counts as closed then, so that the next toggle shows it again, on
+        // the workspace the user is on, instead of closing a window nobody sees.
+        if (m_exposed && !exposed) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (isVisible() && windowHandle() && !windowHandle()->isExposed())
+                        performClose();
+                },
+                Qt::QueuedConnection);
+        }
+        m_exposed = exposed;
+    }
     const bool drawing = event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest;
     if (m_framePending && drawing && watched == windowHandle() && windowHandle()->isExposed()) {
         m_framePending = false;
@@ -139,5 +171,6 @@ bool PopoverWindow::eventFilter(QObject *watched, QEvent *event) {
 
 void PopoverWindow::hideEvent(QHideEvent *event) {
     QWidget::hideEvent(event);
+    m_keptTop.reset();
     Q_EMIT didClose();
 }

@@ -8,9 +8,10 @@
 
 // The popover: a frameless window that stays on top and hangs under the status item. It closes only when
 // the application closes it (never by itself on a click elsewhere), so it is a tool window, not a Qt
-// popup. Its size follows the content view: width as the content asks, height for that width, refitted in
-// one step (size and place together) whenever the content's layout changes, so it never shows a frame at
-// the old size in the new place.
+// popup; a window manager that hides it (with the workspace the user left) closes it too. It has no
+// taskbar, pager or window switcher entry. Its size follows the content view: width as the content asks,
+// height for that width, refitted in one step (size and place together) whenever the content's layout
+// changes, so it never shows a frame at the old size in the new place.
 class PopoverWindow : public QWidget {
     Q_OBJECT
 
@@ -26,8 +27,10 @@ public:
     QWidget *contentView() const { return m_content; }
 
     // Where a window of `size` goes for `anchor`: centred under it, or above it when the screen has no room
-    // below, and moved sideways to stay inside `available`.
-    static QRect placement(const QSize &size, const QRect &anchor, const QRect &available);
+    // below, and moved sideways to stay inside `available`. Above the anchor, a window that is open already
+    // keeps `keptTop`, its top edge so far, unless that would bring it closer to the anchor than the gap.
+    static QRect placement(const QSize &size, const QRect &anchor, const QRect &available,
+                           std::optional<int> keptTop = std::nullopt);
     // Moves the window to its place for `anchor` (screen coordinates) on the anchor's screen.
     void placeUnder(const QRect &anchor);
 
@@ -59,5 +62,9 @@ protected:
 private:
     QWidget *m_content;
     std::optional<QRect> m_anchor;
+    // The top edge since the window was shown.
+    std::optional<int> m_keptTop;
+    // The window system showed the window since it was last shown here.
+    bool m_exposed = false;
     bool m_framePending = false;
 };

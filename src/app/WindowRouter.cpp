@@ -37,8 +37,11 @@ void centre(QWidget *window) {
     window->move(frame.topLeft());
 }
 
-// Shows the window in front and gives it the keyboard, also when another application is active.
+// Shows the window in front and gives it the keyboard, also when another application is active. A window
+// the user minimised is restored first: shown and raised only, it would stay minimised.
 void present(QWidget *window) {
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
     window->activateWindow();

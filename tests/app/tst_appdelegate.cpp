@@ -420,6 +420,11 @@ void TestAppDelegate::popoverHangsUnderTheAnchor() {
     QCOMPARE(PopoverWindow::placement(QSize(400, 300), QRect(0, 0, 24, 24), screen), QRect(0, 28, 400, 300));
     QCOMPARE(PopoverWindow::placement(QSize(400, 300), QRect(500, 776, 24, 24), screen),
              QRect(311, 472, 400, 300));
+    // Open above the anchor, it keeps its top edge while it shrinks, and rises only as it grows past the gap.
+    QCOMPARE(PopoverWindow::placement(QSize(400, 100), QRect(500, 776, 24, 24), screen, 472),
+             QRect(311, 472, 400, 100));
+    QCOMPARE(PopoverWindow::placement(QSize(400, 500), QRect(500, 776, 24, 24), screen, 472),
+             QRect(311, 272, 400, 500));
 
     // Without a tray the popover hangs in the primary screen's top right corner.
     Fixture fixture;

@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -104,6 +106,27 @@ void paint(QPainter &painter, const QRectF &rect, const QString &name, const QCo
 
 QIcon icon(const QString &name, const QColor &color) {
     return QIcon(new SymbolIconEngine(name, color));
+}
+
+QIcon outlinedIcon(const QString &name, const QColor &color, const QColor &outline) {
+    QIcon icon;
+    for (const int side : {16, 22, 24, 32, 48, 64}) {
+        const int width = std::max(1, side / 16);
+        const int inner = side - 2 * width;
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        // The outline is the symbol's shape grown by its width: the dark symbol drawn at every offset
+        // within it, and the symbol itself on top.
+        const QPixmap dark = pixmap(name, inner, outline);
+        for (int dx = -width; dx <= width; ++dx)
+            for (int dy = -width; dy <= width; ++dy)
+                painter.drawPixmap(width + dx, width + dy, dark);
+        painter.drawPixmap(width, width, pixmap(name, inner, color));
+        painter.end();
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    }
+    return icon;
 }
 
 QString appIconResource() {

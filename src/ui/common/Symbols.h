@@ -27,6 +27,9 @@ void paint(QPainter &painter, const QRectF &rect, const QString &name, const QCo
 QPixmap pixmap(const QString &name, qreal side, const QColor &color, qreal devicePixelRatio = 1.0);
 // An icon tinted with `color`, sharp at any size.
 QIcon icon(const QString &name, const QColor &color);
+// The symbol in `color` inside an `outline` of about a sixteenth of its size, drawn at the common tray
+// sizes: a light symbol outlined in a dark colour reads on dark and light backgrounds alike.
+QIcon outlinedIcon(const QString &name, const QColor &color, const QColor &outline);
 // The full-colour application icon, for the popover's header and the windows.
 QIcon appIcon();
 QString appIconResource();

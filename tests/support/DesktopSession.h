@@ -1,0 +1,213 @@
+#pragma once
+
+#include "support/TestSupport.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <tuple>
+
+// A desktop on the test's display as users have one: the openbox window manager and, when asked, a tint2
+// panel with a tray, each configured in a private folder and ended with the session. Queries of the window
+// system go through the same command-line tools a user would type.
+class DesktopSession {
+public:
+    DesktopSession() = default;
+    ~DesktopSession() {
+        stopPanel();
+        stop(m_windowManager);
+    }
+    DesktopSession(const DesktopSession &) = delete;
+    DesktopSession &operator=(const DesktopSession &) = delete;
+
+    // The first program the session needs that the machine lacks; empty when all are there.
+    static QString missingProgram() {
+        for (const char *program : {"openbox", "tint2", "wmctrl", "xdotool", "xprop", "xmessage"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+                return QString::fromLatin1(program);
+        }
+        return {};
+    }
+
+    // True once openbox manages the display.
+    bool startWindowManager() {
+        m_windowManager = std::make_unique<QProcess>();
+        m_windowManager->setProcessEnvironment(systemDataEnvironment());
+        m_windowManager->setProcessChannelMode(QProcess::MergedChannels);
+        m_windowManager->setStandardOutputFile(qEnvironmentVariable("HOME") + QStringLiteral("/openbox.log"));
+        m_windowManager->start(QStringLiteral("openbox"), {});
+        return QTest::qWaitFor(
+            [this] {
+                return m_windowManager->state() != QProcess::NotRunning &&
+                       run("wmctrl", {"-m"}).contains("Name: Openbox");
+            },
+            60'000);
+    }
+
+    // A panel filling the `edge` ("top" or "bottom") of the screen in `colour` ("#rrggbb"), holding only a
+    // tray; true once the tray is there for icons to embed in.
+    bool startPanel(const QString &edge, const QString &colour) {
+        stopPanel();
+        const QString config =
+            qEnvironmentVariable("HOME") + QStringLiteral("/tint2/%1-%2.tint2rc").arg(edge, colour.mid(1));
+        const QString text =
+            QStringLiteral("rounded = 0\nborder_width = 0\nbackground_color = %1 100\n"
+                           "border_color = %1 100\n"
+                           "panel_items = S\npanel_position = %2 center horizontal\n"
+                           "panel_size = 100% %3\npanel_margin = 0 0\npanel_padding = 4 0 4\n"
+                           "panel_background_id = 1\npanel_layer = top\n"
+                           "strut_policy = follow_size\nsystray_padding = 0 0 4\n"
+                           "systray_background_id = 1\nsystray_icon_size = %4\n"
+                           "systray_icon_asb = 100 0 0\ndisable_transparency = 1\n")
+                .arg(colour, edge)
+                .arg(panelHeight)
+                .arg(iconSize);
+        if (!TestSupport::writeFile(config, text.toUtf8()))
+            return false;
+        m_panel = std::make_unique<QProcess>();
+        m_panel->setProcessEnvironment(systemDataEnvironment());
+        m_panel->setProcessChannelMode(QProcess::MergedChannels);
+        m_panel->setStandardOutputFile(qEnvironmentVariable("HOME") + QStringLiteral("/tint2.log"),
+                                       QIODevice::Append);
+        m_panel->start(QStringLiteral("tint2"), {QStringLiteral("-c"), config});
+        return QTest::qWaitFor([this] { return m_panel->state() != QProcess::NotRunning && trayOwned(); },
+                               60'000);
+    }
+    void stopPanel() {
+        stop(m_panel);
+        // The next panel takes the tray only once this one has let it go.
+        std::ignore = QTest::qWaitFor([] { return !trayOwned(); }, 15'000);
+    }
+
+    static constexpr int panelHeight = 30;
+    static constexpr int iconSize = 22;
+
+    // What `program` with `arguments` prints, or empty when it fails.
+    static QByteArray run(const char *program, const QStringList &arguments) {
+        QProcess process;
+        process.start(QString::fromLatin1(program), arguments);
+        if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
+            return {};
+        return process.readAllStandardOutput();
+    }
+    // The window on screen whose title is exactly `title`, or 0.
+    static quint32 visibleWindow(const QString &title) {
+        const QByteArray found = run(
+            "xdotool", {"search", "--onlyvisible", "--name", '^' + QRegularExpression::escape(title) + '$'});
+        return found.split('\n').constFirst().trimmed().toUInt();
+    }
+    // Where the window is on the screen, as the X server has it.
+    static QRect geometry(quint32 window) {
+        QRect place;
+        for (const QByteArray &line :
+             run("xdotool", {"getwindowgeometry", "--shell", QString::number(window)}).split('\n')) {
+            const QList<QByteArray> pair = line.split('=');
+            if (pair.size() != 2)
+                continue;
+            const int value = pair.at(1).toInt();
+            if (pair.at(0) == "X")
+                place.moveLeft(value);
+            else if (pair.at(0) == "Y")
+                place.moveTop(value);
+            else if (pair.at(0) == "WIDTH")
+                place.setWidth(value);
+            else if (pair.at(0) == "HEIGHT")
+                place.setHeight(value);
+        }
+        return place;
+    }
+    static quint32 activeWindow() { return run("xdotool", {"getactivewindow"}).trimmed().toUInt(); }
+    // The workspace the window manager shows.
+    static int currentDesktop() {
+        for (const QByteArray &line : run("wmctrl", {"-d"}).split('\n')) {
+            if (line.contains(" * "))
+                return line.split(' ').constFirst().toInt();
+        }
+        return -1;
+    }
+    // The names in the window's _NET_WM_STATE, as the window manager keeps it.
+    static QByteArray windowState(quint32 window) {
+        return run("xprop", {"-id", QString::number(window), "_NET_WM_STATE"});
+    }
+
+    static QSize screenSize() {
+        xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const QSize size(screen->width_in_pixels, screen->height_in_pixels);
+        xcb_disconnect(connection);
+        return size;
+    }
+
+    // The screen's pixels in `area`, read from the X server.
+    static QImage grab(const QRect &area) {
+        xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        xcb_get_image_reply_t *reply =
+            xcb_get_image_reply(connection,
+                                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root,
+                                              std::int16_t(area.x()), std::int16_t(area.y()),
+                                              std::uint16_t(area.width()), std::uint16_t(area.height()), ~0u),
+                                nullptr);
+        QImage image;
+        if (reply && reply->depth == 24 &&
+            xcb_get_image_data_length(reply) >= area.width() * area.height() * 4) {
+            image = QImage(area.size(), QImage::Format_RGB32);
+            for (int y = 0; y < area.height(); ++y)
+                std::memcpy(image.scanLine(y), xcb_get_image_data(reply) + y * area.width() * 4,
+                            std::size_t(area.width()) * 4);
+        }
+        std::free(reply);
+        xcb_disconnect(connection);
+        return image;
+    }
+
+private:
+    // The test's private data folder hides the themes of the system, without which openbox does not start.
+    static QProcessEnvironment systemDataEnvironment() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"),
+                           environment.value(QStringLiteral("XDG_DATA_DIRS")) +
+                               QStringLiteral(":/usr/local/share:/usr/share"));
+        return environment;
+    }
+    static bool trayOwned() {
+        xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+        const char *name = "_NET_SYSTEM_TRAY_S0";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+        xcb_get_selection_owner_reply_t *owner =
+            atom ? xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom),
+                                                 nullptr)
+                 : nullptr;
+        const bool owned = owner && owner->owner != XCB_NONE;
+        std::free(owner);
+        std::free(atom);
+        xcb_disconnect(connection);
+        return owned;
+    }
+    static void stop(std::unique_ptr<QProcess> &process) {
+        if (!process || process->state() == QProcess::NotRunning)
+            return;
+        process->terminate();
+        if (!process->waitForFinished(5000))
+            process->kill();
+        process->waitForFinished();
+        process.reset();
+    }
+
+    std::unique_ptr<QProcess> m_windowManager;
+    std::unique_ptr<QProcess> m_panel;
+};
