@@ -49,6 +49,11 @@ std::expected<BranchWork, TerminalRunFailure> prepareRun(const TerminalRunner::S
     if (shellCommand.isEmpty()) {
         return std::unexpected(TerminalRunnerError::emptyCommand());
     }
+    // A shell takes its line as a C string: everything after a NUL would be lost, and the part before it
+    // run alone.
+    if (shellCommand.contains(QChar::Null)) {
+        return std::unexpected(TerminalRunnerError::nulCharacter());
+    }
     if (!isInstalled(terminal, *services.workspace)) {
         return std::unexpected(TerminalRunnerError::terminalNotInstalled(terminal));
     }

@@ -50,6 +50,10 @@ TerminalRunnerError TerminalRunnerError::backgroundCancelled() {
     return {BackgroundCancelled{}};
 }
 
+TerminalRunnerError TerminalRunnerError::nulCharacter() {
+    return {NulCharacter{}};
+}
+
 // Every argument goes in as text: numbers in decimal, terminals by their display name.
 QString TerminalRunnerError::errorDescription() const {
     return std::visit(
@@ -83,6 +87,7 @@ QString TerminalRunnerError::errorDescription() const {
                 return L10n::string("error.applescript_compile.desc");
             },
             [](const BackgroundCancelled &) { return L10n::string("background.stopped"); },
+            [](const NulCharacter &) { return L10n::string("error.nul_character.desc"); },
         },
         m_payload);
 }
@@ -115,13 +120,16 @@ std::optional<QString> TerminalRunnerError::recoverySuggestion() const {
                 return L10n::string("error.applescript_generic.recovery");
             },
             [](const BackgroundCancelled &) -> std::optional<QString> { return std::nullopt; },
+            [](const NulCharacter &) -> std::optional<QString> {
+                return L10n::string("error.nul_character.recovery");
+            },
         },
         m_payload);
 }
 
 QString rawValue(TerminalRunnerError::Kind kind) {
     using Kind = TerminalRunnerError::Kind;
-    static constexpr RawValues::Table<Kind, 9> kindTable{{
+    static constexpr RawValues::Table<Kind, 10> kindTable{{
         {Kind::terminalNotInstalled, "terminalNotInstalled"},
         {Kind::automationPermissionDenied, "automationPermissionDenied"},
         {Kind::automationConsentRequired, "automationConsentRequired"},
@@ -131,6 +139,7 @@ QString rawValue(TerminalRunnerError::Kind kind) {
         {Kind::emptyCommand, "emptyCommand"},
         {Kind::appleScriptCompilationFailed, "appleScriptCompilationFailed"},
         {Kind::backgroundCancelled, "backgroundCancelled"},
+        {Kind::nulCharacter, "nulCharacter"},
     }};
     return RawValues::raw(kindTable, kind);
 }

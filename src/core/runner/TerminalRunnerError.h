@@ -21,6 +21,7 @@ public:
         emptyCommand,
         appleScriptCompilationFailed,
         backgroundCancelled,
+        nulCharacter,
     };
 
     struct TerminalNotInstalled {
@@ -59,11 +60,15 @@ public:
     struct BackgroundCancelled {
         bool operator==(const BackgroundCancelled &) const = default;
     };
+    // The line holds a NUL character, which no shell takes: it would run only up to it.
+    struct NulCharacter {
+        bool operator==(const NulCharacter &) const = default;
+    };
 
     // Alternatives in the order of Kind, so index() is the kind.
     using Payload = std::variant<TerminalNotInstalled, AutomationPermissionDenied, AutomationConsentRequired,
                                  AppleScriptExecutionFailed, BackgroundCommandFailed, LaunchFailed,
-                                 EmptyCommand, AppleScriptCompilationFailed, BackgroundCancelled>;
+                                 EmptyCommand, AppleScriptCompilationFailed, BackgroundCancelled, NulCharacter>;
 
     static TerminalRunnerError terminalNotInstalled(TargetTerminal terminal);
     static TerminalRunnerError automationPermissionDenied(TargetTerminal terminal);
@@ -75,6 +80,7 @@ public:
     static TerminalRunnerError emptyCommand();
     static TerminalRunnerError appleScriptCompilationFailed();
     static TerminalRunnerError backgroundCancelled();
+    static TerminalRunnerError nulCharacter();
 
     TerminalRunnerError(Payload payload) : m_payload(std::move(payload)) {}
 
