@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 
 #include "core/model/TerminalCatalogue.h"
+#include "support/AccentedLabels.h"
 #include "support/FocusWalk.h"
 #include "ui/common/AlertAnnouncer.h"
 #include "support/WheelTurn.h"
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void iconAndColourPicks();
     void everyFocusableControlIsNamed();
     void warningsAreAnnouncedToScreenReaders();
+    void labelsKeepTheAccentsOfCapitals();
 
 private:
     template <typename T> T *find(const QString &name) const {
@@ -704,6 +706,16 @@ void TestCommandEditorView::warningsAreAnnouncedToScreenReaders() {
     AlertAnnouncer::setObserver(nullptr);
     // Once for each warning that comes up, not at every redraw, and not for its going away.
     QCOMPARE(alerts, (QStringList{"editor.warningText", "editor.warningText"}));
+}
+
+void TestCommandEditorView::labelsKeepTheAccentsOfCapitals() {
+    // Every label a form can show: a tmux command of a folder, with its warning and sub-commands.
+    m_fixture->missingTerminals = {TargetTerminal::tmux};
+    const CommandItem stored = commandIn("Öffnen", TargetTerminal::tmux, ExecutionMode::newTab, {item("child")});
+    QVERIFY(m_fixture->store().addCommand(stored, {}));
+    show(stored);
+    const QStringList cut = labelsCuttingAccents(m_view.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
 }
 
 QTEST_MAIN(TestCommandEditorView)

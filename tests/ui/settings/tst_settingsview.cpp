@@ -5,6 +5,7 @@
 
 #include "app/WindowRouter.h"
 #include "core/storage/StorageService.h"
+#include "support/AccentedLabels.h"
 #include "support/FocusWalk.h"
 #include "ui/common/AlertAnnouncer.h"
 #include "support/WheelTurn.h"
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void closeKeysCloseTheWindowUnlessAPickerIsOpen();
     void errorsAreAnnouncedToScreenReaders_data();
     void errorsAreAnnouncedToScreenReaders();
+    void labelsKeepTheAccentsOfCapitals();
 };
 
 void TestSettingsView::everyKeyboardControlIsNamed_data() {
@@ -464,6 +466,15 @@ void TestSettingsView::errorsAreAnnouncedToScreenReaders() {
     AlertAnnouncer::setObserver(nullptr);
     QVERIFY(fixture.shown(qPrintable(line)));
     QCOMPARE(alerts, QStringList{line});
+}
+
+void TestSettingsView::labelsKeepTheAccentsOfCapitals() {
+    ViewOnEnvironment fixture;
+    fixture.env.desk.hotKeyTaken = true;
+    QVERIFY(fixture.open());
+    fixture.env.store->setRecentBackgroundRuns({BackgroundRunRecord{}});
+    const QStringList cut = labelsCuttingAccents(fixture.view.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
 }
 
 QTEST_MAIN(TestSettingsView)
