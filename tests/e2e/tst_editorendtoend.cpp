@@ -1,6 +1,7 @@
 // The real zorvane: the popover's add button clicked, a name and a command typed into the editor with real
 // key presses (xdotool, through XTest), saved with Ctrl+Return; the storage file on disk holds the new
 // command and the popover comes back. Escape pressed to close an open drop-down list closes only the list.
+#include "support/PopupWindows.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
@@ -10,32 +11,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
-
-#include <xcb/xcb.h>
-
-namespace {
-
-// How many windows that bypass the window manager (drop-down lists, menus) are on screen.
-int shownPopupWindows() {
-    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    int count = 0;
-    if (auto *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr)) {
-        const xcb_window_t *children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            auto *attributes = xcb_get_window_attributes_reply(
-                connection, xcb_get_window_attributes(connection, children[i]), nullptr);
-            if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-                ++count;
-            std::free(attributes);
-        }
-        std::free(tree);
-    }
-    xcb_disconnect(connection);
-    return count;
-}
-
-} // namespace
 
 class TestEditorEndToEnd : public QObject {
     Q_OBJECT
