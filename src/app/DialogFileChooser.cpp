@@ -22,8 +22,9 @@ std::optional<QString> DialogFileChooser::chooseFileToSave(const QString &folder
                                                            ExistingFile existing) {
     // The two save dialogs differ in what an existing file means: a new place for the storage file takes it
     // as it is, an export writes over it.
-    QFileDialog dialog(nullptr, existing == ExistingFile::use ? L10n::string("settings.storage.dialog.location")
-                                                              : L10n::string("settings.storage.dialog.export"));
+    QFileDialog dialog(nullptr, existing == ExistingFile::use
+                                    ? L10n::string("settings.storage.dialog.location")
+                                    : L10n::string("settings.storage.dialog.export"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     offerJson(dialog, folder);

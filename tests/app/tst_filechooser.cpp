@@ -25,8 +25,12 @@ struct Seen {
 };
 
 Seen look(const QFileDialog &dialog) {
-    return {dialog.acceptMode(), dialog.fileMode(), dialog.directory().absolutePath(),
-            !dialog.testOption(QFileDialog::DontConfirmOverwrite), dialog.nameFilters(), dialog.windowTitle()};
+    return {dialog.acceptMode(),
+            dialog.fileMode(),
+            dialog.directory().absolutePath(),
+            !dialog.testOption(QFileDialog::DontConfirmOverwrite),
+            dialog.nameFilters(),
+            dialog.windowTitle()};
 }
 
 // A desktop chooser that notes its dialog instead of running it, answering as if cancelled.
@@ -98,7 +102,8 @@ void TestFileChooser::eachDialogIsTitledForWhatItDoes_data() {
     QTest::addColumn<AppLanguage>("language");
     QTest::addColumn<int>("dialog");
     QTest::addColumn<QString>("title");
-    QTest::newRow("a new place for the storage file") << AppLanguage::en << 0 << "Choose Where to Store Your Commands";
+    QTest::newRow("a new place for the storage file")
+        << AppLanguage::en << 0 << "Choose Where to Store Your Commands";
     QTest::newRow("export") << AppLanguage::en << 1 << "Export Commands";
     QTest::newRow("import") << AppLanguage::en << 2 << "Import Commands";
     QTest::newRow("project folder") << AppLanguage::en << 3 << "Choose a Project Folder to Import";
@@ -114,7 +119,8 @@ void TestFileChooser::eachDialogIsTitledForWhatItDoes() {
     Looking<DialogFolderChooser> folders;
     Seen seen;
     if (dialog == 0 || dialog == 1) {
-        const auto existing = dialog == 0 ? FileChooser::ExistingFile::use : FileChooser::ExistingFile::replace;
+        const auto existing =
+            dialog == 0 ? FileChooser::ExistingFile::use : FileChooser::ExistingFile::replace;
         files.chooseFileToSave(QDir::homePath(), "commands.json", existing);
         seen = files.seen;
     } else if (dialog == 2) {

@@ -484,7 +484,8 @@ void TestUpdater::failedCheckIsToldInTheUsersLanguage() {
         closedPort = probe.serverPort();
     }
     L10n::BundleBox::activate(AppLanguage::de, L10n::defaultHostRoot(), {});
-    Fixture asked(serverUp ? server.url() : QUrl(QStringLiteral("http://127.0.0.1:%1/feed.json").arg(closedPort)));
+    Fixture asked(serverUp ? server.url()
+                           : QUrl(QStringLiteral("http://127.0.0.1:%1/feed.json").arg(closedPort)));
     QSignalSpy done(asked.controller.get(), &UpdaterController::checkFinished);
     asked.controller->checkForUpdates();
     QTRY_COMPARE(done.count(), 1);

@@ -169,12 +169,13 @@ void TestSettingsEndToEnd::escapeClosesAnOpenPickerBeforeTheWindow() {
     QTRY_VERIFY2_WITH_TIMEOUT(!controlOnScreen("settings.languagePicker").isEmpty(), tail(), 15000);
     // Without a window manager the test hands the window the X input focus itself.
     QProcess focus;
-    focus.start("xdotool", {"search", "--onlyvisible", "--name", '^' + QRegularExpression::escape(title) + '$',
-                            "windowfocus", "--sync"});
+    focus.start("xdotool", {"search", "--onlyvisible", "--name",
+                            '^' + QRegularExpression::escape(title) + '$', "windowfocus", "--sync"});
     QVERIFY(focus.waitForFinished(15000) && focus.exitCode() == 0);
 
     // The list opened with a click and closed with Escape, again and again: the window stays each time.
-    const QByteArray row = ("settings picker settings.languagePicker row " + nativeName(AppLanguage::en)).toUtf8();
+    const QByteArray row =
+        ("settings picker settings.languagePicker row " + nativeName(AppLanguage::en)).toUtf8();
     const int before = shownPopupWindows();
     XTest::Pointer pointer;
     XTest::Keyboard keyboard;
@@ -195,8 +196,8 @@ void TestSettingsEndToEnd::escapeClosesAnOpenPickerBeforeTheWindow() {
     if (QTest::currentTestFailed())
         return;
     QTRY_VERIFY_WITH_TIMEOUT(windowShown(title), 15000);
-    focus.start("xdotool", {"search", "--onlyvisible", "--name", '^' + QRegularExpression::escape(title) + '$',
-                            "windowfocus", "--sync"});
+    focus.start("xdotool", {"search", "--onlyvisible", "--name",
+                            '^' + QRegularExpression::escape(title) + '$', "windowfocus", "--sync"});
     QVERIFY(focus.waitForFinished(15000) && focus.exitCode() == 0);
     keyboard.press({keyControl, keyW});
     QTRY_VERIFY2_WITH_TIMEOUT(!windowShown(title), tail(), 10000);

@@ -33,8 +33,8 @@ inline QStringList labelsCuttingAccents(QWidget *root) {
             lineTop = content.bottom() + 1 - metrics.height();
         const int inkTop = lineTop + metrics.ascent() + metrics.tightBoundingRect(accentedCapitals).top();
         if (inkTop < 0)
-            cut.append(QStringLiteral("%1 by %2 px").arg(label->objectName().isEmpty() ? label->text()
-                                                                                        : label->objectName())
+            cut.append(QStringLiteral("%1 by %2 px")
+                           .arg(label->objectName().isEmpty() ? label->text() : label->objectName())
                            .arg(-inkTop));
     }
     return cut;

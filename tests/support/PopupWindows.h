@@ -15,7 +15,8 @@ inline int shownPopupWindows() {
         for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
             auto *attributes = xcb_get_window_attributes_reply(
                 connection, xcb_get_window_attributes(connection, children[i]), nullptr);
-            if (attributes && attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            if (attributes && attributes->override_redirect &&
+                attributes->map_state == XCB_MAP_STATE_VIEWABLE)
                 ++count;
             std::free(attributes);
         }

@@ -66,9 +66,10 @@ public:
     };
 
     // Alternatives in the order of Kind, so index() is the kind.
-    using Payload = std::variant<TerminalNotInstalled, AutomationPermissionDenied, AutomationConsentRequired,
-                                 AppleScriptExecutionFailed, BackgroundCommandFailed, LaunchFailed,
-                                 EmptyCommand, AppleScriptCompilationFailed, BackgroundCancelled, NulCharacter>;
+    using Payload =
+        std::variant<TerminalNotInstalled, AutomationPermissionDenied, AutomationConsentRequired,
+                     AppleScriptExecutionFailed, BackgroundCommandFailed, LaunchFailed, EmptyCommand,
+                     AppleScriptCompilationFailed, BackgroundCancelled, NulCharacter>;
 
     static TerminalRunnerError terminalNotInstalled(TargetTerminal terminal);
     static TerminalRunnerError automationPermissionDenied(TargetTerminal terminal);

@@ -113,9 +113,12 @@ void TestLocalizationManager::qtTextsFollowTheLanguage_data() {
     QTest::addColumn<QString>("lookIn");
     // The label of Qt's own file dialog, at start and after a switch while running.
     QTest::newRow("German at start") << AppLanguage::de << AppLanguage::de << "Suchen in:";
-    QTest::newRow("Japanese after English") << AppLanguage::en << AppLanguage::ja << QString::fromUtf8("アドレス:");
-    QTest::newRow("Brazilian Portuguese after German") << AppLanguage::de << AppLanguage::ptBR << "Procurar em:";
-    QTest::newRow("Simplified Chinese after Russian") << AppLanguage::ru << AppLanguage::zhHans << QString::fromUtf8("查找范围：");
+    QTest::newRow("Japanese after English")
+        << AppLanguage::en << AppLanguage::ja << QString::fromUtf8("アドレス:");
+    QTest::newRow("Brazilian Portuguese after German")
+        << AppLanguage::de << AppLanguage::ptBR << "Procurar em:";
+    QTest::newRow("Simplified Chinese after Russian")
+        << AppLanguage::ru << AppLanguage::zhHans << QString::fromUtf8("查找范围：");
     QTest::newRow("back to English") << AppLanguage::uk << AppLanguage::en << "Look in:";
 }
 

@@ -215,11 +215,14 @@ void TestCommandEditorInput::folderDialogOpensWhereTheDirectoryIs_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("opensIn");
     // Relative to a private folder of the test ("<tmp>"); the home folder is "~".
-    QTest::newRow("an existing folder") << "<tmp>/there" << "<tmp>/there";
-    QTest::newRow("a folder not made yet: its nearest existing parent")
-        << "<tmp>/there/not/yet" << "<tmp>/there";
-    QTest::newRow("nothing typed: the home folder") << "" << "~";
-    QTest::newRow("a relative path: the home folder") << "not/yet" << "~";
+    QTest::newRow("an existing folder") << "<tmp>/there"
+                                        << "<tmp>/there";
+    QTest::newRow("a folder not made yet: its nearest existing parent") << "<tmp>/there/not/yet"
+                                                                        << "<tmp>/there";
+    QTest::newRow("nothing typed: the home folder") << ""
+                                                    << "~";
+    QTest::newRow("a relative path: the home folder") << "not/yet"
+                                                      << "~";
 }
 
 void TestCommandEditorInput::folderDialogOpensWhereTheDirectoryIs() {
@@ -255,8 +258,8 @@ void TestCommandEditorInput::warningsAreAnnouncedToScreenReaders() {
     show();
     alerts.clear();
     AlertAnnouncer::setObserver(recordAlert);
-    for (TargetTerminal terminal : {TargetTerminal::kitty, TargetTerminal::kitty, TargetTerminal::ghostty,
-                                    TargetTerminal::terminalApp})
+    for (TargetTerminal terminal :
+         {TargetTerminal::kitty, TargetTerminal::kitty, TargetTerminal::ghostty, TargetTerminal::terminalApp})
         m_view->model().terminalDidChange(terminal);
     AlertAnnouncer::setObserver(nullptr);
     // Once for each warning that comes up, not at every redraw, and not for its going away.
@@ -266,7 +269,8 @@ void TestCommandEditorInput::warningsAreAnnouncedToScreenReaders() {
 void TestCommandEditorInput::labelsKeepTheAccentsOfCapitals() {
     // Every label a form can show: a tmux command of a folder, with its warning and sub-commands.
     m_fixture->missingTerminals = {TargetTerminal::tmux};
-    const CommandItem stored = commandIn("Öffnen", TargetTerminal::tmux, ExecutionMode::newTab, {item("child")});
+    const CommandItem stored =
+        commandIn("Öffnen", TargetTerminal::tmux, ExecutionMode::newTab, {item("child")});
     QVERIFY(m_fixture->store().addCommand(stored, {}));
     show(stored);
     const QStringList cut = labelsCuttingAccents(m_view.get());

@@ -7,8 +7,8 @@
 #include "core/storage/StorageService.h"
 #include "support/AccentedLabels.h"
 #include "support/FocusWalk.h"
-#include "ui/common/AlertAnnouncer.h"
 #include "support/WheelTurn.h"
+#include "ui/common/AlertAnnouncer.h"
 #include "ui/common/WrappedText.h"
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/SettingsView.h"
@@ -454,7 +454,8 @@ void TestSettingsView::errorsAreAnnouncedToScreenReaders() {
     AlertAnnouncer::setObserver(recordAlert);
     if (line == "settings.hotKeyUnavailable") {
         fixture.env.desk.hotKeyTaken = true;
-        choose(fixture.find<QComboBox>("settings.hotKeyPicker"), displayName(GlobalHotKeyPreset::optionSpace));
+        choose(fixture.find<QComboBox>("settings.hotKeyPicker"),
+               displayName(GlobalHotKeyPreset::optionSpace));
     } else if (line == "settings.launchAtLoginError") {
         QVERIFY(TestSupport::writeFile(fixture.env.autostartFolder(), "not a folder"));
         toggle(fixture.find<QCheckBox>("settings.launchAtLoginToggle"));
