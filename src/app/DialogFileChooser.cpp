@@ -1,6 +1,7 @@
 #include "app/DialogFileChooser.h"
 
 #include "app/FileDialogRun.h"
+#include "core/l10n/L10n.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -19,7 +20,11 @@ void offerJson(QFileDialog &dialog, const QString &folder) {
 
 std::optional<QString> DialogFileChooser::chooseFileToSave(const QString &folder, const QString &proposedName,
                                                            ExistingFile existing) {
-    QFileDialog dialog;
+    // The two save dialogs differ in what an existing file means: a new place for the storage file takes it
+    // as it is, an export writes over it.
+    QFileDialog dialog(nullptr, existing == ExistingFile::use
+                                    ? L10n::string("settings.storage.dialog.location")
+                                    : L10n::string("settings.storage.dialog.export"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     offerJson(dialog, folder);
@@ -30,7 +35,7 @@ std::optional<QString> DialogFileChooser::chooseFileToSave(const QString &folder
 }
 
 std::optional<QString> DialogFileChooser::chooseFileToOpen(const QString &folder) {
-    QFileDialog dialog;
+    QFileDialog dialog(nullptr, L10n::string("settings.storage.dialog.import"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     offerJson(dialog, folder);

@@ -4,7 +4,8 @@
 
 class QFileDialog;
 
-// The desktop's own file dialogs, run modally, offering JSON files only.
+// The desktop's own file dialogs, run modally, offering JSON files only, each titled for what it does: moving
+// the storage file, exporting, importing.
 class DialogFileChooser : public FileChooser {
 public:
     std::optional<QString> chooseFileToSave(const QString &folder, const QString &proposedName,

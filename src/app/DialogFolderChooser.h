@@ -4,7 +4,8 @@
 
 class QFileDialog;
 
-// The desktop's own folder dialog, run modally, opening in the home folder.
+// The desktop's own folder dialog, run modally, opening in the home folder, titled for the project import it
+// serves.
 class DialogFolderChooser : public FolderChooser {
 public:
     std::optional<QString> chooseFolder() override;

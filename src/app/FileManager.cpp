@@ -6,17 +6,16 @@
 #include <QFileInfo>
 #include <QUrl>
 
-void FileManager::revealFile(const QString &path) {
+bool FileManager::revealFile(const QString &path) {
     // The freedesktop.org file-manager interface is the only portable way to have a file selected.
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        openFolder(QFileInfo(path).absolutePath());
+    return reply.type() == QDBusMessage::ReplyMessage || openFolder(QFileInfo(path).absolutePath());
 }
 
-void FileManager::openFolder(const QString &path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool FileManager::openFolder(const QString &path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -18,14 +18,17 @@ LaunchAtLoginManager::~LaunchAtLoginManager() = default;
 
 void LaunchAtLoginManager::setEnabled(bool enabled) {
     const auto result = enabled ? m_service->registerItem() : m_service->unregisterItem();
-    std::optional<QString> message;
-    if (!result) {
-        const LoginItemService::Failure &failure = result.error();
-        message = enabled ? L10n::format("login_item.error.register", failure.path, failure.reason)
-                          : L10n::format("login_item.error.unregister", failure.path, failure.reason);
-    }
-    setErrorMessage(message);
+    setLastFailure(result ? std::nullopt : std::optional<LastFailure>(LastFailure{enabled, result.error()}));
     readStatus();
+}
+
+std::optional<QString> LaunchAtLoginManager::errorMessage() const {
+    if (!m_lastFailure)
+        return std::nullopt;
+    const LoginItemService::Failure &failure = m_lastFailure->failure;
+    if (m_lastFailure->enabling)
+        return L10n::format("login_item.error.register", failure.path, failure.reason);
+    return L10n::format("login_item.error.unregister", failure.path, failure.reason);
 }
 
 void LaunchAtLoginManager::readStatus() {
@@ -33,6 +36,13 @@ void LaunchAtLoginManager::readStatus() {
                     &LaunchAtLoginManager::isEnabledChanged);
 }
 
-void LaunchAtLoginManager::setErrorMessage(const std::optional<QString> &message) {
-    assignAndNotify(this, m_errorMessage, message, &LaunchAtLoginManager::errorMessageChanged);
+void LaunchAtLoginManager::setLastFailure(const std::optional<LastFailure> &failure) {
+    const auto same = [](const LastFailure &a, const LastFailure &b) {
+        return a.enabling == b.enabling && a.failure.path == b.failure.path &&
+               a.failure.reason == b.failure.reason;
+    };
+    if (failure.has_value() == m_lastFailure.has_value() && (!failure || same(*failure, *m_lastFailure)))
+        return;
+    m_lastFailure = failure;
+    Q_EMIT errorMessageChanged();
 }

@@ -23,8 +23,9 @@ public:
     ~LaunchAtLoginManager() override;
 
     bool isEnabled() const { return m_isEnabled; }
-    // The localised description of the last failed change; absent after a change that succeeded.
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    // The description of the last failed change in the language active now (it follows a switch);
+    // absent after a change that succeeded.
+    std::optional<QString> errorMessage() const;
 
     // Registers or unregisters the login item, then reads the state back, so that `isEnabled` shows what
     // the system reports rather than what was asked for.
@@ -36,9 +37,14 @@ Q_SIGNALS:
 
 private:
     void readStatus();
-    void setErrorMessage(const std::optional<QString> &message);
+    // The failure of the last change, kept rather than its text, so that the text is worded anew.
+    struct LastFailure {
+        bool enabling = false;
+        LoginItemService::Failure failure;
+    };
+    void setLastFailure(const std::optional<LastFailure> &failure);
 
     std::unique_ptr<LoginItemService> m_service;
     bool m_isEnabled = false;
-    std::optional<QString> m_errorMessage;
+    std::optional<LastFailure> m_lastFailure;
 };

@@ -97,7 +97,12 @@ void UpdaterController::finishCheck(QNetworkReply *reply, bool userInitiated) {
     std::optional<ReleaseInfo> release;
     QString failure;
     if (reply->error() != QNetworkReply::NoError) {
-        failure = reply->errorString();
+        // Said in the user's words; the network's own description, in whatever language it comes, follows.
+        const QString detail = L10n::excerpt(reply->errorString());
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+            failure = L10n::format("updates.error.server", detail);
+        else
+            failure = L10n::format("updates.error.unreachable", detail);
     } else {
         release = ReleaseFeed::parse(reply->read(ReleaseFeed::maximumSize + 1));
         if (!release)

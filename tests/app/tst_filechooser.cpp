@@ -3,6 +3,7 @@
 // run.
 #include "app/DialogFileChooser.h"
 #include "app/DialogFolderChooser.h"
+#include "core/l10n/L10n.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -20,11 +21,16 @@ struct Seen {
     QString folder;
     bool asksBeforeReplacing = true;
     QStringList nameFilters;
+    QString title;
 };
 
 Seen look(const QFileDialog &dialog) {
-    return {dialog.acceptMode(), dialog.fileMode(), dialog.directory().absolutePath(),
-            !dialog.testOption(QFileDialog::DontConfirmOverwrite), dialog.nameFilters()};
+    return {dialog.acceptMode(),
+            dialog.fileMode(),
+            dialog.directory().absolutePath(),
+            !dialog.testOption(QFileDialog::DontConfirmOverwrite),
+            dialog.nameFilters(),
+            dialog.windowTitle()};
 }
 
 // A desktop chooser that notes its dialog instead of running it, answering as if cancelled.
@@ -48,6 +54,8 @@ private Q_SLOTS:
     void saveDialogs_data();
     void saveDialogs();
     void openDialogsStartAtHome();
+    void eachDialogIsTitledForWhatItDoes_data();
+    void eachDialogIsTitledForWhatItDoes();
 };
 
 void TestFileChooser::saveDialogs_data() {
@@ -88,6 +96,42 @@ void TestFileChooser::openDialogsStartAtHome() {
     QCOMPARE(folders.chooseFolder(), std::nullopt);
     QCOMPARE(folders.seen.fileMode, QFileDialog::Directory);
     QCOMPARE(folders.seen.folder, QDir::homePath());
+}
+
+void TestFileChooser::eachDialogIsTitledForWhatItDoes_data() {
+    QTest::addColumn<AppLanguage>("language");
+    QTest::addColumn<int>("dialog");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("a new place for the storage file")
+        << AppLanguage::en << 0 << "Choose Where to Store Your Commands";
+    QTest::newRow("export") << AppLanguage::en << 1 << "Export Commands";
+    QTest::newRow("import") << AppLanguage::en << 2 << "Import Commands";
+    QTest::newRow("project folder") << AppLanguage::en << 3 << "Choose a Project Folder to Import";
+    QTest::newRow("import, in German") << AppLanguage::de << 2 << "Befehle importieren";
+}
+
+void TestFileChooser::eachDialogIsTitledForWhatItDoes() {
+    QFETCH(AppLanguage, language);
+    QFETCH(int, dialog);
+    QFETCH(QString, title);
+    L10n::BundleBox::activate(language, L10n::defaultHostRoot(), {});
+    Looking<DialogFileChooser> files;
+    Looking<DialogFolderChooser> folders;
+    Seen seen;
+    if (dialog == 0 || dialog == 1) {
+        const auto existing =
+            dialog == 0 ? FileChooser::ExistingFile::use : FileChooser::ExistingFile::replace;
+        files.chooseFileToSave(QDir::homePath(), "commands.json", existing);
+        seen = files.seen;
+    } else if (dialog == 2) {
+        files.chooseFileToOpen(QDir::homePath());
+        seen = files.seen;
+    } else {
+        folders.chooseFolder();
+        seen = folders.seen;
+    }
+    L10n::BundleBox::activate(AppLanguage::en, L10n::defaultHostRoot(), {});
+    QCOMPARE(seen.title, title);
 }
 
 QTEST_MAIN(TestFileChooser)

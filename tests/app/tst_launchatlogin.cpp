@@ -1,4 +1,5 @@
 #include "app/LaunchAtLoginManager.h"
+#include "core/l10n/L10n.h"
 #include "platform/DesktopEntry.h"
 #include "platform/linux/XdgAutostartEntry.h"
 #include "support/TestSupport.h"
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void entryTurnedOffOrForeignIsNotEnabled();
     void refusedChangeShowsTheReasonUntilTheNextSuccess();
     void refusedRemovalKeepsTheStateReadAfterwards();
+    void refusalIsWordedInTheLanguageInForce();
     void successWithoutEnabledStatusGivesNoError();
     void standByManagerDoesNotReadTheState();
 
@@ -199,6 +201,22 @@ void TestLaunchAtLogin::refusedChangeShowsTheReasonUntilTheNextSuccess() {
     QVERIFY(manager.isEnabled());
     QCOMPARE(manager.errorMessage(), std::nullopt);
     QCOMPARE(errorChanges.count(), 2);
+}
+
+void TestLaunchAtLogin::refusalIsWordedInTheLanguageInForce() {
+    QVERIFY(TestSupport::writeFile(folder(), "not a folder"));
+    L10n::BundleBox::activate(AppLanguage::en, L10n::defaultHostRoot(), {});
+    LaunchAtLoginManager manager(true, std::make_unique<XdgAutostartEntry>(folder(), "/usr/bin/zorvane"));
+    manager.setEnabled(true);
+    QVERIFY(manager.errorMessage());
+    QVERIFY2(manager.errorMessage()->startsWith("Could not turn on"), qPrintable(*manager.errorMessage()));
+    // A switch of the language after the refusal: the line shown from now on is German.
+    L10n::BundleBox::activate(AppLanguage::de, L10n::defaultHostRoot(), {});
+    const std::optional<QString> german = manager.errorMessage();
+    L10n::BundleBox::activate(AppLanguage::en, L10n::defaultHostRoot(), {});
+    QVERIFY(german);
+    QVERIFY2(german->contains("konnte nicht eingeschaltet werden"), qPrintable(*german));
+    QVERIFY(german->contains(folder()));
 }
 
 void TestLaunchAtLogin::refusedRemovalKeepsTheStateReadAfterwards() {

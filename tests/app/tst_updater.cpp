@@ -4,6 +4,7 @@
 #include "app/UpdateNotifier.h"
 #include "app/UpdaterController.h"
 #include "app/UpdaterUserDriverDelegate.h"
+#include "core/l10n/L10n.h"
 #include "platform/InMemoryUserDefaults.h"
 
 #include <QApplication>
@@ -72,6 +73,8 @@ private:
 
 struct NotifierLog {
     QStringList events;
+    // What the last failed check told the user.
+    QString failure;
 };
 
 class RecordingNotifier final : public UpdateNotifier {
@@ -87,6 +90,7 @@ public:
     void showCheckFailed(const QString &description) override {
         QVERIFY(!description.isEmpty());
         m_log.events.append("failed");
+        m_log.failure = description;
     }
 
 private:
@@ -161,6 +165,8 @@ private Q_SLOTS:
     void userCheckMovesTheScheduledDay();
     void clockSetBackChecksAtOnce();
     void dialogsNeverBlockAndReplaceEachOther();
+    void failedCheckIsToldInTheUsersLanguage_data();
+    void failedCheckIsToldInTheUsersLanguage();
 };
 
 void TestUpdater::initTestCase() {
@@ -456,6 +462,35 @@ void TestUpdater::dialogsNeverBlockAndReplaceEachOther() {
     QCOMPARE(visibleBoxes().size(), 1);
     QVERIFY(!visibleBoxes().first()->testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(visibleBoxes().first()->text().contains("offline"));
+}
+
+void TestUpdater::failedCheckIsToldInTheUsersLanguage_data() {
+    QTest::addColumn<bool>("serverUp");
+    QTest::addColumn<QString>("begins");
+    QTest::newRow("no server") << false << "Der Update-Server war nicht erreichbar (";
+    QTest::newRow("the server answers 404") << true << "Der Update-Server hat mit einem Fehler geantwortet (";
+}
+
+void TestUpdater::failedCheckIsToldInTheUsersLanguage() {
+    QFETCH(bool, serverUp);
+    QFETCH(QString, begins);
+    FeedServer server;
+    QVERIFY(server.isListening());
+    server.answer(404, "gone");
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        closedPort = probe.serverPort();
+    }
+    L10n::BundleBox::activate(AppLanguage::de, L10n::defaultHostRoot(), {});
+    Fixture asked(serverUp ? server.url()
+                           : QUrl(QStringLiteral("http://127.0.0.1:%1/feed.json").arg(closedPort)));
+    QSignalSpy done(asked.controller.get(), &UpdaterController::checkFinished);
+    asked.controller->checkForUpdates();
+    QTRY_COMPARE(done.count(), 1);
+    L10n::BundleBox::activate(AppLanguage::en, L10n::defaultHostRoot(), {});
+    QVERIFY2(asked.log.failure.startsWith(begins), qPrintable(asked.log.failure));
 }
 
 QTEST_MAIN(TestUpdater)

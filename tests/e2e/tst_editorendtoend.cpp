@@ -1,6 +1,7 @@
 // The real zorvane: the popover's add button clicked, a name and a command typed into the editor with real
 // key presses (xdotool, through XTest), saved with Ctrl+Return; the storage file on disk holds the new
-// command and the popover comes back.
+// command and the popover comes back. Escape pressed to close an open drop-down list closes only the list.
+#include "support/PopupWindows.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
@@ -18,6 +19,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void typedCommandIsSavedToTheStorageFile();
+    void escapeClosesAnOpenListAndKeepsTheForm();
 
 private:
     // Runs xdotool to its end; absent when it failed, else what it printed.
@@ -25,6 +27,8 @@ private:
     // The visible top-level window of that exact title, or 0.
     QByteArray windowNamed(const QString &title);
     QJsonArray storedCommands() const;
+    // Clicks the popover's add button and waits for the editor to have the keyboard.
+    void openTheEditorFromThePopover();
 
     QString m_storage;
     QProcess m_app;
@@ -87,7 +91,7 @@ QJsonArray TestEditorEndToEnd::storedCommands() const {
     return QJsonDocument::fromJson(TestSupport::readFile(m_storage)).array();
 }
 
-void TestEditorEndToEnd::typedCommandIsSavedToTheStorageFile() {
+void TestEditorEndToEnd::openTheEditorFromThePopover() {
     QTRY_VERIFY_WITH_TIMEOUT(m_appLog.contains("popover shown"), 15000);
     QByteArray popover;
     QTRY_VERIFY_WITH_TIMEOUT(!(popover = windowNamed("Zorvane")).isEmpty(), 10000);
@@ -108,6 +112,12 @@ void TestEditorEndToEnd::typedCommandIsSavedToTheStorageFile() {
     // window the X input focus itself.
     QVERIFY(
         xdotool({"search", "--sync", "--onlyvisible", "--name", "Command Editor", "windowfocus", "--sync"}));
+}
+
+void TestEditorEndToEnd::typedCommandIsSavedToTheStorageFile() {
+    openTheEditorFromThePopover();
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(xdotool({"type", "--delay", "30", "Deploy site"}));
     QVERIFY(xdotool({"key", "Tab"}));
     QVERIFY(xdotool({"type", "--delay", "30", "make build"}));
@@ -125,6 +135,32 @@ void TestEditorEndToEnd::typedCommandIsSavedToTheStorageFile() {
     QCOMPARE(saved.value("command").toString(), "make build\nmake deploy");
     // Saving closes the editor and shows the popover again.
     QTRY_VERIFY_WITH_TIMEOUT(m_appLog.indexOf("popover shown", logStart) >= 0, 10000);
+}
+
+void TestEditorEndToEnd::escapeClosesAnOpenListAndKeepsTheForm() {
+    // The popover is back after the save of the test before.
+    openTheEditorFromThePopover();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(xdotool({"type", "--delay", "30", "Kept"}));
+    QVERIFY(xdotool({"key", "Tab"}));
+    QVERIFY(xdotool({"type", "--delay", "30", "true"}));
+    // From the command field past the directory and its choose button to the terminal picker.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(xdotool({"key", "Tab"}));
+    const int before = shownPopupWindows();
+    // Opened by Space and closed by Escape, again and again: each Escape closes the list alone.
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(xdotool({"key", "space"}));
+        QTRY_COMPARE_WITH_TIMEOUT(shownPopupWindows(), before + 1, 10000);
+        QVERIFY(xdotool({"key", "Escape"}));
+        QTRY_COMPARE_WITH_TIMEOUT(shownPopupWindows(), before, 10000);
+        QVERIFY2(!windowNamed("Command Editor").isEmpty(), "the editor is still open");
+    }
+    // The form is still there: what was typed before is saved.
+    QVERIFY(xdotool({"key", "ctrl+Return"}));
+    QTRY_COMPARE_WITH_TIMEOUT(storedCommands().size(), 3, 10000);
+    QCOMPARE(storedCommands().at(2).toObject().value("name").toString(), "Kept");
 }
 
 QTEST_GUILESS_MAIN(TestEditorEndToEnd)

@@ -3,6 +3,7 @@
 // writes the autostart entry, and another language picked from the language list re-titles the window and
 // changes the popover's texts.
 #include "core/l10n/L10n.h"
+#include "support/PopupWindows.h"
 #include "support/RunningApp.h"
 #include "support/TestSupport.h"
 #include "support/XTestInput.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr std::uint32_t keyControl = 0xffe3;
 constexpr std::uint32_t keyComma = 0x002c;
+constexpr std::uint32_t keyEscape = 0xff1b;
+constexpr std::uint32_t keyW = 0x0077;
 
 // The text of `key` in the language table of `code` that ships with the application.
 QString tableText(const QString &code, const char *key) {
@@ -42,6 +45,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void launchAtLoginSwitchedOnWithAClick();
     void wheelOverThePickersScrollsThePage();
+    void escapeClosesAnOpenPickerBeforeTheWindow();
     void languagePickedWithThePointerChangesTheTexts();
 
 private:
@@ -153,6 +157,50 @@ void TestSettingsEndToEnd::wheelOverThePickersScrollsThePage() {
     pointer.turnWheel(-20);
     QTRY_VERIFY2_WITH_TIMEOUT(controlOnScreen("settings.languagePicker") == languageBefore, tail(), 15000);
     QCOMPARE(settings(), settingsBefore);
+}
+
+void TestSettingsEndToEnd::escapeClosesAnOpenPickerBeforeTheWindow() {
+    const QString title = tableText("en", "window.settings");
+    if (!windowShown(title))
+        openSettingsFromThePopover();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(windowShown(title), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!controlOnScreen("settings.languagePicker").isEmpty(), tail(), 15000);
+    // Without a window manager the test hands the window the X input focus itself.
+    QProcess focus;
+    focus.start("xdotool", {"search", "--onlyvisible", "--name",
+                            '^' + QRegularExpression::escape(title) + '$', "windowfocus", "--sync"});
+    QVERIFY(focus.waitForFinished(15000) && focus.exitCode() == 0);
+
+    // The list opened with a click and closed with Escape, again and again: the window stays each time.
+    const QByteArray row =
+        ("settings picker settings.languagePicker row " + nativeName(AppLanguage::en)).toUtf8();
+    const int before = shownPopupWindows();
+    XTest::Pointer pointer;
+    XTest::Keyboard keyboard;
+    QVERIFY(keyboard.knows(keyEscape) && keyboard.knows(keyW));
+    for (int round = 0; round < 3; ++round) {
+        const qsizetype listsShown = count(row);
+        pointer.clickAt(controlOnScreen("settings.languagePicker").center());
+        QTRY_VERIFY2_WITH_TIMEOUT(count(row) > listsShown, tail(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownPopupWindows(), before + 1, 10000);
+        keyboard.press({keyEscape});
+        QTRY_COMPARE_WITH_TIMEOUT(shownPopupWindows(), before, 10000);
+        QVERIFY2(windowShown(title), tail());
+    }
+    // With no list open, Escape closes the window; opened again, Ctrl+W does.
+    keyboard.press({keyEscape});
+    QTRY_VERIFY2_WITH_TIMEOUT(!windowShown(title), tail(), 10000);
+    openSettingsFromThePopover();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(windowShown(title), 15000);
+    focus.start("xdotool", {"search", "--onlyvisible", "--name",
+                            '^' + QRegularExpression::escape(title) + '$', "windowfocus", "--sync"});
+    QVERIFY(focus.waitForFinished(15000) && focus.exitCode() == 0);
+    keyboard.press({keyControl, keyW});
+    QTRY_VERIFY2_WITH_TIMEOUT(!windowShown(title), tail(), 10000);
 }
 
 void TestSettingsEndToEnd::languagePickedWithThePointerChangesTheTexts() {

@@ -49,6 +49,11 @@ std::expected<BranchWork, TerminalRunFailure> prepareRun(const TerminalRunner::S
     if (shellCommand.isEmpty()) {
         return std::unexpected(TerminalRunnerError::emptyCommand());
     }
+    // A shell takes its line as a C string: everything after a NUL would be lost, and the part before it
+    // run alone.
+    if (shellCommand.contains(QChar::Null)) {
+        return std::unexpected(TerminalRunnerError::nulCharacter());
+    }
     // Refused before anything starts: the system would refuse the shell itself, and a value filled in
     // from outside (a link) is not bounded otherwise.
     if (const qsizetype length = shellCommand.toUtf8().size(); length > TerminalRunner::longestCommandLine) {

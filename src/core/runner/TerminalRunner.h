@@ -73,10 +73,10 @@ public:
     const Services &services() const { return m_services; }
 
     // Checks and starts the run: the mode is fitted to the terminal, an empty line (not trimmed) fails with
-    // emptyCommand, a terminal that is not installed with terminalNotInstalled. The checks run on the
-    // general background pool, the branch's blocking work on the execution queue, or for a background job
-    // on backgroundJobQueue(). Never touches the main thread; callers continue with .then(context, ...).
-    // Virtual so that the store can be given a stand-in.
+    // emptyCommand, a line holding a NUL character with nulCharacter, a terminal that is not installed with
+    // terminalNotInstalled. The checks run on the general background pool, the branch's blocking work on the
+    // execution queue, or for a background job on backgroundJobQueue(). Never touches the main thread;
+    // callers continue with .then(context, ...). Virtual so that the store can be given a stand-in.
     virtual QFuture<TerminalRunOutcome>
     executePreparedCommand(const QString &shellCommand, TargetTerminal targetTerminal,
                            ExecutionMode executionMode, const std::optional<QString> &tmuxTarget,

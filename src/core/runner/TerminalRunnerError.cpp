@@ -54,6 +54,10 @@ TerminalRunnerError TerminalRunnerError::commandTooLong(qsizetype length, qsizet
     return {CommandTooLong{length, limit}};
 }
 
+TerminalRunnerError TerminalRunnerError::nulCharacter() {
+    return {NulCharacter{}};
+}
+
 // Every argument goes in as text: numbers in decimal, terminals by their display name.
 QString TerminalRunnerError::errorDescription() const {
     return std::visit(
@@ -91,6 +95,7 @@ QString TerminalRunnerError::errorDescription() const {
                 return L10n::format("error.command_too_long.desc", QString::number(e.length),
                                     QString::number(e.limit));
             },
+            [](const NulCharacter &) { return L10n::string("error.nul_character.desc"); },
         },
         m_payload);
 }
@@ -126,13 +131,16 @@ std::optional<QString> TerminalRunnerError::recoverySuggestion() const {
             [](const CommandTooLong &) -> std::optional<QString> {
                 return L10n::string("error.command_too_long.recovery");
             },
+            [](const NulCharacter &) -> std::optional<QString> {
+                return L10n::string("error.nul_character.recovery");
+            },
         },
         m_payload);
 }
 
 QString rawValue(TerminalRunnerError::Kind kind) {
     using Kind = TerminalRunnerError::Kind;
-    static constexpr RawValues::Table<Kind, 10> kindTable{{
+    static constexpr RawValues::Table<Kind, 11> kindTable{{
         {Kind::terminalNotInstalled, "terminalNotInstalled"},
         {Kind::automationPermissionDenied, "automationPermissionDenied"},
         {Kind::automationConsentRequired, "automationConsentRequired"},
@@ -142,6 +150,7 @@ QString rawValue(TerminalRunnerError::Kind kind) {
         {Kind::emptyCommand, "emptyCommand"},
         {Kind::appleScriptCompilationFailed, "appleScriptCompilationFailed"},
         {Kind::backgroundCancelled, "backgroundCancelled"},
+        {Kind::nulCharacter, "nulCharacter"},
         {Kind::commandTooLong, "commandTooLong"},
     }};
     return RawValues::raw(kindTable, kind);

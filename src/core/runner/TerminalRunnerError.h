@@ -21,6 +21,7 @@ public:
         emptyCommand,
         appleScriptCompilationFailed,
         backgroundCancelled,
+        nulCharacter,
         commandTooLong,
     };
 
@@ -60,6 +61,10 @@ public:
     struct BackgroundCancelled {
         bool operator==(const BackgroundCancelled &) const = default;
     };
+    // The line holds a NUL character, which no shell takes: it would run only up to it.
+    struct NulCharacter {
+        bool operator==(const NulCharacter &) const = default;
+    };
     // The line in bytes of UTF-8, and the most that one argument of a new process may hold.
     struct CommandTooLong {
         qsizetype length = 0;
@@ -71,7 +76,8 @@ public:
     using Payload =
         std::variant<TerminalNotInstalled, AutomationPermissionDenied, AutomationConsentRequired,
                      AppleScriptExecutionFailed, BackgroundCommandFailed, LaunchFailed, EmptyCommand,
-                     AppleScriptCompilationFailed, BackgroundCancelled, CommandTooLong>;
+                     AppleScriptCompilationFailed, BackgroundCancelled, NulCharacter,
+                     CommandTooLong>;
 
     static TerminalRunnerError terminalNotInstalled(TargetTerminal terminal);
     static TerminalRunnerError automationPermissionDenied(TargetTerminal terminal);
@@ -83,6 +89,7 @@ public:
     static TerminalRunnerError emptyCommand();
     static TerminalRunnerError appleScriptCompilationFailed();
     static TerminalRunnerError backgroundCancelled();
+    static TerminalRunnerError nulCharacter();
     static TerminalRunnerError commandTooLong(qsizetype length, qsizetype limit);
 
     TerminalRunnerError(Payload payload) : m_payload(std::move(payload)) {}

@@ -72,10 +72,13 @@ template <typename T> void CommandEditorModel::assign(T &field, const T &value) 
 }
 
 void CommandEditorModel::loadState() {
+    m_removedNulCharacters = false;
     if (const std::optional<CommandItem> &editing = m_store.editingCommand()) {
         // As stored: the mode is fitted only when the user picks a terminal or saves.
         m_name = editing->name;
         m_command = editing->command;
+        m_removedNulCharacters = m_command.contains(QChar::Null);
+        m_command.remove(QChar::Null);
         m_workingDirectory = editing->workingDirectory.value_or(QString());
         m_targetTerminal = editing->targetTerminal;
         m_executionMode = editing->executionMode;
@@ -111,7 +114,13 @@ void CommandEditorModel::setName(const QString &value) {
     assign(m_name, value);
 }
 void CommandEditorModel::setCommand(const QString &value) {
-    assign(m_command, value);
+    const bool holdsNul = value.contains(QChar::Null);
+    const bool newNote = holdsNul && !m_removedNulCharacters;
+    m_removedNulCharacters = m_removedNulCharacters || holdsNul;
+    const QString text = holdsNul ? QString(value).remove(QChar::Null) : value;
+    if (text == m_command && newNote)
+        Q_EMIT changed();
+    assign(m_command, text);
 }
 void CommandEditorModel::setWorkingDirectory(const QString &value) {
     assign(m_workingDirectory, value);

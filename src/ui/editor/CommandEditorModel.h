@@ -92,6 +92,9 @@ public:
     bool showsKeepDirectory() const;
     bool showsModePicker() const;
     bool showsClearDirectory() const;
+    // Whether NUL characters were taken out of the command since the form was loaded: a shell cannot take
+    // them, so the form drops them as they arrive, from the keyboard, the clipboard or the stored command.
+    bool removedNulCharacters() const { return m_removedNulCharacters; }
     // The "npm run dev" hint over an empty command.
     bool showsCommandPlaceholder() const;
     QList<ExecutionMode> offeredModes() const;
@@ -149,4 +152,5 @@ private:
     std::optional<QString> m_selectedIconName;
     std::optional<CommandColorTag> m_selectedColorTag;
     QString m_tmuxTarget;
+    bool m_removedNulCharacters = false;
 };

@@ -2,8 +2,11 @@
 
 #include "core/l10n/L10n.h"
 #include "core/l10n/LocalizationManager.h"
+#include "core/store/CommandStore.h"
 #include "ui/common/HoverButton.h"
+#include "ui/common/PathText.h"
 #include "ui/common/WheelGuard.h"
+#include "ui/common/WindowKeys.h"
 #include "ui/common/WrappedText.h"
 #include "ui/editor/EditorAppearanceRow.h"
 #include "ui/editor/EditorButtonBar.h"
@@ -19,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFrame>
@@ -35,11 +37,11 @@ using namespace EditorLook;
 
 namespace {
 
-// The desktop's folder dialog: folders only, one at a time, new folders allowed; without a directory typed
-// it opens in the home folder.
+// The desktop's folder dialog: folders only, one at a time, new folders allowed. It opens in the typed
+// directory or, where that does not exist (yet), in its nearest existing parent; else in the home folder.
 std::optional<QString> chooseFolderWithDialog(QWidget *parent, const QString &startDirectory) {
     QFileDialog dialog(parent, L10n::string(QStringLiteral("editor.open_panel.message")),
-                       startDirectory.isEmpty() ? QDir::homePath() : startDirectory);
+                       nearestExistingFolder(startDirectory));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, L10n::string(QStringLiteral("editor.open_panel.prompt")));
@@ -99,14 +101,19 @@ CommandEditorView::CommandEditorView(CommandStore &store, LocalizationManager *l
     // handled where it arrives unused (keyPressEvent).
     auto *saveShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), this);
     auto *saveOnEnter = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
-    auto *cancelShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(saveShortcut, &QShortcut::activated, &m_model, &CommandEditorModel::save);
     connect(saveOnEnter, &QShortcut::activated, &m_model, &CommandEditorModel::save);
-    connect(cancelShortcut, &QShortcut::activated, &m_model, &CommandEditorModel::cancel);
+    WindowKeys::onCloseKeys(this, false, [this] { m_model.cancel(); });
 
     setTabOrder();
     WheelGuard::protect(this);
     connect(&m_model, &CommandEditorModel::changed, this, &CommandEditorView::refresh);
+    // A new session in the open window (a sub-command added) is a new form: the keyboard starts at its
+    // first field, not wherever the vanished button left it.
+    connect(&store, &CommandStore::editorSessionIDChanged, this, [this] {
+        if (isVisible())
+            m_name->field()->setFocus(Qt::OtherFocusReason);
+    });
     if (localization)
         connect(localization, &LocalizationManager::effectiveLanguageCodeChanged, this,
                 &CommandEditorView::refresh);

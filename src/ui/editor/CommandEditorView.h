@@ -20,7 +20,8 @@ class QCheckBox;
 class QLabel;
 
 // The content of the "editor" window: draws the editor model and forwards what the user does. Return saves
-// from anywhere but the command field, Ctrl+Return from there too, and Escape cancels. The form reloads from
+// from anywhere but the command field, Ctrl+Return from there too, and Escape cancels unless a list, menu or
+// dialog of the application is open (the key is then theirs). The form reloads from
 // the store's editor session each time the window is shown and at every new session.
 class CommandEditorView : public QWidget {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 using namespace EditorLook;
@@ -81,7 +82,7 @@ EditorCommandGroup::EditorCommandGroup(CommandEditorModel &model, QWidget *paren
     : QWidget(parent), m_editor(new CommandTextEdit(this)), m_hint(captionLine(this, Level::secondary)),
       m_detectedRow(new QWidget(this)), m_chipLayout(new FlowLayout(m_detectedRow, 6, 4)),
       m_detected(captionLine(m_detectedRow, Level::secondary)),
-      m_escapeHint(captionLine(this, Level::tertiary)) {
+      m_escapeHint(captionLine(this, Level::tertiary)), m_nulNote(captionLine(this, Level::secondary)) {
     auto *layout = fieldGroupLayout(this);
     m_label = fieldLabel(this, m_editor);
     layout->addWidget(m_label);
@@ -93,6 +94,9 @@ EditorCommandGroup::EditorCommandGroup(CommandEditorModel &model, QWidget *paren
     layout->addWidget(m_detectedRow);
     m_escapeHint->setObjectName(QStringLiteral("editor.variablesEscapeHint"));
     layout->addWidget(m_escapeHint);
+    m_nulNote->setObjectName(QStringLiteral("editor.nulRemovedNote"));
+    m_nulNote->setVisible(false);
+    layout->addWidget(m_nulNote);
     // textChanged also fires for a refresh; the refresh blocks it, so only typing reaches the model.
     connect(m_editor, &QPlainTextEdit::textChanged, &model,
             [this, &model] { model.setCommand(m_editor->toPlainText()); });
@@ -101,10 +105,21 @@ EditorCommandGroup::EditorCommandGroup(CommandEditorModel &model, QWidget *paren
 void EditorCommandGroup::refresh(const CommandEditorModel &model) {
     m_label->setText(L10n::string(QStringLiteral("editor.field.command")));
     m_editor->setAccessibleName(m_label->text());
-    if (m_editor->toPlainText() != model.command()) {
+    if (const QString shown = m_editor->toPlainText(); shown != model.command()) {
+        // Characters the form dropped (NUL) vanish under the cursor; any other new text starts over.
+        const int cursor = m_editor->textCursor().position();
+        const QString before = shown.left(cursor);
+        const bool dropped = QString(shown).remove(QChar::Null) == model.command();
         const QSignalBlocker blocker(m_editor);
         m_editor->setPlainText(model.command());
+        if (dropped) {
+            QTextCursor place = m_editor->textCursor();
+            place.setPosition(cursor - int(before.count(QChar::Null)));
+            m_editor->setTextCursor(place);
+        }
     }
+    m_nulNote->setText(L10n::string(QStringLiteral("editor.field.command.nul_removed")));
+    m_nulNote->setVisible(model.removedNulCharacters());
     m_hint->setText(L10n::string(QStringLiteral("editor.variables.hint.v2")));
     m_detected->setText(L10n::string(QStringLiteral("editor.variables.detected")));
     m_escapeHint->setText(L10n::string(QStringLiteral("editor.variables.escape_hint")));

@@ -28,5 +28,7 @@ private:
     FlowLayout *m_chipLayout;
     QLabel *m_detected;
     QLabel *m_escapeHint;
+    // Says that NUL characters were taken out of the command.
+    QLabel *m_nulNote;
     QStringList m_shownNames;
 };

@@ -13,7 +13,7 @@
 using namespace EditorLook;
 
 EditorDirectoryGroup::EditorDirectoryGroup(CommandEditorModel &model, QWidget *parent)
-    : QWidget(parent), m_field(new QLineEdit(this)),
+    : QWidget(parent), m_field(editorLineEdit(this)),
       m_clear(new HoverButton(HoverIconButtonStyle::standard(22), this)), m_choose(new QPushButton(this)) {
     auto *layout = fieldGroupLayout(this);
     m_label = fieldLabel(this, m_field);

@@ -1,5 +1,7 @@
 #include "ui/editor/EditorLook.h"
 
+#include "ui/common/AccentRoom.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -81,6 +83,7 @@ QLabel *fieldLabel(QWidget *parent, QWidget *buddy) {
     label->setFont(textFont(Text::caption, QFont::Medium));
     setLevel(label, Level::secondary);
     label->setBuddy(buddy);
+    AccentRoom::keep(label);
     return label;
 }
 

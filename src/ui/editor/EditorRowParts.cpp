@@ -1,5 +1,6 @@
 #include "ui/editor/EditorRowParts.h"
 
+#include "ui/common/AccentRoom.h"
 #include "ui/common/Symbols.h"
 
 #include <QLabel>
@@ -13,6 +14,7 @@ SymbolView *captionSymbol(const char *name, QWidget *parent) {
 QLabel *plainLabel(QWidget *parent) {
     auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    AccentRoom::keep(label);
     return label;
 }
 

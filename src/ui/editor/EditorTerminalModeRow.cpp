@@ -26,22 +26,30 @@ class ModeSegment : public QRadioButton {
 public:
     using QRadioButton::QRadioButton;
 
-    QSize sizeHint() const override {
-        QStyleOptionButton option = buttonOption();
-        const QSize content = fontMetrics().size(Qt::TextShowMnemonic, text());
-        return style()->sizeFromContents(QStyle::CT_PushButton, &option, content, this);
+    QSize sizeHint() const override { return sizeFor(text()); }
+    // Where the row is narrower than the three labels (Japanese beside the form's scroll bar), a segment
+    // gives up width and cuts its label with an ellipsis rather than push the form past the window's edge.
+    QSize minimumSizeHint() const override {
+        return sizeFor(text().left(2) + QStringLiteral("\u2026")).boundedTo(sizeHint());
     }
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *) override {
         QStylePainter painter(this);
-        painter.drawControl(QStyle::CE_PushButton, buttonOption());
+        QStyleOptionButton option = buttonOption();
+        const int padding = sizeHint().width() - fontMetrics().size(Qt::TextShowMnemonic, text()).width();
+        option.text = fontMetrics().elidedText(text(), Qt::ElideRight, width() - padding);
+        painter.drawControl(QStyle::CE_PushButton, option);
     }
     // The whole segment takes the click, not only a radio button's mark and text.
     bool hitButton(const QPoint &position) const override { return rect().contains(position); }
 
 private:
+    QSize sizeFor(const QString &label) const {
+        QStyleOptionButton option = buttonOption();
+        const QSize content = fontMetrics().size(Qt::TextShowMnemonic, label);
+        return style()->sizeFromContents(QStyle::CT_PushButton, &option, content, this);
+    }
     QStyleOptionButton buttonOption() const {
         QStyleOptionButton option;
         option.initFrom(this);
@@ -125,6 +133,8 @@ void EditorTerminalModeRow::rebuildModes(const CommandEditorModel &model) {
         }
         for (ExecutionMode mode : offered) {
             auto *button = new ModeSegment(m_segments);
+            // A radio button does not shrink below its text; a segment does.
+            button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             button->setObjectName(QStringLiteral("editor.mode.") + rawValue(mode));
             button->setFont(textFont(Text::caption));
             m_segmentLayout->addWidget(button);

@@ -10,7 +10,7 @@
 using namespace EditorLook;
 
 EditorTextFieldGroup::EditorTextFieldGroup(CommandEditorModel &model, Spec spec, QWidget *parent)
-    : QWidget(parent), m_spec(std::move(spec)), m_field(new QLineEdit(this)) {
+    : QWidget(parent), m_spec(std::move(spec)), m_field(editorLineEdit(this)) {
     auto *layout = fieldGroupLayout(this);
     m_label = fieldLabel(this, m_field);
     m_field->setObjectName(QString::fromLatin1(m_spec.objectName));

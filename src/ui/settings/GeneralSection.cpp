@@ -1,5 +1,6 @@
 #include "ui/settings/GeneralSection.h"
 
+#include "ui/common/AlertAnnouncer.h"
 #include "ui/settings/SettingsController.h"
 
 #include <QCheckBox>
@@ -50,6 +51,9 @@ void GeneralSection::refresh() {
     const std::optional<QString> error = controller().launchAtLoginError();
     m_launchAtLoginError->setText(error.value_or(QString()));
     setRowShown(m_launchAtLoginError, error.has_value());
+    AlertAnnouncer::follow(m_launchAtLoginError, error.value_or(QString()));
     selectValue(m_hotKey, static_cast<int>(controller().hotKeyPreset()));
-    setRowShown(m_hotKeyUnavailable, controller().hotKeyUnavailable());
+    const bool unavailable = controller().hotKeyUnavailable();
+    setRowShown(m_hotKeyUnavailable, unavailable);
+    AlertAnnouncer::follow(m_hotKeyUnavailable, unavailable ? m_hotKeyUnavailable->text() : QString());
 }

@@ -45,8 +45,9 @@ public:
         const WorkspaceLookup *workspace = nullptr;
         std::unique_ptr<FileChooser> fileChooser;
         std::unique_ptr<FolderChooser> folderChooser;
-        std::function<void(const QString &path)> revealFile;
-        std::function<void(const QString &path)> openFolder;
+        // Each false when no file manager could be opened.
+        std::function<bool(const QString &path)> revealFile;
+        std::function<bool(const QString &path)> openFolder;
         std::function<void()> openAutomationSettings;
         std::function<void()> openAccessibilitySettings;
     };
@@ -115,7 +116,8 @@ public:
     void exportCommands();
     void importCommands();
     void importProject();
-    // At most one of the two is present: the outcome of the last storage action but the reveal.
+    // At most one of the two is present: the outcome of the last storage action; the reveal only reports
+    // that no file manager could be opened.
     const std::optional<QString> &transferStatusMessage() const { return m_transferStatusMessage; }
     const std::optional<QString> &transferErrorMessage() const { return m_transferErrorMessage; }
 

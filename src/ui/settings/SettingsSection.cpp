@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsSection.h"
 
+#include "ui/common/AccentRoom.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/WrappedText.h"
 #include "ui/settings/SettingsController.h"
@@ -108,6 +109,7 @@ QLabel *SettingsSection::makeRowLabel(const QString &objectName) {
     auto *label = new QLabel(this);
     label->setObjectName(objectName);
     label->setTextFormat(Qt::PlainText);
+    AccentRoom::keep(label);
     return label;
 }
 

@@ -63,10 +63,12 @@ bool SettingsController::checkSaved() {
 
 void SettingsController::revealStorageFile() {
     const QString path = storageFilePath();
-    if (QFileInfo::exists(path))
-        m_services.revealFile(path);
-    else
-        m_services.openFolder(QFileInfo(path).absolutePath());
+    const bool shown = QFileInfo::exists(path) ? m_services.revealFile(path)
+                                               : m_services.openFolder(QFileInfo(path).absolutePath());
+    if (!shown) {
+        beginTransfer();
+        reportError(L10n::string("settings.storage.reveal_failed"));
+    }
 }
 
 void SettingsController::changeStorageLocation() {
@@ -78,7 +80,8 @@ void SettingsController::changeStorageLocation() {
     if (!chosen)
         return;
     if (const auto moved = m_services.store->setCustomStorageLocation(*chosen); !moved)
-        reportError(moved.error().description);
+        reportError(L10n::format("settings.storage.location_failed", fileName(*chosen),
+                                 L10n::excerpt(moved.error().description)));
     else
         reportSuccess(L10n::format("settings.storage.location_updated", fileName(*chosen)));
     // The reset button follows the setting, which may change while the path stays the same.
@@ -88,7 +91,8 @@ void SettingsController::changeStorageLocation() {
 void SettingsController::resetStorageLocation() {
     beginTransfer();
     if (const auto moved = m_services.store->resetStorageLocation(); !moved)
-        reportError(moved.error().description);
+        reportError(L10n::format("settings.storage.location_failed", fileName(storageFilePath()),
+                                 L10n::excerpt(moved.error().description)));
     else
         reportSuccess(L10n::format("settings.storage.location_updated", fileName(storageFilePath())));
     Q_EMIT storageChanged();
@@ -107,7 +111,8 @@ void SettingsController::exportCommands() {
         if (!checkSaved())
             return;
     } else if (const auto written = StorageService::write(store.commands(), *chosen); !written) {
-        reportError(written.error().description);
+        reportError(L10n::format("settings.storage.export_failed", fileName(*chosen),
+                                 L10n::excerpt(written.error().description)));
         return;
     }
     reportSuccess(L10n::format("settings.storage.export_success", fileName(*chosen)));
@@ -120,7 +125,8 @@ void SettingsController::importCommands() {
         return;
     const auto imported = m_services.store->importCommands(*chosen);
     if (!imported) {
-        reportError(imported.error().description);
+        reportError(L10n::format("settings.storage.import_failed", fileName(*chosen),
+                                 L10n::excerpt(imported.error().description)));
         return;
     }
     if (*imported > 0 && !checkSaved())
@@ -133,9 +139,11 @@ void SettingsController::importProject() {
     const std::optional<QString> chosen = m_services.folderChooser->chooseFolder();
     if (!chosen)
         return;
-    m_services.store->importProject(*chosen).then(this, [this](const CommandStore::ProjectImport &imported) {
+    m_services.store->importProject(*chosen).then(this, [this, folderName = fileName(*chosen)](
+                                                             const CommandStore::ProjectImport &imported) {
         if (!imported) {
-            reportError(imported.error().description);
+            reportError(L10n::format("settings.storage.import_project_failed", folderName,
+                                     L10n::excerpt(imported.error().description)));
             return;
         }
         if (!*imported) {

@@ -3,6 +3,7 @@
 #include "app/UpdateManager.h"
 #include "app/WindowRouter.h"
 #include "ui/common/WheelGuard.h"
+#include "ui/common/WindowKeys.h"
 #include "ui/settings/ExecutionSection.h"
 #include "ui/settings/GeneralSection.h"
 #include "ui/settings/HistorySection.h"
@@ -69,6 +70,8 @@ SettingsView::SettingsView(SettingsController::Services services, QWidget *paren
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
     WheelGuard::protect(this);
+    // Like any preferences window on this desktop; an open picker takes Escape for itself.
+    WindowKeys::onCloseKeys(this, true, [this] { window()->close(); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { keepInView(now); });
     connect(m_controller, &SettingsController::languageChanged, this, &SettingsView::retranslate);
     retranslate();

@@ -11,7 +11,8 @@ class SettingsSection;
 struct WindowEnvironment;
 
 // The content of the settings window: one scrolling page of sections, in a fixed frame. It owns its
-// controller; the window router keeps the view, so the transfer line outlives closing the window.
+// controller; the window router keeps the view, so the transfer line outlives closing the window. Escape and
+// Ctrl+W close the window while no picker, menu or dialog is open.
 class SettingsView : public QWidget {
     Q_OBJECT
 

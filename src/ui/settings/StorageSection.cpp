@@ -1,5 +1,6 @@
 #include "ui/settings/StorageSection.h"
 
+#include "ui/common/AlertAnnouncer.h"
 #include "ui/common/WrappedText.h"
 #include "ui/settings/SettingsController.h"
 
@@ -82,4 +83,5 @@ void StorageSection::refreshTransferLine() {
         m_transferLine->setColor(ThemeColor::named(Theme::NamedColor::orange));
     }
     setRowShown(m_transferLine, status || error);
+    AlertAnnouncer::follow(m_transferLine, status ? QString() : error.value_or(QString()));
 }

@@ -1,10 +1,13 @@
 #include "ui/settings/ToneLabel.h"
 
+#include "ui/common/AccentRoom.h"
+
 #include <QEvent>
 
 ToneLabel::ToneLabel(const ThemeColor &tone, QWidget *parent) : QLabel(parent), m_tone(tone) {
     // User data (paths, output, names) must show as written, never as markup.
     setTextFormat(Qt::PlainText);
+    AccentRoom::keep(this);
     applyTone();
 }
 

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void choosingStoresAndSwitches();
     void lookupOnOtherThreadsFollowsChoice();
     void bundledTablesHaveEveryLanguageFolder();
+    void qtTextsFollowTheLanguage_data();
+    void qtTextsFollowTheLanguage();
 
 private:
     QTemporaryDir m_root;
@@ -103,6 +105,32 @@ void TestLocalizationManager::bundledTablesHaveEveryLanguageFolder() {
         const auto bundle = L10n::bundle(code, L10n::defaultHostRoot());
         QCOMPARE(bundle->path(), L10n::defaultHostRoot() + "/" + code + ".lproj");
     }
+}
+
+void TestLocalizationManager::qtTextsFollowTheLanguage_data() {
+    QTest::addColumn<AppLanguage>("first");
+    QTest::addColumn<AppLanguage>("switchedTo");
+    QTest::addColumn<QString>("lookIn");
+    // The label of Qt's own file dialog, at start and after a switch while running.
+    QTest::newRow("German at start") << AppLanguage::de << AppLanguage::de << "Suchen in:";
+    QTest::newRow("Japanese after English")
+        << AppLanguage::en << AppLanguage::ja << QString::fromUtf8("アドレス:");
+    QTest::newRow("Brazilian Portuguese after German")
+        << AppLanguage::de << AppLanguage::ptBR << "Procurar em:";
+    QTest::newRow("Simplified Chinese after Russian")
+        << AppLanguage::ru << AppLanguage::zhHans << QString::fromUtf8("查找范围：");
+    QTest::newRow("back to English") << AppLanguage::uk << AppLanguage::en << "Look in:";
+}
+
+void TestLocalizationManager::qtTextsFollowTheLanguage() {
+    QFETCH(AppLanguage, first);
+    QFETCH(AppLanguage, switchedTo);
+    QFETCH(QString, lookIn);
+    InMemoryUserDefaults defaults;
+    defaults.setValue(LocalizationManager::settingsKey, rawValue(first));
+    LocalizationManager manager(defaults, L10n::defaultHostRoot());
+    manager.setSelectedLanguage(switchedTo);
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn);
 }
 
 QTEST_GUILESS_MAIN(TestLocalizationManager)

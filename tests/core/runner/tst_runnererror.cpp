@@ -26,6 +26,8 @@ static const char *const fixtureTable = R"(
 "error.empty_command.desc" = "desc:empty";
 "error.empty_command.recovery" = "fix:empty";
 "error.applescript_compile.desc" = "desc:compile";
+"error.nul_character.desc" = "desc:nul";
+"error.nul_character.recovery" = "fix:nul";
 "background.stopped" = "Stopped";
 )";
 
@@ -67,6 +69,7 @@ private Q_SLOTS:
             << Error::launchFailed(TargetTerminal::kitty, "exit 3") << "desc:launch[kitty][exit 3]"
             << Texts("fix:launch[kitty]");
         QTest::newRow("empty command") << Error::emptyCommand() << "desc:empty" << Texts("fix:empty");
+        QTest::newRow("NUL character") << Error::nulCharacter() << "desc:nul" << Texts("fix:nul");
         QTest::newRow("compilation shares the generic recovery")
             << Error::appleScriptCompilationFailed() << "desc:compile" << Texts("fix:applescript");
         QTest::newRow("cancelled: stopped text, no recovery")

@@ -80,6 +80,9 @@ private Q_SLOTS:
             << QString() << TargetTerminal::iTerm2 << failure(Error::emptyCommand());
         QTest::newRow("empty line in the background")
             << QString() << TargetTerminal::background << failure(Error::emptyCommand());
+        QTest::newRow("a line holding a NUL is refused, not run up to it")
+            << QStringLiteral("echo before").append(QChar::Null).append(QStringLiteral("; exit 3"))
+            << TargetTerminal::background << failure(Error::nulCharacter());
         QTest::newRow("a line of one space is not empty")
             << QStringLiteral(" ") << TargetTerminal::background << TerminalRunOutcome(TerminalRunResult{});
         QTest::newRow("terminal that is not installed")

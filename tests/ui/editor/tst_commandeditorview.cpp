@@ -336,6 +336,9 @@ void TestCommandEditorView::longTextsStayInsideTheWindow_data() {
     QTest::newRow("long variable name") << AppLanguage::en << "Folder"
                                         << ""
                                         << "echo {{" + QString(120, QLatin1Char('v')) + "}}" << terminalApp;
+    QTest::newRow("Japanese modes beside a scroll bar") << AppLanguage::ja << "Folder"
+                                                        << ""
+                                                        << "make\nmake test\nmake deploy" << terminalApp;
     QTest::newRow("many variables") << AppLanguage::ru << "Folder"
                                     << ""
                                     << "echo " + manyVariables.join(' ') << TargetTerminal::iTerm2;

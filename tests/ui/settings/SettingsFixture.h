@@ -41,6 +41,8 @@ struct Desk {
     int automationPanes = 0;
     int accessibilityPanes = 0;
     bool hotKeyTaken = false;
+    // Whether the desktop has a file manager to show a file or folder.
+    bool fileManager = true;
     bool trusted = true;
 };
 
@@ -165,8 +167,14 @@ struct Environment {
         services.workspace = &workspace;
         services.fileChooser = std::make_unique<FakeFileChooser>(desk);
         services.folderChooser = std::make_unique<FakeFolderChooser>(desk);
-        services.revealFile = [this](const QString &path) { desk.revealed.append(path); };
-        services.openFolder = [this](const QString &path) { desk.openedFolders.append(path); };
+        services.revealFile = [this](const QString &path) {
+            desk.revealed.append(path);
+            return desk.fileManager;
+        };
+        services.openFolder = [this](const QString &path) {
+            desk.openedFolders.append(path);
+            return desk.fileManager;
+        };
         services.openAutomationSettings = [this] { ++desk.automationPanes; };
         services.openAccessibilitySettings = [this] { ++desk.accessibilityPanes; };
         return services;

@@ -34,6 +34,8 @@ private Q_SLOTS:
     void cancelledPanelClearsTheLine_data();
     void cancelledPanelClearsTheLine();
     void revealShowsTheFileOrItsFolder();
+    void revealWithoutAFileManagerSaysSo_data();
+    void revealWithoutAFileManagerSaysSo();
     void dialogsOpenWhereTheUserLooks_data();
     void dialogsOpenWhereTheUserLooks();
 };
@@ -146,6 +148,10 @@ void TestSettingsTransfer::exportIntoAnUnwritableFolderFails() {
     env.controller->exportCommands();
     QVERIFY(!env.controller->transferStatusMessage());
     QVERIFY(env.controller->transferErrorMessage());
+    QVERIFY2(env.controller->transferErrorMessage()->startsWith(
+                 L10n::format("settings.storage.export_failed", QString("zorvane-commands.json"), QString())
+                     .chopped(3)),
+             qPrintable(*env.controller->transferErrorMessage()));
     QCOMPARE(names(readTree(env.storageFile())), QStringList{"Build"});
 }
 
@@ -170,8 +176,10 @@ void TestSettingsTransfer::importResults() {
     env.controller->importCommands();
     if (added < 0) {
         QVERIFY(!env.controller->transferStatusMessage());
+        // Which file and why, in the user's words; the reader's own detail follows.
         QCOMPARE(env.controller->transferErrorMessage(),
-                 std::optional<QString>(StorageFormat::readFile(file).error().description));
+                 std::optional<QString>(L10n::format("settings.storage.import_failed", QString("import.json"),
+                                                     StorageFormat::readFile(file).error().description)));
         QCOMPARE(names(readTree(env.storageFile())), QStringList{"Build"});
         return;
     }
@@ -281,6 +289,26 @@ void TestSettingsTransfer::revealShowsTheFileOrItsFolder() {
     env.controller->revealStorageFile();
     QCOMPARE(env.desk.openedFolders, QStringList{env.dir.filePath("store")});
     QCOMPARE(env.controller->transferStatusMessage(), line);
+    QVERIFY(!env.controller->transferErrorMessage());
+}
+
+void TestSettingsTransfer::revealWithoutAFileManagerSaysSo_data() {
+    QTest::addColumn<bool>("fileExists");
+    QTest::newRow("the file") << true;
+    QTest::newRow("the folder of a missing file") << false;
+}
+
+void TestSettingsTransfer::revealWithoutAFileManagerSaysSo() {
+    QFETCH(bool, fileExists);
+    Environment env;
+    QVERIFY(env.open());
+    env.desk.fileManager = false;
+    if (!fileExists)
+        QVERIFY(QFile::remove(env.storageFile()));
+    env.controller->revealStorageFile();
+    QCOMPARE(env.desk.revealed.size() + env.desk.openedFolders.size(), 1);
+    QCOMPARE(env.controller->transferErrorMessage(), L10n::string("settings.storage.reveal_failed"));
+    QVERIFY(!env.controller->transferStatusMessage());
 }
 
 void TestSettingsTransfer::dialogsOpenWhereTheUserLooks_data() {

@@ -5,13 +5,16 @@
 
 #include "app/WindowRouter.h"
 #include "core/storage/StorageService.h"
+#include "support/AccentedLabels.h"
 #include "support/FocusWalk.h"
 #include "support/WheelTurn.h"
+#include "ui/common/AlertAnnouncer.h"
 #include "ui/common/WrappedText.h"
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/SettingsView.h"
 #include "ui/settings/ToneLabel.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -71,6 +74,12 @@ struct ViewOnEnvironment {
     }
 };
 
+// The widgets screen readers were told to announce as alerts.
+QStringList alerts;
+void recordAlert(QWidget *widget) {
+    alerts.append(widget->objectName());
+}
+
 } // namespace
 
 class TestSettingsView : public QObject {
@@ -91,6 +100,11 @@ private Q_SLOTS:
     void storagePathReadsAsThePath();
     void longTextsStayInsideThePage_data();
     void longTextsStayInsideThePage();
+    void closeKeysCloseTheWindowUnlessAPickerIsOpen_data();
+    void closeKeysCloseTheWindowUnlessAPickerIsOpen();
+    void errorsAreAnnouncedToScreenReaders_data();
+    void errorsAreAnnouncedToScreenReaders();
+    void labelsKeepTheAccentsOfCapitals();
 };
 
 void TestSettingsView::everyKeyboardControlIsNamed_data() {
@@ -389,6 +403,79 @@ void TestSettingsView::longTextsStayInsideThePage() {
                  qPrintable(child->objectName() + " at " + QString::number(place.left()) + ".." +
                             QString::number(place.right())));
     }
+}
+
+void TestSettingsView::closeKeysCloseTheWindowUnlessAPickerIsOpen_data() {
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("openPicker");
+    QTest::newRow("Escape") << QKeyCombination(Qt::Key_Escape) << QString();
+    QTest::newRow("Ctrl+W") << QKeyCombination(Qt::ControlModifier, Qt::Key_W) << QString();
+    QTest::newRow("Escape with the language list open")
+        << QKeyCombination(Qt::Key_Escape) << "settings.languagePicker";
+    QTest::newRow("Escape with the hot key list open")
+        << QKeyCombination(Qt::Key_Escape) << "settings.hotKeyPicker";
+}
+
+void TestSettingsView::closeKeysCloseTheWindowUnlessAPickerIsOpen() {
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, openPicker);
+    ViewOnEnvironment fixture;
+    QVERIFY(fixture.open());
+    fixture.view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fixture.view.get()));
+    QWindow *window = fixture.view->windowHandle();
+    if (!openPicker.isEmpty()) {
+        auto *picker = fixture.view->findChild<QComboBox *>(openPicker);
+        QVERIFY(picker);
+        picker->setFocus();
+        picker->showPopup();
+        QTRY_VERIFY(picker->view()->isVisible());
+        // The key reaches the application as the window system hands it over: the list takes it.
+        QTest::keyClick(window, key.key(), key.keyboardModifiers());
+        QTRY_VERIFY(!picker->view()->isVisible());
+        QVERIFY(fixture.view->isVisible());
+    }
+    QTest::keyClick(window, key.key(), key.keyboardModifiers());
+    QTRY_VERIFY(!fixture.view->isVisible());
+}
+
+void TestSettingsView::errorsAreAnnouncedToScreenReaders_data() {
+    QTest::addColumn<QString>("line");
+    QTest::newRow("hot key not registered") << "settings.hotKeyUnavailable";
+    QTest::newRow("launch at login failed") << "settings.launchAtLoginError";
+    QTest::newRow("transfer failed") << "settings.transferLine";
+}
+
+void TestSettingsView::errorsAreAnnouncedToScreenReaders() {
+    QFETCH(QString, line);
+    ViewOnEnvironment fixture;
+    QVERIFY(fixture.open());
+    alerts.clear();
+    AlertAnnouncer::setObserver(recordAlert);
+    if (line == "settings.hotKeyUnavailable") {
+        fixture.env.desk.hotKeyTaken = true;
+        choose(fixture.find<QComboBox>("settings.hotKeyPicker"),
+               displayName(GlobalHotKeyPreset::optionSpace));
+    } else if (line == "settings.launchAtLoginError") {
+        QVERIFY(TestSupport::writeFile(fixture.env.autostartFolder(), "not a folder"));
+        toggle(fixture.find<QCheckBox>("settings.launchAtLoginToggle"));
+    } else {
+        fixture.env.desk.openAnswers = {fixture.env.dir.filePath("broken.json")};
+        QVERIFY(TestSupport::writeFile(fixture.env.dir.filePath("broken.json"), "[{\"name\": "));
+        fixture.find<QPushButton>("settings.importButton")->click();
+    }
+    AlertAnnouncer::setObserver(nullptr);
+    QVERIFY(fixture.shown(qPrintable(line)));
+    QCOMPARE(alerts, QStringList{line});
+}
+
+void TestSettingsView::labelsKeepTheAccentsOfCapitals() {
+    ViewOnEnvironment fixture;
+    fixture.env.desk.hotKeyTaken = true;
+    QVERIFY(fixture.open());
+    fixture.env.store->setRecentBackgroundRuns({BackgroundRunRecord{}});
+    const QStringList cut = labelsCuttingAccents(fixture.view.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
 }
 
 QTEST_MAIN(TestSettingsView)
