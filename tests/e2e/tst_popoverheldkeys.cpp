@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 #include "support/XTestInput.h"
 
+#include <QCryptographicHash>
 #include <QDBusConnection>
 #include <QDir>
 #include <QJsonArray>
@@ -38,6 +39,8 @@ QByteArray commandsFile() {
         command("7B1D2E3F-4A5B-4C6D-8E7F-000000000002", "Second", QStringLiteral("second.txt")),
         command("7B1D2E3F-4A5B-4C6D-8E7F-000000000003", "Marker", QStringLiteral("marker.txt")),
         command("7B1D2E3F-4A5B-4C6D-8E7F-000000000004", "Confirm me", QStringLiteral("confirm.txt"), true),
+        TestSupport::backgroundCommandJson("7B1D2E3F-4A5B-4C6D-8E7F-000000000005", "Ask",
+                                           QStringLiteral("print {{who}} >> \"$HOME/ask.txt\"")),
     };
     return QJsonDocument(commands).toJson();
 }
@@ -59,7 +62,8 @@ private Q_SLOTS:
 
 private:
     QString home() const { return qEnvironmentVariable("HOME"); }
-    qsizetype runs(const QString &file) const { return TestSupport::readFile(home() + "/" + file).count("ran"); }
+    // Every run writes one line.
+    qsizetype runs(const QString &file) const { return TestSupport::readFile(home() + "/" + file).count('\n'); }
     bool popoverShown() const {
         return m_app.log().count("popover shown") > m_app.log().count("popover closed");
     }
@@ -137,7 +141,7 @@ bool TestPopoverHeldKeys::runsAreOver() const {
 }
 
 bool TestPopoverHeldKeys::select(const QString &name) {
-    static const QStringList rows{"First", "Second", "Marker", "Confirm me"};
+    static const QStringList rows{"First", "Second", "Marker", "Confirm me", "Ask"};
     const QByteArray log = m_app.log();
     const qsizetype at = log.lastIndexOf("selected ");
     const QString current = QString::fromUtf8(log.mid(at + 9, log.indexOf('\n', at) - at - 9)).trimmed();
@@ -163,24 +167,40 @@ void TestPopoverHeldKeys::aHeldKeyActsOnce_data() {
     // The row the keys act on.
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("file");
-    QTest::addColumn<bool>("asksFirst");
+    // The question the row asks before it runs: none, a confirmation, or its values.
+    QTest::addColumn<QString>("question");
 
-    QTest::newRow("Return on the first row") << QList<std::uint32_t>{keyReturn} << "First" << "first.txt" << false;
+    QTest::newRow("Return on the first row") << QList<std::uint32_t>{keyReturn} << "First" << "first.txt" << "";
     QTest::newRow("keypad Enter on the first row")
-        << QList<std::uint32_t>{keyKeypadEnter} << "First" << "first.txt" << false;
-    QTest::newRow("Ctrl+2") << QList<std::uint32_t>{keyControl, '2'} << "First" << "second.txt" << false;
+        << QList<std::uint32_t>{keyKeypadEnter} << "First" << "first.txt" << "";
+    QTest::newRow("Ctrl+2") << QList<std::uint32_t>{keyControl, '2'} << "First" << "second.txt" << "";
     QTest::newRow("Return on a command that asks first")
-        << QList<std::uint32_t>{keyReturn} << "Confirm me" << "confirm.txt" << true;
+        << QList<std::uint32_t>{keyReturn} << "Confirm me" << "confirm.txt" << "confirmation";
+    QTest::newRow("Return in the value prompt") << QList<std::uint32_t>{keyReturn} << "Ask" << "ask.txt" << "values";
 }
 
 void TestPopoverHeldKeys::aHeldKeyActsOnce() {
     QFETCH(QList<std::uint32_t>, keys);
     QFETCH(QString, row);
     QFETCH(QString, file);
-    QFETCH(bool, asksFirst);
+    QFETCH(QString, question);
+    const bool asksFirst = question == "confirmation";
     Keyboard keyboard;
     for (int hold = 1; hold <= holdsPerCase; ++hold) {
         QVERIFY2(select(row), tail());
+        if (question == "values") {
+            // Return opens the prompt and the focus goes into its field; the value typed there is what the
+            // run writes.
+            const qsizetype from = m_app.log().size();
+            keyboard.press({keyReturn});
+            QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(from, "prompt for Ask focus in who"), tail(), 10000);
+            // The prompt keeps the value of the last run: it is replaced.
+            keyboard.press({keyControl, 'a'});
+            keyboard.type(QStringLiteral("ran"));
+            const QByteArray typed = QCryptographicHash::hash("ran", QCryptographicHash::Sha256).toHex();
+            QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(from, "prompt for Ask field who sha256 " + typed), tail(), 10000);
+            QTest::qWait(50);
+        }
         const qsizetype ran = runs(file);
         const qsizetype asked = m_app.log().count("confirmation shown for");
         keyboard.hold(keys);
