@@ -141,8 +141,7 @@ bool AppDelegate::handlePopoverKeyDown(QKeyEvent *event, QWidget *receiver, bool
     if (m_localKeyMonitor->isComposing(receiver) || m_localKeyMonitor->isComposing(m_popover->focusWidget()))
         return false;
 
-    const PopoverKeyMap::Outcome outcome =
-        PopoverKeyMap::map({event->key(), event->modifiers(), isRepeat});
+    const PopoverKeyMap::Outcome outcome = PopoverKeyMap::map({event->key(), event->modifiers(), isRepeat});
     switch (outcome.kind) {
     case PopoverKeyMap::Outcome::Kind::passOn:
         return false;

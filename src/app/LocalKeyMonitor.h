@@ -13,10 +13,10 @@ class QWidget;
 
 // An application-wide event filter that, while installed, offers every key press reaching a widget of the
 // application to a handler, which may consume it. The release of a consumed press is consumed as well: the
-// widget never saw the key go down, and a text field would wake its caret and draw itself again for it. It also follows input-method composition, so that the
-// handler can leave alone the keys an input method is still working on. It follows which keys are held down
-// as well, and tells the handler when a press repeats a held key, whether or not the toolkit marked it so
-// (see HeldKeys). Main thread only.
+// widget never saw the key go down, and a text field would wake its caret and draw itself again for it. It
+// also follows input-method composition, so that the handler can leave alone the keys an input method is
+// still working on. It follows which keys are held down as well, and tells the handler when a press repeats a
+// held key, whether or not the toolkit marked it so (see HeldKeys). Main thread only.
 class LocalKeyMonitor : public QObject {
     Q_OBJECT
 

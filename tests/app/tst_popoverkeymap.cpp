@@ -300,14 +300,14 @@ void TestPopoverKeyMap::aPressOfAHeldKeyIsARepeatWhateverItsMarking_data() {
     QTest::addColumn<int>("pressesInField");
 
     const Qt::KeyboardModifiers ctrl = command;
-    QTest::newRow("Return held, repeats unmarked") << held(Qt::Key_Return, 1000, 12)
-                                                   << QList<Action>{Action::confirm()} << 0;
-    QTest::newRow("keypad Enter held") << held(Qt::Key_Enter, 1000, 5, keypad)
-                                       << QList<Action>{Action::confirm()} << 0;
-    QTest::newRow("Command-2 held")
-        << (QList<KeyStep>{down(Qt::Key_Control, 900)} + held(Qt::Key_2, 1000, 7, ctrl) +
-            QList<KeyStep>{up(Qt::Key_Control, 3100, ctrl)})
-        << QList<Action>{Action::runAtIndex(1)} << 0;
+    QTest::newRow("Return held, repeats unmarked")
+        << held(Qt::Key_Return, 1000, 12) << QList<Action>{Action::confirm()} << 0;
+    QTest::newRow("keypad Enter held")
+        << held(Qt::Key_Enter, 1000, 5, keypad) << QList<Action>{Action::confirm()} << 0;
+    QTest::newRow("Command-2 held") << (QList<KeyStep>{down(Qt::Key_Control, 900)} +
+                                        held(Qt::Key_2, 1000, 7, ctrl) +
+                                        QList<KeyStep>{up(Qt::Key_Control, 3100, ctrl)})
+                                    << QList<Action>{Action::runAtIndex(1)} << 0;
     QTest::newRow("Command-Return held")
         << (QList<KeyStep>{down(Qt::Key_Control, 900)} + held(Qt::Key_Return, 1000, 4, ctrl))
         << QList<Action>{Action::confirmChain()} << 0;
@@ -321,8 +321,8 @@ void TestPopoverKeyMap::aPressOfAHeldKeyIsARepeatWhateverItsMarking_data() {
     QTest::newRow("Return again at once after letting go")
         << QList<KeyStep>{down(Qt::Key_Return, 1000), up(Qt::Key_Return, 1080), down(Qt::Key_Return, 1081)}
         << QList<Action>{Action::confirm(), Action::confirm()} << 0;
-    QTest::newRow("Down held keeps moving") << held(Qt::Key_Down, 1000, 3)
-                                            << QList<Action>(4, Action::moveDown()) << 0;
+    QTest::newRow("Down held keeps moving")
+        << held(Qt::Key_Down, 1000, 3) << QList<Action>(4, Action::moveDown()) << 0;
 }
 
 void TestPopoverKeyMap::aPressOfAHeldKeyIsARepeatWhateverItsMarking() {

@@ -27,8 +27,8 @@ constexpr int holdMilliseconds = 1500;
 constexpr int holdsPerCase = 3;
 
 QJsonObject command(const char *id, const char *name, const QString &file, bool confirm = false) {
-    QJsonObject json = TestSupport::backgroundCommandJson(
-        id, name, QStringLiteral("print ran >> \"$HOME/%1\"").arg(file));
+    QJsonObject json =
+        TestSupport::backgroundCommandJson(id, name, QStringLiteral("print ran >> \"$HOME/%1\"").arg(file));
     json.insert(QStringLiteral("requiresConfirmation"), confirm);
     return json;
 }
@@ -63,11 +63,15 @@ private Q_SLOTS:
 private:
     QString home() const { return qEnvironmentVariable("HOME"); }
     // Every run writes one line.
-    qsizetype runs(const QString &file) const { return TestSupport::readFile(home() + "/" + file).count('\n'); }
+    qsizetype runs(const QString &file) const {
+        return TestSupport::readFile(home() + "/" + file).count('\n');
+    }
     bool popoverShown() const {
         return m_app.log().count("popover shown") > m_app.log().count("popover closed");
     }
-    bool loggedSince(qsizetype from, const QByteArray &text) const { return m_app.log().indexOf(text, from) >= 0; }
+    bool loggedSince(qsizetype from, const QByteArray &text) const {
+        return m_app.log().indexOf(text, from) >= 0;
+    }
     // Whether the application has no process of its own running, every run it started included.
     bool runsAreOver() const;
     // Moves the selection to the row of that name with Up or Down.
@@ -152,7 +156,8 @@ bool TestPopoverHeldKeys::select(const QString &name) {
     const qsizetype from = log.size();
     for (qsizetype i = 0; i < std::abs(steps); ++i)
         keyboard.press({steps > 0 ? keyDown : keyUp});
-    return steps == 0 || QTest::qWaitFor([&] { return loggedSince(from, "selected " + name.toUtf8()); }, 10000);
+    return steps == 0 ||
+           QTest::qWaitFor([&] { return loggedSince(from, "selected " + name.toUtf8()); }, 10000);
 }
 
 bool TestPopoverHeldKeys::settle() {
@@ -170,13 +175,21 @@ void TestPopoverHeldKeys::aHeldKeyActsOnce_data() {
     // The question the row asks before it runs: none, a confirmation, or its values.
     QTest::addColumn<QString>("question");
 
-    QTest::newRow("Return on the first row") << QList<std::uint32_t>{keyReturn} << "First" << "first.txt" << "";
-    QTest::newRow("keypad Enter on the first row")
-        << QList<std::uint32_t>{keyKeypadEnter} << "First" << "first.txt" << "";
-    QTest::newRow("Ctrl+2") << QList<std::uint32_t>{keyControl, '2'} << "First" << "second.txt" << "";
-    QTest::newRow("Return on a command that asks first")
-        << QList<std::uint32_t>{keyReturn} << "Confirm me" << "confirm.txt" << "confirmation";
-    QTest::newRow("Return in the value prompt") << QList<std::uint32_t>{keyReturn} << "Ask" << "ask.txt" << "values";
+    QTest::newRow("Return on the first row") << QList<std::uint32_t>{keyReturn} << "First"
+                                             << "first.txt"
+                                             << "";
+    QTest::newRow("keypad Enter on the first row") << QList<std::uint32_t>{keyKeypadEnter} << "First"
+                                                   << "first.txt"
+                                                   << "";
+    QTest::newRow("Ctrl+2") << QList<std::uint32_t>{keyControl, '2'} << "First"
+                            << "second.txt"
+                            << "";
+    QTest::newRow("Return on a command that asks first") << QList<std::uint32_t>{keyReturn} << "Confirm me"
+                                                         << "confirm.txt"
+                                                         << "confirmation";
+    QTest::newRow("Return in the value prompt") << QList<std::uint32_t>{keyReturn} << "Ask"
+                                                << "ask.txt"
+                                                << "values";
 }
 
 void TestPopoverHeldKeys::aHeldKeyActsOnce() {
@@ -198,7 +211,8 @@ void TestPopoverHeldKeys::aHeldKeyActsOnce() {
             keyboard.press({keyControl, 'a'});
             keyboard.type(QStringLiteral("ran"));
             const QByteArray typed = QCryptographicHash::hash("ran", QCryptographicHash::Sha256).toHex();
-            QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(from, "prompt for Ask field who sha256 " + typed), tail(), 10000);
+            QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(from, "prompt for Ask field who sha256 " + typed), tail(),
+                                      10000);
             QTest::qWait(50);
         }
         const qsizetype ran = runs(file);
@@ -214,11 +228,13 @@ void TestPopoverHeldKeys::aHeldKeyActsOnce() {
         }
         QVERIFY2(settle(), tail());
         const QByteArray what = QTest::currentDataTag() + QByteArray(", hold ") + QByteArray::number(hold);
-        QVERIFY2(runs(file) == ran + 1, qPrintable(what + ": ran " + QByteArray::number(runs(file) - ran) +
-                                                   " times"));
+        QVERIFY2(runs(file) == ran + 1,
+                 qPrintable(what + ": ran " + QByteArray::number(runs(file) - ran) + " times"));
         if (asksFirst)
             QVERIFY2(m_app.log().count("confirmation shown for") == asked + 1,
-                     qPrintable(what + ": asked " + QByteArray::number(m_app.log().count("confirmation shown for") - asked) + " times"));
+                     qPrintable(what + ": asked " +
+                                QByteArray::number(m_app.log().count("confirmation shown for") - asked) +
+                                " times"));
     }
 }
 

@@ -53,9 +53,10 @@ QString line(const QString &text, qsizetype limit, bool *cut) {
     qsizetype counted = 0;
     qsizetype at = 0;
     while (at < readable && counted < limit) {
-        const char32_t c = text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()
-                               ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1))
-                               : char32_t(text.at(at).unicode());
+        const char32_t c =
+            text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()
+                ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1))
+                : char32_t(text.at(at).unicode());
         const qsizetype length = c > 0xFFFF ? 2 : 1;
         if (isLineBreak(c)) {
             shown += lineBreakMark;

@@ -336,7 +336,8 @@ void CommandListView::keepSelectionInView() {
         m_scroll.setEndValue(scrollTarget(row, m_scroll.endValue().toInt()));
         return;
     }
-    if (const int target = scrollTarget(row, verticalScrollBar()->value()); target != verticalScrollBar()->value())
+    if (const int target = scrollTarget(row, verticalScrollBar()->value());
+        target != verticalScrollBar()->value())
         verticalScrollBar()->setValue(target);
 }
 

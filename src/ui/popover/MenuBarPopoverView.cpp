@@ -9,13 +9,13 @@
 #include "ui/popover/NoticeSection.h"
 #include "ui/popover/PopoverBannerViews.h"
 #include "ui/popover/PopoverController.h"
-#include "ui/popover/SearchField.h"
 #include "ui/popover/PopoverListMetrics.h"
+#include "ui/popover/SearchField.h"
 #include "ui/popover/UIScaleMetrics.h"
 
 #include <QAbstractButton>
-#include <QDynamicPropertyChangeEvent>
 #include <QCoreApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -192,7 +192,8 @@ bool MenuBarPopoverView::event(QEvent *event) {
     if (m_listFrame && !m_rebuilding &&
         (event->type() == QEvent::LayoutRequest ||
          (event->type() == QEvent::DynamicPropertyChange &&
-          static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == AvailableHeight::propertyName)))
+          static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() ==
+              AvailableHeight::propertyName)))
         refreshListHeight();
     return handled;
 }

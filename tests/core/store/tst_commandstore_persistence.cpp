@@ -125,8 +125,8 @@ void TestCommandStorePersistence::aRepeatedIDGoesToItsFirstHolderOnly_data() {
     QTest::addColumn<QList<CommandItem>>("tree");
     const QUuid shared = sharedID;
     QTest::newRow("two siblings") << QList<CommandItem>{withID(item("A"), shared), withID(item("B"), shared)};
-    QTest::newRow("three siblings")
-        << QList<CommandItem>{withID(item("A"), shared), withID(item("B"), shared), withID(item("C"), shared)};
+    QTest::newRow("three siblings") << QList<CommandItem>{
+        withID(item("A"), shared), withID(item("B"), shared), withID(item("C"), shared)};
     QTest::newRow("a folder and its own sub-command")
         << QList<CommandItem>{withID(item("A", {}, {withID(item("A1"), shared)}), shared)};
     QTest::newRow("on different levels")

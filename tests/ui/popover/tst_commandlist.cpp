@@ -206,7 +206,8 @@ void TestCommandList::theSelectedRowStaysWhollyInViewAfterARelayout() {
     // Up from the first row wraps to the last and comes back, so the selected row stands first in view.
     state().setSelectedCommandID(m_popover.idOf("Command 1"));
     for (int i = 0; i < 7; ++i)
-        state().setSelectedCommandID(PopoverSelection::movedUp(state().selectedCommandID(), state().visibleItems()));
+        state().setSelectedCommandID(
+            PopoverSelection::movedUp(state().selectedCommandID(), state().visibleItems()));
     QCOMPARE(state().selectedCommandID(), std::optional(m_popover.idOf("Command 7")));
     QTRY_VERIFY(!list->isScrollAnimating());
 
@@ -224,7 +225,11 @@ void TestCommandList::theSelectedRowStaysWhollyInViewAfterARelayout() {
     const int shownTop = list->verticalScrollBar()->value();
     const int shownBottom = shownTop + list->viewport()->height();
     QVERIFY2(top >= shownTop && bottom <= shownBottom,
-             qPrintable(QStringLiteral("row %1 to %2, shown %3 to %4").arg(top).arg(bottom).arg(shownTop).arg(shownBottom)));
+             qPrintable(QStringLiteral("row %1 to %2, shown %3 to %4")
+                            .arg(top)
+                            .arg(bottom)
+                            .arg(shownTop)
+                            .arg(shownBottom)));
 }
 
 void TestCommandList::windowShowsWhatTheRowsDraw_data() {

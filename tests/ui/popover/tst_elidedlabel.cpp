@@ -89,10 +89,11 @@ void TestElidedLabel::showsOneReadableLine_data() {
     const QString zeroWidth(3000, QChar(0x200B));
     QTest::newRow("a line break") << QStringLiteral("First line\nSecond line")
                                   << QStringLiteral("First line\u21B5Second line") << QString();
-    QTest::newRow("CR LF and a paragraph separator") << QStringLiteral("One\r\nTwo\u2029Three")
-                                                     << QStringLiteral("One\u21B5Two\u21B5Three") << QString();
-    QTest::newRow("what differs after 3,000 zero-width spaces")
-        << "a" + zeroWidth + "bcdef" << "a" + zeroWidth + "bcdef" << "a" + zeroWidth + "bcxyz";
+    QTest::newRow("CR LF and a paragraph separator")
+        << QStringLiteral("One\r\nTwo\u2029Three") << QStringLiteral("One\u21B5Two\u21B5Three") << QString();
+    QTest::newRow("what differs after 3,000 zero-width spaces") << "a" + zeroWidth + "bcdef"
+                                                                << "a" + zeroWidth + "bcdef"
+                                                                << "a" + zeroWidth + "bcxyz";
 }
 
 // A name is shown whole on one line as far as the width allows: a line break neither starts a second line

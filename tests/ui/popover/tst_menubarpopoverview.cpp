@@ -250,14 +250,15 @@ void TestMenuBarPopoverView::thePopoverFitsItsScreen_data() {
     QTest::addColumn<QString>("error");
 
     const int comfortable = int(UIScale::comfortable);
-    const QString longError = QStringLiteral("A long message that wraps over more than one line of the popover, "
-                                             "so the banner needs several lines of its own.");
+    const QString longError =
+        QStringLiteral("A long message that wraps over more than one line of the popover, "
+                       "so the banner needs several lines of its own.");
     QTest::newRow("many rows") << 400 << comfortable << QStringList{} << QString();
     QTest::newRow("many rows at the large size") << 400 << int(UIScale::large) << QStringList{} << QString();
-    QTest::newRow("a two-value prompt under a row") << 400 << comfortable << QStringList{"who", "where"}
-                                                    << QString();
-    QTest::newRow("a two-value prompt among a few rows") << 3 << comfortable << QStringList{"who", "where"}
-                                                         << QString();
+    QTest::newRow("a two-value prompt under a row")
+        << 400 << comfortable << QStringList{"who", "where"} << QString();
+    QTest::newRow("a two-value prompt among a few rows")
+        << 3 << comfortable << QStringList{"who", "where"} << QString();
     QTest::newRow("an error banner above") << 400 << comfortable << QStringList{} << longError;
 }
 
@@ -289,7 +290,9 @@ void TestMenuBarPopoverView::thePopoverFitsItsScreen() {
 
     const QRect frame = fixture.window->geometry();
     QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1 px tall at %2 on a screen of %3 px")
-                                                  .arg(frame.height()).arg(frame.top()).arg(area.height())));
+                                                  .arg(frame.height())
+                                                  .arg(frame.top())
+                                                  .arg(area.height())));
     const QWidget *footer = fixture.find(QStringLiteral("popover.footer"));
     QVERIFY(footer && footer->isVisibleTo(fixture.view));
     const QRect footerShown(footer->mapTo(fixture.window.get(), QPoint(0, 0)), footer->size());
@@ -301,7 +304,10 @@ void TestMenuBarPopoverView::thePopoverFitsItsScreen() {
     const int shownTop = list->verticalScrollBar()->value();
     QVERIFY2(top >= shownTop && bottom <= shownTop + list->viewport()->height(),
              qPrintable(QStringLiteral("row %1 to %2, shown from %3 in %4 px")
-                            .arg(top).arg(bottom).arg(shownTop).arg(list->viewport()->height())));
+                            .arg(top)
+                            .arg(bottom)
+                            .arg(shownTop)
+                            .arg(list->viewport()->height())));
 }
 
 QTEST_MAIN(TestMenuBarPopoverView)
