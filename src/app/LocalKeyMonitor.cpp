@@ -58,6 +58,11 @@ bool LocalKeyMonitor::eventFilter(QObject *watched, QEvent *event) {
         }
         return false;
     }
+    // Keys let go while another application has the keyboard are never seen going up.
+    if (event->type() == QEvent::ApplicationDeactivate) {
+        m_heldKeys.clear();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     auto *receiver = qobject_cast<QWidget *>(watched);

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void heldReturnConfirmsOnceAndNeverReachesTheField();
     void aPressOfAHeldKeyIsARepeatWhateverItsMarking_data();
     void aPressOfAHeldKeyIsARepeatWhateverItsMarking();
+    void aKeyLetGoInAnotherApplicationIsNoLongerHeld();
     void unmappedAndUnhandledKeysReachTheField_data();
     void unmappedAndUnhandledKeysReachTheField();
     void escapeClosesWhenTheViewDoesNotUseIt_data();
@@ -337,6 +338,15 @@ void TestPopoverKeyMap::aPressOfAHeldKeyIsARepeatWhateverItsMarking() {
     }
     QCOMPARE(m_actions, actions);
     QCOMPARE(m_recorder->keys.count(Qt::Key_Return), pressesInField);
+}
+
+void TestPopoverKeyMap::aKeyLetGoInAnotherApplicationIsNoLongerHeld() {
+    // Return goes down here, the keyboard goes to another application, Return comes up there.
+    press(Qt::Key_Return);
+    QEvent deactivated(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivated);
+    press(Qt::Key_Return);
+    QCOMPARE(m_actions, (QList<Action>{Action::confirm(), Action::confirm()}));
 }
 
 void TestPopoverKeyMap::unmappedAndUnhandledKeysReachTheField_data() {
