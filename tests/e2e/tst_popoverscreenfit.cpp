@@ -21,7 +21,8 @@ constexpr int scale = 2;
 QByteArray commandsFile() {
     QJsonArray commands;
     for (int i = 1; i <= commandCount; ++i) {
-        const QByteArray id = QStringLiteral("8C1D2E3F-4A5B-4C6D-8E7F-%1").arg(i, 12, 10, QChar('0')).toLatin1();
+        const QByteArray id =
+            QStringLiteral("8C1D2E3F-4A5B-4C6D-8E7F-%1").arg(i, 12, 10, QChar('0')).toLatin1();
         const QByteArray name = QStringLiteral("Command %1").arg(i).toLatin1();
         commands.append(TestSupport::backgroundCommandJson(
             id.constData(), name.constData(), QStringLiteral("print %1 >> \"$HOME/ran.txt\"").arg(i)));
@@ -52,7 +53,9 @@ private Q_SLOTS:
 
 private:
     QString home() const { return qEnvironmentVariable("HOME"); }
-    bool loggedSince(qsizetype from, const QByteArray &text) const { return m_app.log().indexOf(text, from) >= 0; }
+    bool loggedSince(qsizetype from, const QByteArray &text) const {
+        return m_app.log().indexOf(text, from) >= 0;
+    }
     const char *tail() const {
         m_tail = m_app.logTail();
         return m_tail.constData();
@@ -81,10 +84,14 @@ void TestPopoverScreenFit::thePopoverAndTheSelectedRowStayOnScreen() {
     QVERIFY(RunningApp::openLink("zorvane://open"));
     QTRY_VERIFY2_WITH_TIMEOUT(!m_app.lastPlace("list").isEmpty(), tail(), 30000);
     const QRect popover = m_app.lastPlace("popover");
-    QVERIFY2(screen.contains(popover), qPrintable(QStringLiteral("popover at %1 %2 %3 %4 on a screen of %5 x %6")
-                                                      .arg(popover.x()).arg(popover.y()).arg(popover.width())
-                                                      .arg(popover.height()).arg(screen.width())
-                                                      .arg(screen.height())));
+    QVERIFY2(screen.contains(popover),
+             qPrintable(QStringLiteral("popover at %1 %2 %3 %4 on a screen of %5 x %6")
+                            .arg(popover.x())
+                            .arg(popover.y())
+                            .arg(popover.width())
+                            .arg(popover.height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
 
     // Down until the fifth row is selected (the first presses may come before the popover has the focus),
     // then it must stand wholly in the list on screen when Return runs it.
