@@ -1,6 +1,6 @@
-// The real zorvane at twice the size on a small virtual display with 10,000 commands, driven with keys
-// through XTest: the popover stays inside the screen, and the row a key moves to is on screen when Return
-// runs it.
+// The real zorvane at twice the size on a small virtual display with 10,000 commands, driven with keys and
+// the pointer through XTest: the popover stays inside the screen, the row a key moves to is on screen when
+// Return runs it, and the selected row still shows whole after a new language built the popover again.
 #include "support/RunningApp.h"
 #include "support/TestSupport.h"
 #include "support/XTestInput.h"
@@ -15,6 +15,8 @@ namespace {
 
 constexpr std::uint32_t keyReturn = 0xff0d;
 constexpr std::uint32_t keyDown = 0xff54;
+constexpr std::uint32_t keyUp = 0xff52;
+constexpr std::uint32_t keyControl = 0xffe3;
 constexpr int commandCount = 10'000;
 constexpr int scale = 2;
 
@@ -50,9 +52,13 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void thePopoverAndTheSelectedRowStayOnScreen();
+    void theSelectedRowStaysWhollyInViewAfterANewLanguage();
 
 private:
     QString home() const { return qEnvironmentVariable("HOME"); }
+    bool popoverShown() const {
+        return m_app.log().count("popover shown") > m_app.log().count("popover closed");
+    }
     bool loggedSince(qsizetype from, const QByteArray &text) const {
         return m_app.log().indexOf(text, from) >= 0;
     }
@@ -70,7 +76,12 @@ void TestPopoverScreenFit::initTestCase() {
     QVERIFY2(QDBusConnection::sessionBus().isConnected(), "runs under dbus-run-session");
     const QString storage = home() + "/fixture/commands.json";
     QVERIFY(TestSupport::writeFile(storage, commandsFile()));
-    QVERIFY2(m_app.start(storage, "zorvane.shell.debug=true\nzorvane.popover.rows.debug=true",
+    // English to begin with, whatever the machine's language.
+    QVERIFY(TestSupport::writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/zorvane/zorvane.conf",
+                                   "[General]\nzorvane.settings.appLanguage=en\n"));
+    QVERIFY2(m_app.start(storage,
+                         "zorvane.shell.debug=true\nzorvane.popover.rows.debug=true\n"
+                         "zorvane.settings.places.debug=true",
                          {{"QT_SCALE_FACTOR", QString::number(scale)}}),
              tail());
 }
@@ -107,6 +118,60 @@ void TestPopoverScreenFit::thePopoverAndTheSelectedRowStayOnScreen() {
     QTRY_VERIFY2_WITH_TIMEOUT(list.contains(m_app.lastPlace("row Command 5")), tail(), 10000);
     keyboard.press({keyReturn});
     QTRY_COMPARE_WITH_TIMEOUT(TestSupport::readFile(home() + "/ran.txt"), QByteArray("5\n"), 15000);
+}
+
+void TestPopoverScreenFit::theSelectedRowStaysWhollyInViewAfterANewLanguage() {
+    // Down past the bottom of the list's view and back up, so the selected row stands first in view, far
+    // from either end of the list.
+    Keyboard keyboard;
+    qsizetype from = m_app.log().size();
+    for (int i = 0; i < 10; ++i)
+        keyboard.press({keyDown});
+    QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(from, "selected Command 15"), tail(), 10000);
+    for (int i = 0; i < 4; ++i)
+        keyboard.press({keyUp});
+    QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(from, "selected Command 11"), tail(), 10000);
+
+    // Ctrl+, opens the settings, which close the popover; German is picked there with the pointer.
+    for (int attempt = 0; attempt < 10 && popoverShown(); ++attempt) {
+        keyboard.press({keyControl, ','});
+        (void)QTest::qWaitFor([this] { return !popoverShown(); }, 2000);
+    }
+    QVERIFY2(!popoverShown(), tail());
+    const QString picker = QStringLiteral("settings control settings.languagePicker");
+    const QString deutsch = QStringLiteral("settings picker settings.languagePicker row Deutsch");
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_app.lastPlace(picker).isEmpty(), tail(), 15000);
+    XTest::Pointer pointer;
+    const auto german = [] {
+        return TestSupport::readFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/zorvane/zorvane.conf")
+            .contains("appLanguage=de");
+    };
+    for (int attempt = 0; attempt < 5 && !german(); ++attempt) {
+        const qsizetype listed = m_app.log().size();
+        pointer.clickAt(m_app.lastPlace(picker).center() * scale);
+        if (!QTest::qWaitFor([&] { return !m_app.lastPlace(deutsch, listed).isEmpty(); }, 5000))
+            continue;
+        pointer.clickAt(m_app.lastPlace(deutsch, listed).center() * scale);
+        (void)QTest::qWaitFor(german, 5000);
+    }
+    QVERIFY2(german(), tail());
+
+    // Opened again, the popover shows the selected row whole in its list.
+    from = m_app.log().size();
+    QVERIFY(RunningApp::openLink("zorvane://open"));
+    QTRY_VERIFY2_WITH_TIMEOUT(popoverShown() && !m_app.lastPlace("row Command 11", from).isEmpty(), tail(),
+                              15000);
+    const QRect list = m_app.lastPlace("list");
+    const QRect row = m_app.lastPlace("row Command 11");
+    QVERIFY2(list.contains(row), qPrintable(QStringLiteral("row at %1 %2 %3 %4 in a list at %5 %6 %7 %8")
+                                                .arg(row.x())
+                                                .arg(row.y())
+                                                .arg(row.width())
+                                                .arg(row.height())
+                                                .arg(list.x())
+                                                .arg(list.y())
+                                                .arg(list.width())
+                                                .arg(list.height())));
 }
 
 QTEST_GUILESS_MAIN(TestPopoverScreenFit)
