@@ -144,8 +144,9 @@ public:
     bool hasLocalKeyMonitor() const;
     // A press outside the application's windows; without a point, the application lost the focus.
     void closePopoverIfClickedOutside(std::optional<QPoint> screenPoint);
-    // Maps one key press meant for `receiver`; true when it is consumed.
-    bool handlePopoverKeyDown(QKeyEvent *event, QWidget *receiver);
+    // Maps one key press meant for `receiver`; true when it is consumed. `isRepeat`: the key was down
+    // already.
+    bool handlePopoverKeyDown(QKeyEvent *event, QWidget *receiver, bool isRepeat);
 
     // --- External requests, handled by the request handler ---
     void handleExternalRequest(const ExternalRunRequest &request) override;

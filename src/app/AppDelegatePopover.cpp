@@ -55,8 +55,8 @@ void AppDelegate::installEventMonitors() {
         });
     }
     QPointer<AppDelegate> self(this);
-    m_localKeyMonitor->install([self](QKeyEvent *event, QWidget *receiver) {
-        return self && self->handlePopoverKeyDown(event, receiver);
+    m_localKeyMonitor->install([self](QKeyEvent *event, QWidget *receiver, bool isRepeat) {
+        return self && self->handlePopoverKeyDown(event, receiver, isRepeat);
     });
 }
 
@@ -134,15 +134,14 @@ void AppDelegate::closePopoverIfClickedOutside(std::optional<QPoint> screenPoint
         m_popover->performClose();
 }
 
-bool AppDelegate::handlePopoverKeyDown(QKeyEvent *event, QWidget *receiver) {
+bool AppDelegate::handlePopoverKeyDown(QKeyEvent *event, QWidget *receiver, bool isRepeat) {
     // Keys for the editor or settings window, and keys an input method is still composing, are not ours.
     if (!isPopoverShown() || !receiver || receiver->window() != m_popover.get())
         return false;
     if (m_localKeyMonitor->isComposing(receiver) || m_localKeyMonitor->isComposing(m_popover->focusWidget()))
         return false;
 
-    const PopoverKeyMap::Outcome outcome =
-        PopoverKeyMap::map({event->key(), event->modifiers(), event->isAutoRepeat()});
+    const PopoverKeyMap::Outcome outcome = PopoverKeyMap::map({event->key(), event->modifiers(), isRepeat});
     switch (outcome.kind) {
     case PopoverKeyMap::Outcome::Kind::passOn:
         return false;

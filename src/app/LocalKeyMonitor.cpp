@@ -18,6 +18,7 @@ void LocalKeyMonitor::install(Handler handler) {
     // Composition that began while nothing was watched cannot be known; a fresh start assumes none.
     m_composingWidget = nullptr;
     m_consumedKeys.clear();
+    m_heldKeys.clear();
     QCoreApplication::instance()->installEventFilter(this);
     m_installed = true;
 }
@@ -57,19 +58,27 @@ bool LocalKeyMonitor::eventFilter(QObject *watched, QEvent *event) {
         }
         return false;
     }
+    // Keys let go while another application has the keyboard are never seen going up.
+    if (event->type() == QEvent::ApplicationDeactivate) {
+        m_heldKeys.clear();
+        return false;
+    }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     auto *receiver = qobject_cast<QWidget *>(watched);
     if (!receiver || !isFirstReceiver(receiver))
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
-    if (event->type() == QEvent::KeyRelease)
-        return m_consumedKeys.remove(physicalKey(key));
+    const quint64 physical = physicalKey(key);
+    if (event->type() == QEvent::KeyRelease) {
+        m_heldKeys.release(physical, key->timestamp(), key->isAutoRepeat());
+        return m_consumedKeys.remove(physical);
+    }
+    const bool isRepeat = m_heldKeys.press(physical, key->timestamp(), key->isAutoRepeat());
     if (!m_handler)
         return false;
     const Handler handler = m_handler;
-    const quint64 physical = physicalKey(key);
-    const bool consumed = handler(key, receiver);
+    const bool consumed = handler(key, receiver, isRepeat);
     if (consumed)
         m_consumedKeys.insert(physical);
     else

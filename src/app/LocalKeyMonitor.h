@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/HeldKeys.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -11,15 +13,17 @@ class QWidget;
 
 // An application-wide event filter that, while installed, offers every key press reaching a widget of the
 // application to a handler, which may consume it. The release of a consumed press is consumed as well: the
-// widget never saw the key go down, and a text field would wake its caret and draw itself again for it. It also follows input-method composition, so that the
-// handler can leave alone the keys an input method is still working on. Main thread only.
+// widget never saw the key go down, and a text field would wake its caret and draw itself again for it. It
+// also follows input-method composition, so that the handler can leave alone the keys an input method is
+// still working on. It follows which keys are held down as well, and tells the handler when a press repeats a
+// held key, whether or not the toolkit marked it so (see HeldKeys). Main thread only.
 class LocalKeyMonitor : public QObject {
     Q_OBJECT
 
 public:
     // Answers true to consume the press. `receiver` is the widget the press is for (the focus widget, or
-    // its window when nothing has the focus).
-    using Handler = std::function<bool(QKeyEvent *event, QWidget *receiver)>;
+    // its window when nothing has the focus); `isRepeat` says the key was already held down.
+    using Handler = std::function<bool(QKeyEvent *event, QWidget *receiver, bool isRepeat)>;
 
     explicit LocalKeyMonitor(QObject *parent = nullptr);
     ~LocalKeyMonitor() override;
@@ -47,5 +51,6 @@ private:
     Handler m_handler;
     bool m_installed = false;
     QSet<quint64> m_consumedKeys;
+    HeldKeys m_heldKeys;
     QPointer<QWidget> m_composingWidget;
 };

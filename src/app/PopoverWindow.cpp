@@ -2,6 +2,7 @@
 
 #include "platform/linux/X11PopupHints.h"
 #include "ui/common/AccessibleRole.h"
+#include "ui/common/AvailableHeight.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>
@@ -58,17 +59,27 @@ void PopoverWindow::paintEvent(QPaintEvent *) {
 
 void PopoverWindow::fitToContent() {
     // Lays the content out first, so every part that wraps has measured its lines at its own width.
-    if (m_content->layout())
-        m_content->layout()->activate();
-    const QSize size = contentSize();
     if (!m_anchor) {
-        if (size != this->size())
+        if (m_content->layout())
+            m_content->layout()->activate();
+        if (const QSize size = contentSize(); size != this->size())
             resize(size);
         return;
     }
     const QScreen *screen = QGuiApplication::screenAt(m_anchor->center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        // The content gives up height rather than reach past the screen: the most the popover may be on
+        // either side of its anchor.
+        const QRect area = screen->availableGeometry();
+        const int room = std::max(area.bottom() - m_anchor->bottom() - anchorGap,
+                                  m_anchor->top() - anchorGap - area.top());
+        AvailableHeight::set(m_content, std::min(room, area.height()) - 2 * frameWidth);
+    }
+    if (m_content->layout())
+        m_content->layout()->activate();
+    const QSize size = contentSize();
     const QRect available = screen ? screen->availableGeometry() : QRect(m_anchor->topLeft(), size);
     const QRect frame = placement(size, *m_anchor, available, m_keptTop);
     if (frame != geometry())

@@ -68,6 +68,9 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void heldReturnConfirmsOnceAndNeverReachesTheField();
+    void aPressOfAHeldKeyIsARepeatWhateverItsMarking_data();
+    void aPressOfAHeldKeyIsARepeatWhateverItsMarking();
+    void aKeyLetGoInAnotherApplicationIsNoLongerHeld();
     void unmappedAndUnhandledKeysReachTheField_data();
     void unmappedAndUnhandledKeysReachTheField();
     void escapeClosesWhenTheViewDoesNotUseIt_data();
@@ -238,6 +241,7 @@ void TestPopoverKeyMap::heldReturnConfirmsOnceAndNeverReachesTheField() {
     press(Qt::Key_Return);
     press(Qt::Key_Return, Qt::NoModifier, true);
     press(Qt::Key_Return, Qt::NoModifier, true);
+    release(Qt::Key_Return);
     QCOMPARE(m_actions, (QList<Action>{Action::confirm()}));
     QCOMPARE(returnsInField, 0);
     QVERIFY(m_recorder->keys.isEmpty());
@@ -245,11 +249,13 @@ void TestPopoverKeyMap::heldReturnConfirmsOnceAndNeverReachesTheField() {
     // Shift-Return reaches the field once; its repeats are swallowed.
     press(Qt::Key_Return, Qt::ShiftModifier);
     press(Qt::Key_Return, Qt::ShiftModifier, true);
+    release(Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(m_recorder->keys, (QList<int>{Qt::Key_Return}));
 
     // Command-3 held: one run of the third row.
     press(Qt::Key_3, Qt::ControlModifier);
     press(Qt::Key_3, Qt::ControlModifier, true);
+    release(Qt::Key_3, Qt::ControlModifier);
     QCOMPARE(m_actions, (QList<Action>{Action::confirm(), Action::runAtIndex(2)}));
 
     // Down held keeps moving.
@@ -257,6 +263,90 @@ void TestPopoverKeyMap::heldReturnConfirmsOnceAndNeverReachesTheField() {
     press(Qt::Key_Down, Qt::NoModifier, true);
     QCOMPARE(m_actions.mid(2), (QList<Action>{Action::moveDown(), Action::moveDown()}));
     QCOMPARE(m_recorder->keys, (QList<int>{Qt::Key_Return}));
+}
+
+namespace {
+
+// One key event as the window system delivers it: `time` is the server's time stamp.
+struct KeyStep {
+    bool isPress = true;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    quint64 time = 0;
+    bool markedRepeat = false;
+};
+
+KeyStep down(int key, quint64 time, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {true, key, modifiers, time, false};
+}
+KeyStep up(int key, quint64 time, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    return {false, key, modifiers, time, false};
+}
+// A key held from `time` on: the press, then `repeats` repeats sent as X sends them, each a release and a
+// press at one server time that the toolkit did not mark, then the real release.
+QList<KeyStep> held(int key, quint64 time, int repeats, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QList<KeyStep> steps{down(key, time, modifiers)};
+    for (int i = 1; i <= repeats; ++i)
+        steps << up(key, time + 660 + 40 * i, modifiers) << down(key, time + 660 + 40 * i, modifiers);
+    return steps << up(key, time + 2000, modifiers);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<KeyStep>)
+
+void TestPopoverKeyMap::aPressOfAHeldKeyIsARepeatWhateverItsMarking_data() {
+    QTest::addColumn<QList<KeyStep>>("steps");
+    QTest::addColumn<QList<Action>>("actions");
+    QTest::addColumn<int>("pressesInField");
+
+    const Qt::KeyboardModifiers ctrl = command;
+    QTest::newRow("Return held, repeats unmarked")
+        << held(Qt::Key_Return, 1000, 12) << QList<Action>{Action::confirm()} << 0;
+    QTest::newRow("keypad Enter held")
+        << held(Qt::Key_Enter, 1000, 5, keypad) << QList<Action>{Action::confirm()} << 0;
+    QTest::newRow("Command-2 held") << (QList<KeyStep>{down(Qt::Key_Control, 900)} +
+                                        held(Qt::Key_2, 1000, 7, ctrl) +
+                                        QList<KeyStep>{up(Qt::Key_Control, 3100, ctrl)})
+                                    << QList<Action>{Action::runAtIndex(1)} << 0;
+    QTest::newRow("Command-Return held")
+        << (QList<KeyStep>{down(Qt::Key_Control, 900)} + held(Qt::Key_Return, 1000, 4, ctrl))
+        << QList<Action>{Action::confirmChain()} << 0;
+    QTest::newRow("Shift-Return held reaches the field once")
+        << held(Qt::Key_Return, 1000, 6, shift) << QList<Action>{} << 1;
+    QTest::newRow("Return pressed again with no release between")
+        << QList<KeyStep>{down(Qt::Key_Return, 1000), down(Qt::Key_Return, 1700), down(Qt::Key_Return, 1740)}
+        << QList<Action>{Action::confirm()} << 0;
+    QTest::newRow("Return pressed twice") << (held(Qt::Key_Return, 1000, 0) + held(Qt::Key_Return, 5000, 0))
+                                          << QList<Action>{Action::confirm(), Action::confirm()} << 0;
+    QTest::newRow("Return again at once after letting go")
+        << QList<KeyStep>{down(Qt::Key_Return, 1000), up(Qt::Key_Return, 1080), down(Qt::Key_Return, 1081)}
+        << QList<Action>{Action::confirm(), Action::confirm()} << 0;
+    QTest::newRow("Down held keeps moving")
+        << held(Qt::Key_Down, 1000, 3) << QList<Action>(4, Action::moveDown()) << 0;
+}
+
+void TestPopoverKeyMap::aPressOfAHeldKeyIsARepeatWhateverItsMarking() {
+    QFETCH(QList<KeyStep>, steps);
+    QFETCH(QList<Action>, actions);
+    QFETCH(int, pressesInField);
+    for (const KeyStep &step : steps) {
+        QKeyEvent event(step.isPress ? QEvent::KeyPress : QEvent::KeyRelease, step.key, step.modifiers,
+                        QString(), step.markedRepeat);
+        event.setTimestamp(step.time);
+        QApplication::sendEvent(m_field, &event);
+    }
+    QCOMPARE(m_actions, actions);
+    QCOMPARE(m_recorder->keys.count(Qt::Key_Return), pressesInField);
+}
+
+void TestPopoverKeyMap::aKeyLetGoInAnotherApplicationIsNoLongerHeld() {
+    // Return goes down here, the keyboard goes to another application, Return comes up there.
+    press(Qt::Key_Return);
+    QEvent deactivated(QEvent::ApplicationDeactivate);
+    QApplication::sendEvent(qApp, &deactivated);
+    press(Qt::Key_Return);
+    QCOMPARE(m_actions, (QList<Action>{Action::confirm(), Action::confirm()}));
 }
 
 void TestPopoverKeyMap::unmappedAndUnhandledKeysReachTheField_data() {
@@ -312,9 +402,10 @@ void TestPopoverKeyMap::escapeClosesWhenTheViewDoesNotUseIt() {
 void TestPopoverKeyMap::composingKeysAreLeftToTheInputMethod() {
     QInputMethodEvent composing(QStringLiteral("ka"), {});
     QApplication::sendEvent(m_field, &composing);
-    press(Qt::Key_Return);
-    press(Qt::Key_Down);
-    press(Qt::Key_Escape);
+    for (const int key : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Escape}) {
+        press(key);
+        release(key);
+    }
     QVERIFY(m_actions.isEmpty());
     QCOMPARE(m_recorder->keys, (QList<int>{Qt::Key_Return, Qt::Key_Down, Qt::Key_Escape}));
     QVERIFY(m_delegate->isPopoverShown());

@@ -71,6 +71,7 @@ public:
     }
 
     const QByteArray &log() const { return m_log; }
+    qint64 processId() const { return m_process.processId(); }
     // The last place on screen the application logged for `what`, in its lines "<category>: <what> at x y
     // width height"; empty until it logged one.
     // Only lines from byte `from` of the log on count.

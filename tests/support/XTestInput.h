@@ -95,6 +95,24 @@ public:
             fake(XCB_KEY_RELEASE, *it);
         sync(m_connection);
     }
+    // Presses the keys in order and keeps them down, as a hand that rests on them.
+    void hold(const QList<std::uint32_t> &symbols) {
+        for (const std::uint32_t symbol : symbols)
+            fake(XCB_KEY_PRESS, symbol);
+        sync(m_connection);
+    }
+    // Releases held keys in reverse order.
+    void letGo(const QList<std::uint32_t> &symbols) {
+        for (auto it = symbols.crbegin(); it != symbols.crend(); ++it)
+            fake(XCB_KEY_RELEASE, *it);
+        sync(m_connection);
+    }
+    // The server's own repeat of a held key, on or off for the whole display.
+    void setAutoRepeat(bool on) {
+        const std::uint32_t mode = on ? XCB_AUTO_REPEAT_MODE_ON : XCB_AUTO_REPEAT_MODE_OFF;
+        xcb_change_keyboard_control(m_connection, XCB_KB_AUTO_REPEAT_MODE, &mode);
+        sync(m_connection);
+    }
     // Lower-case letters and digits, one key each.
     void type(const QString &text) {
         for (const QChar c : text)

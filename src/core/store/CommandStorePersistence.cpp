@@ -2,6 +2,7 @@
 #include "core/storage/StorageFormat.h"
 #include "core/storage/StorageService.h"
 #include "core/store/CommandStore.h"
+#include "core/store/RepeatedIDs.h"
 #include "platform/Heap.h"
 #include "platform/UserDefaults.h"
 
@@ -25,7 +26,9 @@ void CommandStore::loadCommands() {
         setStorageErrorMessage(L10n::format("error.storage_load", loaded.error().description));
         return;
     }
+    // Kept as the file holds it, so that the check before a save compares like with like.
     m_storedCommands = *loaded;
+    RepeatedIDs::giveEachItsOwn(*loaded);
     setCommands(*loaded);
     m_storageFileUnreadable = false;
     setStorageErrorMessage(std::nullopt);

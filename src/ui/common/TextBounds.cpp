@@ -10,6 +10,24 @@ namespace TextBounds {
 namespace {
 
 constexpr QChar ellipsis(0x2026);
+constexpr QChar lineBreakMark(0x21B5);
+// Characters without width read per character that takes width, before the rest counts as cut.
+constexpr qsizetype widthlessPerCharacter = 16;
+
+bool isLineBreak(char32_t c) {
+    return c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+bool takesNoWidth(char32_t c) {
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+        return true;
+    default:
+        return false;
+    }
+}
 
 } // namespace
 
@@ -28,14 +46,43 @@ QString head(const QString &text, qsizetype limit, bool *cut) {
     return text.left(limit);
 }
 
+QString line(const QString &text, qsizetype limit, bool *cut) {
+    const qsizetype readable = std::min(text.size(), limit * widthlessPerCharacter);
+    QString shown;
+    shown.reserve(std::min(readable, limit * 2));
+    qsizetype counted = 0;
+    qsizetype at = 0;
+    while (at < readable && counted < limit) {
+        const char32_t c =
+            text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()
+                ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1))
+                : char32_t(text.at(at).unicode());
+        const qsizetype length = c > 0xFFFF ? 2 : 1;
+        if (isLineBreak(c)) {
+            shown += lineBreakMark;
+            // CR LF is one line break.
+            if (c == '\r' && at + 1 < text.size() && text.at(at + 1) == QLatin1Char('\n'))
+                ++at;
+        } else {
+            shown += QStringView(text).mid(at, length);
+        }
+        if (!takesNoWidth(c))
+            ++counted;
+        at += length;
+    }
+    if (cut)
+        *cut = at < text.size();
+    return shown;
+}
+
 QString elided(const QFontMetricsF &metrics, const QString &text, qreal width) {
     bool cut = false;
-    const QString shown = head(text, lineLimit(width), &cut);
+    const QString shown = line(text, lineLimit(width), &cut);
     return metrics.elidedText(cut ? shown + ellipsis : shown, Qt::ElideRight, width);
 }
 
 qreal advance(const QFontMetricsF &metrics, const QString &text) {
-    return metrics.horizontalAdvance(head(text, hintLimit));
+    return metrics.horizontalAdvance(line(text, hintLimit));
 }
 
 Wrapping wrapped(const QString &text, const QFont &font, qreal width, qsizetype maxLines) {

@@ -18,9 +18,15 @@ inline constexpr qsizetype hintLimit = 1024;
 // The first `limit` characters of `text`, never ending between the two halves of a surrogate pair; `cut`
 // tells whether anything was left out.
 QString head(const QString &text, qsizetype limit, bool *cut = nullptr);
-// One line of at most `width` pixels, cut at its end with an ellipsis.
+// The text as one line, as far as `limit` characters that take width reach: each line break (CR LF
+// counting as one) shows as the mark U+21B5, and characters without width (zero-width spaces and joiners,
+// combining marks) are kept but not counted, so a name that differs from another only after thousands of
+// them still shows what differs. Reads at most a bounded multiple of `limit` characters; `cut` tells
+// whether anything was left out.
+QString line(const QString &text, qsizetype limit, bool *cut = nullptr);
+// The text as one line (see line()) of at most `width` pixels, cut at its end with an ellipsis.
 QString elided(const QFontMetricsF &metrics, const QString &text, qreal width);
-// The natural width of the text's first line's worth of characters.
+// The natural width of the text as one line, as far as a line's worth of characters reaches.
 qreal advance(const QFontMetricsF &metrics, const QString &text);
 
 // The lines a text shows wrapped at a width, and how much of the text it took to find them.

@@ -32,7 +32,7 @@ struct Key {
 Key keyOf(const QString &text, qsizetype limit, const QFont &font, QSize size = {-1, -1}, QRgb color = 0,
           qreal ratio = 1, bool centred = false) {
     Key key{{}, false, font, size, color, ratio, centred};
-    key.head = TextBounds::head(text, limit, &key.cut);
+    key.head = TextBounds::line(text, limit, &key.cut);
     return key;
 }
 

@@ -89,6 +89,7 @@ void CommandListView::setScale(UIScale scale) {
         row->setScale(scale);
     verticalScrollBar()->setSingleStep(rowHeightPixels() / 2);
     relayout();
+    keepSelectionInView();
 }
 
 int CommandListView::rowHeightPixels() const {
@@ -144,6 +145,11 @@ void CommandListView::relayout() {
     verticalScrollBar()->setRange(0, scrolling ? std::max(0, contentHeight() - viewport()->height()) : 0);
     verticalScrollBar()->setPageStep(viewport()->height());
     placeEntries();
+}
+
+bool CommandListView::scrolls() const {
+    return m_entryCount > PopoverListMetrics::plainListLimit ||
+           (m_entryCount > 0 && contentHeight() > viewport()->height());
 }
 
 int CommandListView::contentHeight() const {
@@ -320,6 +326,21 @@ void CommandListView::revealSelection() {
     verticalScrollBar()->setValue(scrollTarget(row, verticalScrollBar()->value()));
 }
 
+void CommandListView::keepSelectionInView() {
+    const std::optional<QUuid> &selection = m_state.selectedCommandID();
+    const int row = selection ? m_model.rowOf(*selection) : -1;
+    if (!scrolls() || row < 0)
+        return;
+    // A scroll on its way ends where the entry shows at the new size.
+    if (isScrollAnimating()) {
+        m_scroll.setEndValue(scrollTarget(row, m_scroll.endValue().toInt()));
+        return;
+    }
+    if (const int target = scrollTarget(row, verticalScrollBar()->value());
+        target != verticalScrollBar()->value())
+        verticalScrollBar()->setValue(target);
+}
+
 int CommandListView::scrollTarget(int row, int current) const {
     const auto [entryTop, entryBottom] = entrySpan(row);
     int target = current;
@@ -357,6 +378,7 @@ void CommandListView::scrollToSelection(const std::optional<QUuid> &selection) {
 void CommandListView::resizeEvent(QResizeEvent *event) {
     QAbstractScrollArea::resizeEvent(event);
     relayout();
+    keepSelectionInView();
 }
 
 void CommandListView::scrollContentsBy(int dx, int dy) {

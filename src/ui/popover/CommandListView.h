@@ -36,7 +36,8 @@ public:
                     QWidget *parent = nullptr);
 
     void setPanelFactory(PanelFactory factory);
-    bool scrolls() const { return m_entryCount > PopoverListMetrics::plainListLimit; }
+    // Beyond the plain stack's rows, or when a small screen leaves the list less room than its rows take.
+    bool scrolls() const;
     UIScale scale() const { return m_scale; }
     void setScale(UIScale scale);
 
@@ -80,6 +81,9 @@ private:
     // the last layout, the whole selected entry comes into view at once.
     void relayoutRows();
     void revealSelection();
+    // After the list's size or scale changed: the selected entry, when it no longer shows whole, comes
+    // into view by the least amount, before a key can act on a row the user cannot see.
+    void keepSelectionInView();
     // Where the list scrolls from `current` to show the whole entry of `row`, moving the least.
     int scrollTarget(int row, int current) const;
     // Builds, reuses and places the rows that are near the viewport.

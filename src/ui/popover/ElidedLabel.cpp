@@ -49,12 +49,6 @@ QSize ElidedLabel::minimumSizeHint() const {
 void ElidedLabel::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     const QColor color = m_color.resolve(palette());
-    // A line break would start a second line, which only the full text layout places as before.
-    if (m_text.contains(QLatin1Char('\n'))) {
-        painter.setPen(color);
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
-        return;
-    }
     const qreal ratio = devicePixelRatioF();
     if (!m_shownIsCurrent || m_shownColor != color || m_shownRatio != ratio) {
         m_shown = TextLines::picture(m_text, font(), size(), color, ratio);

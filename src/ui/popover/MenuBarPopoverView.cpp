@@ -3,16 +3,19 @@
 #include "app/HotKeyManager.h"
 #include "core/l10n/LocalizationManager.h"
 #include "core/store/CommandStore.h"
+#include "ui/common/AvailableHeight.h"
 #include "ui/common/HintOverlay.h"
 #include "ui/popover/FolderPanel.h"
 #include "ui/popover/NoticeSection.h"
 #include "ui/popover/PopoverBannerViews.h"
 #include "ui/popover/PopoverController.h"
+#include "ui/popover/PopoverListMetrics.h"
 #include "ui/popover/SearchField.h"
 #include "ui/popover/UIScaleMetrics.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -184,6 +187,17 @@ bool MenuBarPopoverView::typeIntoSearch(QKeyEvent *event) {
     return true;
 }
 
+bool MenuBarPopoverView::event(QEvent *event) {
+    const bool handled = QWidget::event(event);
+    if (m_listFrame && !m_rebuilding &&
+        (event->type() == QEvent::LayoutRequest ||
+         (event->type() == QEvent::DynamicPropertyChange &&
+          static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() ==
+              AvailableHeight::propertyName)))
+        refreshListHeight();
+    return handled;
+}
+
 void MenuBarPopoverView::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
     // The sections set their text colours from the palette when they are made.
@@ -329,5 +343,14 @@ void MenuBarPopoverView::refreshListHeight() {
         m_listFrame->setMaximumHeight(QWIDGETSIZE_MAX);
         return;
     }
-    m_listFrame->setFixedHeight(qRound(m_state->listHeight(visible)));
+    int height = qRound(m_state->listHeight(visible));
+    // On a screen too small for the whole popover the list gives up height first, down to one row: the
+    // rest, the footer with it, stays on the screen, and the list scrolls to its selection.
+    if (const std::optional<int> available = AvailableHeight::of(this)) {
+        const int whole = hasHeightForWidth() ? heightForWidth(minimumWidth()) : sizeHint().height();
+        const int others = whole - m_listFrame->minimumHeight();
+        const int oneRow = qRound(rowHeight(m_state->store().uiScale())) + 2 * PopoverListMetrics::padding;
+        height = std::min(height, std::max(oneRow, *available - others));
+    }
+    m_listFrame->setFixedHeight(height);
 }

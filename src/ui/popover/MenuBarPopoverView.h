@@ -46,6 +46,8 @@ public:
     QWidget *commandList() const { return m_commandList; }
 
 protected:
+    // The height the window allows, and every new layout of the column, size the list again.
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     // Typing reaches the search field from wherever the keyboard is, unless a prompt's field holds it.
     void keyPressEvent(QKeyEvent *event) override;

@@ -26,6 +26,8 @@ private:
         QFont font;
         int width = -1;
         int height = 0;
+        // The text's top in the line.
+        qreal top = 0;
     };
 
     // The part of the field the line edit keeps for its text.

@@ -79,6 +79,8 @@ private Q_SLOTS:
     void withoutAFileTheTreeIsEmptyAndTheFirstSaveCreatesIt();
     void zeroBytesAreAnEmptyTree();
     void loadsAValidFile();
+    void aRepeatedIDGoesToItsFirstHolderOnly_data();
+    void aRepeatedIDGoesToItsFirstHolderOnly();
     void unreadableFileIsBackedUpBeforeTheFirstOverwriteOnly_data();
     void unreadableFileIsBackedUpBeforeTheFirstOverwriteOnly();
     void readableFileIsNeverBackedUp();
@@ -152,6 +154,63 @@ void TestCommandStorePersistence::loadsAValidFile() {
     auto store = makeStore(dir.filePath("commands.json"), defaults);
     QCOMPARE(store->commands(), tree);
     QVERIFY(store->lastKnownStorageModificationDate());
+}
+
+namespace {
+
+// Every id of the tree, each item before its sub-commands.
+QList<QUuid> allIDs(const QList<CommandItem> &items) {
+    QList<QUuid> ids;
+    for (const CommandItem &entry : items)
+        ids << entry.id << allIDs(entry.subcommands);
+    return ids;
+}
+
+const QUuid sharedID = QUuid::fromString(QStringLiteral("0B4C6B1E-0A52-4D0F-9E3A-3C2F1B7D9A10"));
+
+CommandItem withID(CommandItem entry, const QUuid &id) {
+    entry.id = id;
+    return entry;
+}
+
+} // namespace
+
+void TestCommandStorePersistence::aRepeatedIDGoesToItsFirstHolderOnly_data() {
+    QTest::addColumn<QList<CommandItem>>("tree");
+    const QUuid shared = sharedID;
+    QTest::newRow("two siblings") << QList<CommandItem>{withID(item("A"), shared), withID(item("B"), shared)};
+    QTest::newRow("three siblings") << QList<CommandItem>{
+        withID(item("A"), shared), withID(item("B"), shared), withID(item("C"), shared)};
+    QTest::newRow("a folder and its own sub-command")
+        << QList<CommandItem>{withID(item("A", {}, {withID(item("A1"), shared)}), shared)};
+    QTest::newRow("on different levels")
+        << QList<CommandItem>{item("A", {}, {withID(item("A1"), shared)}), withID(item("B"), shared)};
+}
+
+// The list draws every row and runs the row it shows only when every command has an id of its own.
+void TestCommandStorePersistence::aRepeatedIDGoesToItsFirstHolderOnly() {
+    QFETCH(QList<CommandItem>, tree);
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString file = dir.filePath("commands.json");
+    QVERIFY(writeTree(file, tree));
+    auto store = makeStore(file, defaults);
+    const QList<QUuid> ids = allIDs(store->commands());
+    QCOMPARE(QSet<QUuid>(ids.cbegin(), ids.cend()).size(), ids.size());
+    // The first holder, in the order lookups go, keeps its id; nothing else changed.
+    const QList<QUuid> before = allIDs(tree);
+    QCOMPARE(ids.at(before.indexOf(sharedID)), sharedID);
+    QCOMPARE(ids.count(sharedID), 1);
+    QCOMPARE(names(store->commands()), names(tree));
+
+    // Read again, the same file gives the same ids; the next save stores them.
+    QCOMPARE(allIDs(makeStore(file, defaults)->commands()), ids);
+    CommandItem renamed = store->commands().first();
+    renamed.name = QStringLiteral("Renamed");
+    QVERIFY(store->updateCommand(renamed, {}));
+    const auto saved = StorageFormat::readFile(file);
+    QVERIFY(saved);
+    QCOMPARE(allIDs(*saved), ids);
 }
 
 void TestCommandStorePersistence::unreadableFileIsBackedUpBeforeTheFirstOverwriteOnly_data() {

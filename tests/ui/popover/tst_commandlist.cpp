@@ -18,6 +18,8 @@ private Q_SLOTS:
     void hoverSelectsOnlyOnRealMovement();
     void keyboardSelectionScrollsIntoViewHoverDoesNot();
     void aScrollToTheSelectionMovesOneWay();
+    void theSelectedRowStaysWhollyInViewAfterARelayout_data();
+    void theSelectedRowStaysWhollyInViewAfterARelayout();
     void windowShowsWhatTheRowsDraw_data();
     void windowShowsWhatTheRowsDraw();
     void onlyRowsNearTheViewportExist();
@@ -173,6 +175,63 @@ void TestCommandList::aScrollToTheSelectionMovesOneWay() {
     QCOMPARE(last, list->entrySpan(8).second - list->viewport()->height());
 }
 
+void TestCommandList::theSelectedRowStaysWhollyInViewAfterARelayout_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<int>("newHeight");
+    QTest::addColumn<int>("newScale");
+    QTest::addColumn<bool>("madeAgain");
+    const int standard = int(UIScale::standard);
+    const int comfortable = int(UIScale::comfortable);
+    const int large = int(UIScale::large);
+    // A popover built again (a new language, size or palette) makes its list before it has its height.
+    QTest::newRow("made again, then given its height") << 360 << comfortable << 360 << comfortable << true;
+    QTest::newRow("the region shrinks") << 360 << comfortable << 150 << comfortable << false;
+    QTest::newRow("the region grows") << 150 << comfortable << 360 << comfortable << false;
+    QTest::newRow("a smaller size") << 360 << large << 360 << standard << false;
+    QTest::newRow("a larger size") << 360 << standard << 360 << large << false;
+}
+
+void TestCommandList::theSelectedRowStaysWhollyInViewAfterARelayout() {
+    QFETCH(int, height);
+    QFETCH(int, scale);
+    QFETCH(int, newHeight);
+    QFETCH(int, newScale);
+    QFETCH(bool, madeAgain);
+    open(numbered(13), height);
+    // The size is a setting that outlives the store: the next test starts at the size this one found.
+    const auto restore = qScopeGuard([this, found = store().uiScale()] { store().setUiScale(found); });
+    store().setUiScale(UIScale(scale));
+    CommandListView *list = m_section->listView();
+    // Up from the first row wraps to the last and comes back, so the selected row stands first in view.
+    state().setSelectedCommandID(m_popover.idOf("Command 1"));
+    for (int i = 0; i < 7; ++i)
+        state().setSelectedCommandID(
+            PopoverSelection::movedUp(state().selectedCommandID(), state().visibleItems()));
+    QCOMPARE(state().selectedCommandID(), std::optional(m_popover.idOf("Command 7")));
+    QTRY_VERIFY(!list->isScrollAnimating());
+
+    store().setUiScale(UIScale(newScale));
+    if (madeAgain) {
+        m_section = std::make_unique<CommandListSection>(*m_controller);
+        m_section->resize(420, 60);
+        m_section->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_section.get()));
+        list = m_section->listView();
+    }
+    m_section->resize(420, newHeight);
+    QTRY_VERIFY(!list->isScrollAnimating());
+    const auto [top, bottom] = list->entrySpan(6);
+    const int shownTop = list->verticalScrollBar()->value();
+    const int shownBottom = shownTop + list->viewport()->height();
+    QVERIFY2(top >= shownTop && bottom <= shownBottom,
+             qPrintable(QStringLiteral("row %1 to %2, shown %3 to %4")
+                            .arg(top)
+                            .arg(bottom)
+                            .arg(shownTop)
+                            .arg(shownBottom)));
+}
+
 void TestCommandList::windowShowsWhatTheRowsDraw_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::newRow("down past the bottom and on") << QStringList(9, "down");
@@ -243,7 +302,8 @@ void TestCommandList::rowsAndScrollSurviveAnEdit() {
 }
 
 void TestCommandList::sixRowsStayPlainSevenScroll() {
-    open(numbered(6));
+    // As tall as the popover makes a list of six rows; a screen with less room makes any list scroll.
+    open(numbered(6), 520);
     QVERIFY(!m_section->listView()->scrolls());
     QCOMPARE(m_section->listView()->rows().size(), 6);
     CommandRow *last = row("Command 6");

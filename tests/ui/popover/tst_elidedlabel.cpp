@@ -15,6 +15,8 @@ class TestElidedLabel : public QObject {
 private Q_SLOTS:
     void drawsWhatItHoldsNow_data();
     void drawsWhatItHoldsNow();
+    void showsOneReadableLine_data();
+    void showsOneReadableLine();
 };
 
 namespace {
@@ -77,6 +79,41 @@ void TestElidedLabel::drawsWhatItHoldsNow() {
     QCOMPARE(changed.size(), expected.size());
     QCOMPARE(largestPixelDifference(changed, expected), 0);
     QCOMPARE(largestPixelDifference(first, changed) == 0, undone);
+}
+
+void TestElidedLabel::showsOneReadableLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    // A text that differs from `text` only where the line shows it, so it must draw differently.
+    QTest::addColumn<QString>("other");
+    const QString zeroWidth(3000, QChar(0x200B));
+    QTest::newRow("a line break") << QStringLiteral("First line\nSecond line")
+                                  << QStringLiteral("First line\u21B5Second line") << QString();
+    QTest::newRow("CR LF and a paragraph separator")
+        << QStringLiteral("One\r\nTwo\u2029Three") << QStringLiteral("One\u21B5Two\u21B5Three") << QString();
+    QTest::newRow("what differs after 3,000 zero-width spaces") << "a" + zeroWidth + "bcdef"
+                                                                << "a" + zeroWidth + "bcdef"
+                                                                << "a" + zeroWidth + "bcxyz";
+}
+
+// A name is shown whole on one line as far as the width allows: a line break neither starts a second line
+// squeezed into the first's height nor hides what follows, and characters without width take no room.
+void TestElidedLabel::showsOneReadableLine() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(QString, other);
+    const auto made = [](const QString &text) {
+        auto label = std::make_unique<ElidedLabel>();
+        label->setText(text);
+        label->resize(300, 20);
+        return label;
+    };
+    const std::unique_ptr<ElidedLabel> label = made(text);
+    QCOMPARE(label->shownText(), shown);
+    QCOMPARE(label->sizeHint().height(), label->fontMetrics().height());
+    QCOMPARE(largestPixelDifference(drawn(*label), drawn(*made(shown))), 0);
+    if (!other.isEmpty())
+        QVERIFY(largestPixelDifference(drawn(*label), drawn(*made(other))) > 0);
 }
 
 QTEST_MAIN(TestElidedLabel)

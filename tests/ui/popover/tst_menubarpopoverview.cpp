@@ -6,11 +6,14 @@
 #include "platform/Process.h"
 #include "support/ManualDelayScheduler.h"
 #include "ui/common/HintOverlay.h"
+#include "ui/popover/CommandListView.h"
 #include "ui/popover/MenuBarPopoverView.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -41,6 +44,8 @@ private Q_SLOTS:
     void copyButtonHintsAfterHalfASecond();
     void stopReachesTheJob();
     void windowFollowsTheContent();
+    void thePopoverFitsItsScreen_data();
+    void thePopoverFitsItsScreen();
 };
 
 void TestMenuBarPopoverView::sectionsFollowTheLevel() {
@@ -236,6 +241,73 @@ void TestMenuBarPopoverView::windowFollowsTheContent() {
     QCOMPARE(fixture.window->height(), fixture.window->contentSize().height());
     fixture.store().clearErrors();
     QTRY_COMPARE(fixture.window->geometry(), before);
+}
+
+void TestMenuBarPopoverView::thePopoverFitsItsScreen_data() {
+    QTest::addColumn<int>("commands");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QString>("error");
+
+    const int comfortable = int(UIScale::comfortable);
+    const QString longError =
+        QStringLiteral("A long message that wraps over more than one line of the popover, "
+                       "so the banner needs several lines of its own.");
+    QTest::newRow("many rows") << 400 << comfortable << QStringList{} << QString();
+    QTest::newRow("many rows at the large size") << 400 << int(UIScale::large) << QStringList{} << QString();
+    QTest::newRow("a two-value prompt under a row")
+        << 400 << comfortable << QStringList{"who", "where"} << QString();
+    QTest::newRow("a two-value prompt among a few rows")
+        << 3 << comfortable << QStringList{"who", "where"} << QString();
+    QTest::newRow("an error banner above") << 400 << comfortable << QStringList{} << longError;
+}
+
+// On a screen with little room the list gives up height: the footer and the selected row stay on screen.
+void TestMenuBarPopoverView::thePopoverFitsItsScreen() {
+    QFETCH(int, commands);
+    QFETCH(int, scale);
+    QFETCH(QStringList, variables);
+    QFETCH(QString, error);
+    QList<CommandItem> items;
+    for (int i = 1; i <= commands; ++i)
+        items.append(item(QStringLiteral("Command %1").arg(i)));
+    ViewFixture fixture;
+    QVERIFY(fixture.open(items));
+    fixture.store().setUiScale(UIScale(scale));
+    PopoverState &state = fixture.view->state();
+    // The third row selected, then its prompt or an error.
+    const QUuid third = fixture.store().commands().at(2).id;
+    state.setSelectedCommandID(third);
+    if (!variables.isEmpty())
+        state.setPendingVariablePrompt(PendingVariablePrompt{third, {}, CommandRunKind::single, variables});
+    if (!error.isEmpty())
+        fixture.store().setExternalErrorMessage(error);
+    // Hung under an anchor half way down the screen: little room on either side.
+    const QRect area = fixture.window->screen()->availableGeometry();
+    fixture.window->placeUnder(QRect(area.center().x(), area.top() + area.height() / 2 - 40, 24, 24));
+    QTest::qWait(50);
+    QTRY_COMPARE(fixture.window->height(), fixture.window->contentSize().height());
+
+    const QRect frame = fixture.window->geometry();
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1 px tall at %2 on a screen of %3 px")
+                                                  .arg(frame.height())
+                                                  .arg(frame.top())
+                                                  .arg(area.height())));
+    const QWidget *footer = fixture.find(QStringLiteral("popover.footer"));
+    QVERIFY(footer && footer->isVisibleTo(fixture.view));
+    const QRect footerShown(footer->mapTo(fixture.window.get(), QPoint(0, 0)), footer->size());
+    QVERIFY(fixture.window->rect().contains(footerShown));
+    auto *list = fixture.view->findChild<CommandListView *>();
+    QVERIFY(list);
+    QTRY_VERIFY(!list->isScrollAnimating());
+    const auto [top, bottom] = list->entrySpan(2);
+    const int shownTop = list->verticalScrollBar()->value();
+    QVERIFY2(top >= shownTop && bottom <= shownTop + list->viewport()->height(),
+             qPrintable(QStringLiteral("row %1 to %2, shown from %3 in %4 px")
+                            .arg(top)
+                            .arg(bottom)
+                            .arg(shownTop)
+                            .arg(list->viewport()->height())));
 }
 
 QTEST_MAIN(TestMenuBarPopoverView)

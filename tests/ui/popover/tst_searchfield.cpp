@@ -38,6 +38,11 @@ void TestSearchField::looksAsThePlaceholderWould_data() {
     QTest::newRow("a hint cut at its end") << "Search commands" << 70 << 10.0 << QString();
     QTest::newRow("a larger font") << "Befehle durchsuchen" << 300 << 15.0 << QString();
     QTest::newRow("a hint in Japanese") << QStringLiteral("コマンドを検索") << 300 << 10.0 << QString();
+    // Scripts the field's font lacks come from a fallback font with a line of its own height.
+    QTest::newRow("a hint in Chinese") << QStringLiteral("搜索命令") << 300 << 10.0 << QString();
+    QTest::newRow("a hint in Korean") << QStringLiteral("명령 검색") << 300 << 10.0 << QString();
+    QTest::newRow("a hint in Japanese at a larger size")
+        << QStringLiteral("コマンドを検索") << 300 << 15.0 << QString();
     QTest::newRow("a hint in Russian") << QStringLiteral("Поиск команд") << 300 << 10.0 << QString();
     QTest::newRow("typed text hides it") << "Search commands" << 300 << 10.0 << "bu";
 }
