@@ -45,3 +45,7 @@ bool CommandRuns::needsConfirmation(const CommandItem &item, const QList<Command
                return command.requiresConfirmation;
            });
 }
+
+bool CommandRuns::offersRunAll(const CommandItem &item) {
+    return item.subcommands.size() > 1;
+}

@@ -28,5 +28,7 @@ QList<CommandItem> commandsOf(const CommandItem &item, const QList<CommandItem> 
 // Whether the run asks before it starts: when the selected command or any of the `commands` it runs wants
 // confirmation. For "all" the folder's own flag counts although its text is not run.
 bool needsConfirmation(const CommandItem &item, const QList<CommandItem> &commands);
+// Whether running each of `item`'s direct sub-commands in turn is offered: from two sub-commands on.
+bool offersRunAll(const CommandItem &item);
 
 } // namespace CommandRuns

@@ -234,6 +234,8 @@ public:
     // --- Navigation and editor session ---
     void enter(const QUuid &commandID, bool viaBrowse);
     void goBack();
+    // Leaves every folder for the top level.
+    void goToTopLevel();
     void navigate(const QList<QUuid> &path);
     void navigateToBreadcrumb(qsizetype index);
     void beginAddingCommand(const QList<QUuid> &parentPath);

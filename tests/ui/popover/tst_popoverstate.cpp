@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+
 using StoreFixture::item;
 using StoreFixture::names;
 
@@ -25,6 +27,9 @@ QList<CommandItem> searchTree() {
         item(QStringLiteral("Rebuild"), QStringLiteral("make clean all")),
     };
 }
+
+// Closes questions of the popover; the id is of a row other than the one whose questions are open.
+using Close = std::function<void(PopoverState &, const QUuid &)>;
 
 QList<CommandItem> numbered(int count) {
     QList<CommandItem> items;
@@ -51,6 +56,8 @@ private Q_SLOTS:
     void listFace();
     void questionOpen_data();
     void questionOpen();
+    void closingQuestions_data();
+    void closingQuestions();
     void folderPanel();
     void previewSeeding_data();
     void previewSeeding();
@@ -242,6 +249,61 @@ void TestPopoverState::questionOpen() {
     if (pending.contains("chain"))
         state.setPendingChainChoiceID(id);
     QCOMPARE(state.isQuestionOpen(), open);
+}
+
+void TestPopoverState::closingQuestions_data() {
+    using Question = PopoverState::Question;
+    using Questions = PopoverState::Questions;
+    QTest::addColumn<Close>("close");
+    // What stays open of a deletion, a run to confirm, a variable prompt and a chain choice, all open before.
+    QTest::addColumn<QStringList>("open");
+    const auto closing = [](Question question) {
+        return Close([question](PopoverState &state, const QUuid &) { state.closeQuestion(question); });
+    };
+    const auto closingAllBut = [](Questions except) {
+        return Close([except](PopoverState &state, const QUuid &) { state.closeQuestions(except); });
+    };
+    QTest::newRow("the deletion alone")
+        << closing(Question::deletion) << QStringList{"confirm", "prompt", "chain"};
+    QTest::newRow("the confirmation alone")
+        << closing(Question::confirmation) << QStringList{"delete", "prompt", "chain"};
+    QTest::newRow("the prompt alone")
+        << closing(Question::variables) << QStringList{"delete", "confirm", "chain"};
+    QTest::newRow("the chain choice alone")
+        << closing(Question::chainChoice) << QStringList{"delete", "confirm", "prompt"};
+    QTest::newRow("all") << closingAllBut({}) << QStringList{};
+    QTest::newRow("all but the chain choice") << closingAllBut(Question::chainChoice) << QStringList{"chain"};
+    QTest::newRow("all but the run questions")
+        << closingAllBut(Question::confirmation | Question::variables) << QStringList{"confirm", "prompt"};
+    QTest::newRow("asking to delete another row")
+        << Close([](PopoverState &state, const QUuid &other) { state.askToDelete(other); })
+        << QStringList{"delete other"};
+}
+
+void TestPopoverState::closingQuestions() {
+    QFETCH(Close, close);
+    QFETCH(QStringList, open);
+
+    PopoverFixture fixture;
+    QVERIFY(fixture.open(numbered(2)));
+    PopoverState &state = *fixture.state;
+    const QUuid id = fixture.store().commands().first().id;
+    const QUuid other = fixture.store().commands().last().id;
+    state.setPendingDeleteID(id);
+    state.setPendingConfirmRun(PendingConfirmRun{id, {}, CommandRunKind::single});
+    state.setPendingVariablePrompt(PendingVariablePrompt{id, {}, CommandRunKind::single, {"a"}});
+    state.setPendingChainChoiceID(id);
+    close(state, other);
+    QStringList stillOpen;
+    if (state.pendingDeleteID())
+        stillOpen.append(state.pendingDeleteID() == id ? "delete" : "delete other");
+    if (state.pendingConfirmRun())
+        stillOpen.append("confirm");
+    if (state.pendingVariablePrompt())
+        stillOpen.append("prompt");
+    if (state.pendingChainChoiceID())
+        stillOpen.append("chain");
+    QCOMPARE(stillOpen, open);
 }
 
 void TestPopoverState::panelOrderUnderOneRow() {
