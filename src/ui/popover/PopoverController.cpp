@@ -1,6 +1,7 @@
 #include "ui/popover/PopoverController.h"
 
 #include "app/WindowRouter.h"
+#include "core/model/CommandRuns.h"
 #include "core/store/CommandStore.h"
 #include "ui/popover/CommandStoreRunTarget.h"
 #include "ui/popover/RowDrop.h"

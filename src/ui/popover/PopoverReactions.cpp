@@ -1,5 +1,6 @@
 #include "ui/popover/PopoverReactions.h"
 
+#include "core/model/CommandRuns.h"
 #include "core/store/CommandStore.h"
 #include "ui/popover/PopoverKeyHandler.h"
 #include "ui/popover/PopoverSelection.h"

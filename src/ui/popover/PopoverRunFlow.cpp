@@ -1,5 +1,7 @@
 #include "ui/popover/PopoverRunFlow.h"
 
+#include "core/model/CommandRuns.h"
+
 #include <QTimer>
 
 #include <algorithm>

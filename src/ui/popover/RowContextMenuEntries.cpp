@@ -1,7 +1,7 @@
 #include "ui/popover/RowContextMenuEntries.h"
 
 #include "core/l10n/L10n.h"
-#include "core/model/CommandRunKind.h"
+#include "core/model/CommandRuns.h"
 
 namespace RowContextMenuEntries {
 
