@@ -1,6 +1,6 @@
 #include "app/PopoverWindow.h"
 
-#include "ui/common/AccessibleRole.h"
+#include "accessibility/AccessibleRole.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>
