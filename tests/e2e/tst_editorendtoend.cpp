@@ -1,10 +1,10 @@
 // The real zorvane: the popover's add button clicked, a name and a command typed into the editor with real
 // key presses (xdotool, through XTest), saved with Ctrl+Return; the storage file on disk holds the new
 // command and the popover comes back.
+#include "support/RunningApp.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,8 +27,7 @@ private:
     QJsonArray storedCommands() const;
 
     QString m_storage;
-    QProcess m_app;
-    QByteArray m_appLog;
+    RunningApp m_app;
 };
 
 void TestEditorEndToEnd::initTestCase() {
@@ -43,25 +42,12 @@ void TestEditorEndToEnd::initTestCase() {
    "requiresConfirmation": false, "subcommands": []}
 ])"));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("QT_LOGGING_RULES", "zorvane.shell.debug=true");
-    m_app.setProcessEnvironment(environment);
-    m_app.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&m_app, &QProcess::readyRead, this, [this] { m_appLog += m_app.readAll(); });
-    m_app.start(TestSupport::binaryDir() + "/zorvane",
-                {"--uitest-storage-path", m_storage, "--uitest-open-popover"});
-    QVERIFY(m_app.waitForStarted());
-    // A start on a busy machine may take many seconds.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        QDBusConnection::sessionBus().interface()->isServiceRegistered("com.zorvane.app"), 60000);
+    QVERIFY2(m_app.start(m_storage, "zorvane.shell.debug=true", {}, {"--uitest-open-popover"}),
+             m_app.logTail().constData());
 }
 
 void TestEditorEndToEnd::cleanupTestCase() {
-    m_app.terminate();
-    if (!m_app.waitForFinished(5000))
-        m_app.kill();
-    m_app.waitForFinished();
+    m_app.stop();
 }
 
 std::optional<QByteArray> TestEditorEndToEnd::xdotool(const QStringList &arguments) {
@@ -88,7 +74,7 @@ QJsonArray TestEditorEndToEnd::storedCommands() const {
 }
 
 void TestEditorEndToEnd::typedCommandIsSavedToTheStorageFile() {
-    QTRY_VERIFY_WITH_TIMEOUT(m_appLog.contains("popover shown"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.log().contains("popover shown"), 15000);
     QByteArray popover;
     QTRY_VERIFY_WITH_TIMEOUT(!(popover = windowNamed("Zorvane")).isEmpty(), 10000);
     // The footer's add button sits at the popover's bottom left.
@@ -117,14 +103,14 @@ void TestEditorEndToEnd::typedCommandIsSavedToTheStorageFile() {
     QTest::qWait(200);
     QCOMPARE(storedCommands().size(), 1);
 
-    const qsizetype logStart = m_appLog.size();
+    const qsizetype logStart = m_app.log().size();
     QVERIFY(xdotool({"key", "ctrl+Return"}));
     QTRY_COMPARE_WITH_TIMEOUT(storedCommands().size(), 2, 10000);
     const QJsonObject saved = storedCommands().at(1).toObject();
     QCOMPARE(saved.value("name").toString(), "Deploy site");
     QCOMPARE(saved.value("command").toString(), "make build\nmake deploy");
     // Saving closes the editor and shows the popover again.
-    QTRY_VERIFY_WITH_TIMEOUT(m_appLog.indexOf("popover shown", logStart) >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.log().indexOf("popover shown", logStart) >= 0, 10000);
 }
 
 QTEST_GUILESS_MAIN(TestEditorEndToEnd)

@@ -9,6 +9,7 @@
 
 using StoreFixture::item;
 using StoreFixture::names;
+using StoreFixture::numbered;
 
 namespace {
 
@@ -30,13 +31,6 @@ QList<CommandItem> searchTree() {
 
 // Closes questions of the popover; the id is of a row other than the one whose questions are open.
 using Close = std::function<void(PopoverState &, const QUuid &)>;
-
-QList<CommandItem> numbered(int count) {
-    QList<CommandItem> items;
-    for (int i = 1; i <= count; ++i)
-        items.append(item(QStringLiteral("Command %1").arg(i)));
-    return items;
-}
 
 } // namespace
 
