@@ -201,6 +201,8 @@ public:
     void reloadIfStorageChanged();
 
     // --- Tree lookup ---
+    // The level's own list, shared rather than copied: while the tree stays as it is, every call hands out
+    // the same data, by which the popover's list knows the same level again.
     QList<CommandItem> items(const QList<QUuid> &parentPath) const;
     std::optional<CommandItem> item(const QList<QUuid> &path) const;
     // The resolvable prefix of the path, one item per level.
