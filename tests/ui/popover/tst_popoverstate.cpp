@@ -29,6 +29,18 @@ QList<CommandItem> searchTree() {
     };
 }
 
+// Opens the questions named in `kinds` ("delete", "confirm", "prompt", "chain") under the row of `id`.
+void openQuestions(PopoverState &state, const QUuid &id, const QStringList &kinds) {
+    if (kinds.contains("delete"))
+        state.setPendingDeleteID(id);
+    if (kinds.contains("confirm"))
+        state.setPendingConfirmRun(PendingConfirmRun{id, {}, CommandRunKind::single});
+    if (kinds.contains("prompt"))
+        state.setPendingVariablePrompt(PendingVariablePrompt{id, {}, CommandRunKind::single, {"a"}});
+    if (kinds.contains("chain"))
+        state.setPendingChainChoiceID(id);
+}
+
 // Closes questions of the popover; the id is of a row other than the one whose questions are open.
 using Close = std::function<void(PopoverState &, const QUuid &)>;
 
@@ -234,14 +246,7 @@ void TestPopoverState::questionOpen() {
     QVERIFY(fixture.open(numbered(2)));
     PopoverState &state = *fixture.state;
     const QUuid id = fixture.store().commands().first().id;
-    if (pending.contains("delete"))
-        state.setPendingDeleteID(id);
-    if (pending.contains("confirm"))
-        state.setPendingConfirmRun(PendingConfirmRun{id, {}, CommandRunKind::single});
-    if (pending.contains("prompt"))
-        state.setPendingVariablePrompt(PendingVariablePrompt{id, {}, CommandRunKind::single, {"a"}});
-    if (pending.contains("chain"))
-        state.setPendingChainChoiceID(id);
+    openQuestions(state, id, pending);
     QCOMPARE(state.isQuestionOpen(), open);
 }
 
@@ -283,10 +288,7 @@ void TestPopoverState::closingQuestions() {
     PopoverState &state = *fixture.state;
     const QUuid id = fixture.store().commands().first().id;
     const QUuid other = fixture.store().commands().last().id;
-    state.setPendingDeleteID(id);
-    state.setPendingConfirmRun(PendingConfirmRun{id, {}, CommandRunKind::single});
-    state.setPendingVariablePrompt(PendingVariablePrompt{id, {}, CommandRunKind::single, {"a"}});
-    state.setPendingChainChoiceID(id);
+    openQuestions(state, id, {"delete", "confirm", "prompt", "chain"});
     close(state, other);
     QStringList stillOpen;
     if (state.pendingDeleteID())
