@@ -1,6 +1,6 @@
 #include "app/AppStartup.h"
 
-#include "ui/common/AccessibleRole.h"
+#include "accessibility/AccessibleRole.h"
 
 #include <QCoreApplication>
 

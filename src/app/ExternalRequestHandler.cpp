@@ -3,6 +3,7 @@
 #include "app/PopoverHost.h"
 #include "app/PopoverKeyboardBridge.h"
 #include "core/l10n/L10n.h"
+#include "core/model/CommandRuns.h"
 #include "core/store/CommandStore.h"
 
 #include <QUrl>

@@ -1,7 +1,7 @@
 #include "app/PopoverWindow.h"
 
+#include "accessibility/AccessibleRole.h"
 #include "platform/linux/X11PopupHints.h"
-#include "ui/common/AccessibleRole.h"
 #include "ui/common/AvailableHeight.h"
 
 #include <QBackingStore>

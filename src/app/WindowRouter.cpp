@@ -1,5 +1,6 @@
 #include "app/WindowRouter.h"
 
+#include "accessibility/AccessibleRole.h"
 #include "app/DialogFolderChooser.h"
 #include "app/HotKeyManager.h"
 #include "app/LaunchAtLoginManager.h"
@@ -9,7 +10,6 @@
 #include "core/store/CommandStore.h"
 #include "platform/HotKeyBackend.h"
 #include "platform/LoginItemService.h"
-#include "ui/common/AccessibleRole.h"
 
 #include <QGuiApplication>
 #include <QScreen>

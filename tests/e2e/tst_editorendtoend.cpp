@@ -2,10 +2,10 @@
 // key presses (xdotool, through XTest), saved with Ctrl+Return; the storage file on disk holds the new
 // command and the popover comes back. Escape pressed to close an open drop-down list closes only the list.
 #include "support/PopupWindows.h"
+#include "support/RunningApp.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,8 +31,7 @@ private:
     void openTheEditorFromThePopover();
 
     QString m_storage;
-    QProcess m_app;
-    QByteArray m_appLog;
+    RunningApp m_app;
 };
 
 void TestEditorEndToEnd::initTestCase() {
@@ -47,25 +46,12 @@ void TestEditorEndToEnd::initTestCase() {
    "requiresConfirmation": false, "subcommands": []}
 ])"));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("QT_LOGGING_RULES", "zorvane.shell.debug=true");
-    m_app.setProcessEnvironment(environment);
-    m_app.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&m_app, &QProcess::readyRead, this, [this] { m_appLog += m_app.readAll(); });
-    m_app.start(TestSupport::binaryDir() + "/zorvane",
-                {"--uitest-storage-path", m_storage, "--uitest-open-popover"});
-    QVERIFY(m_app.waitForStarted());
-    // A start on a busy machine may take many seconds.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        QDBusConnection::sessionBus().interface()->isServiceRegistered("com.zorvane.app"), 60000);
+    QVERIFY2(m_app.start(m_storage, "zorvane.shell.debug=true", {}, {"--uitest-open-popover"}),
+             m_app.logTail().constData());
 }
 
 void TestEditorEndToEnd::cleanupTestCase() {
-    m_app.terminate();
-    if (!m_app.waitForFinished(5000))
-        m_app.kill();
-    m_app.waitForFinished();
+    m_app.stop();
 }
 
 std::optional<QByteArray> TestEditorEndToEnd::xdotool(const QStringList &arguments) {
@@ -92,7 +78,7 @@ QJsonArray TestEditorEndToEnd::storedCommands() const {
 }
 
 void TestEditorEndToEnd::openTheEditorFromThePopover() {
-    QTRY_VERIFY_WITH_TIMEOUT(m_appLog.contains("popover shown"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.log().contains("popover shown"), 15000);
     QByteArray popover;
     QTRY_VERIFY_WITH_TIMEOUT(!(popover = windowNamed("Zorvane")).isEmpty(), 10000);
     // The footer's add button sits at the popover's bottom left.
@@ -127,14 +113,14 @@ void TestEditorEndToEnd::typedCommandIsSavedToTheStorageFile() {
     QTest::qWait(200);
     QCOMPARE(storedCommands().size(), 1);
 
-    const qsizetype logStart = m_appLog.size();
+    const qsizetype logStart = m_app.log().size();
     QVERIFY(xdotool({"key", "ctrl+Return"}));
     QTRY_COMPARE_WITH_TIMEOUT(storedCommands().size(), 2, 10000);
     const QJsonObject saved = storedCommands().at(1).toObject();
     QCOMPARE(saved.value("name").toString(), "Deploy site");
     QCOMPARE(saved.value("command").toString(), "make build\nmake deploy");
     // Saving closes the editor and shows the popover again.
-    QTRY_VERIFY_WITH_TIMEOUT(m_appLog.indexOf("popover shown", logStart) >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_app.log().indexOf("popover shown", logStart) >= 0, 10000);
 }
 
 void TestEditorEndToEnd::escapeClosesAnOpenListAndKeepsTheForm() {

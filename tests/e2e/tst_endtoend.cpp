@@ -1,9 +1,9 @@
 // Starts the real zorvane on a storage file of its own, then drives it from outside the way the desktop
 // does: later launches with links, a command-line query, a tmux run.
+#include "support/RunningApp.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,20 +23,17 @@ private Q_SLOTS:
     void twoLaunchesAtOnceLeaveOneInstance();
 
 private:
-    QString zorvane() const { return TestSupport::binaryDir() + "/zorvane"; }
+    QString zorvane() const { return RunningApp::executable(); }
     QString home() const { return qEnvironmentVariable("HOME"); }
     // Runs a later launch of zorvane to its end and gives its exit code and output.
     std::pair<int, QByteArray> launch(const QStringList &arguments, bool withDisplay = true,
                                       const QByteArray &busAddress = {});
     bool appLogged(const QByteArray &line, qsizetype from);
 
-    QProcess m_app;
-    QByteArray m_appLog;
+    RunningApp m_app;
 };
 
 namespace {
-
-constexpr auto serviceName = "com.zorvane.app";
 
 QByteArray commandsFile() {
     return R"([
@@ -102,25 +99,12 @@ void TestEndToEnd::initTestCase() {
     QVERIFY(TestSupport::writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/zorvane/zorvane.conf",
                                    "[General]\nzorvane.settings.allowDirectLinkRuns=true\n"));
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    environment.insert("QT_LOGGING_RULES", "zorvane.shell.debug=true");
-    m_app.setProcessEnvironment(environment);
-    m_app.setProcessChannelMode(QProcess::MergedChannels);
-    connect(&m_app, &QProcess::readyRead, this, [this] { m_appLog += m_app.readAll(); });
-    m_app.start(zorvane(), {"--uitest-storage-path", storage});
-    QVERIFY(m_app.waitForStarted());
-    // A start on a busy machine may take many seconds.
-    QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(serviceName),
-                             60000);
+    QVERIFY2(m_app.start(storage, "zorvane.shell.debug=true"), m_app.logTail().constData());
 }
 
 void TestEndToEnd::cleanupTestCase() {
     QProcess::execute("tmux", {"kill-server"});
-    m_app.terminate();
-    if (!m_app.waitForFinished(5000))
-        m_app.kill();
-    m_app.waitForFinished();
+    m_app.stop();
 }
 
 std::pair<int, QByteArray> TestEndToEnd::launch(const QStringList &arguments, bool withDisplay,
@@ -144,7 +128,7 @@ std::pair<int, QByteArray> TestEndToEnd::launch(const QStringList &arguments, bo
 }
 
 bool TestEndToEnd::appLogged(const QByteArray &line, qsizetype from) {
-    return m_appLog.indexOf(line, from) >= 0;
+    return m_app.log().indexOf(line, from) >= 0;
 }
 
 void TestEndToEnd::directLinkRunRunsInTheBackground() {
@@ -155,7 +139,7 @@ void TestEndToEnd::directLinkRunRunsInTheBackground() {
 
 void TestEndToEnd::linkValueWithShellCharactersShowsThePopoverInstead() {
     QFile::remove(home() + "/echo-out.txt");
-    const qsizetype logStart = m_appLog.size();
+    const qsizetype logStart = m_app.log().size();
     const auto [code, output] = launch({"zorvane://run?name=Echo&target=a;reboot"});
     QVERIFY2(code == 0, output.constData());
     QTRY_VERIFY_WITH_TIMEOUT(appLogged("popover shown", logStart), 10000);

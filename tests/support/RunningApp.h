@@ -29,10 +29,10 @@ public:
 
     static QString executable() { return TestSupport::binaryDir() + QStringLiteral("/zorvane"); }
 
-    // Starts it with `loggingRules` (QT_LOGGING_RULES, one rule a line) and the variables of `variables`;
-    // true once it holds its bus name.
+    // Starts it with `loggingRules` (QT_LOGGING_RULES, one rule a line), the variables of `variables` and
+    // the further command-line `arguments`; true once it holds its bus name.
     bool start(const QString &storagePath, const QString &loggingRules = {},
-               const QHash<QString, QString> &variables = {}) {
+               const QHash<QString, QString> &variables = {}, const QStringList &arguments = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         if (!loggingRules.isEmpty())
@@ -40,7 +40,8 @@ public:
         for (auto it = variables.cbegin(); it != variables.cend(); ++it)
             environment.insert(it.key(), it.value());
         m_process.setProcessEnvironment(environment);
-        m_process.start(executable(), {QStringLiteral("--uitest-storage-path"), storagePath});
+        m_process.start(executable(),
+                        QStringList{QStringLiteral("--uitest-storage-path"), storagePath} + arguments);
         if (!m_process.waitForStarted())
             return false;
         // A start on a busy machine may take many seconds; one that fails ends the wait at once.

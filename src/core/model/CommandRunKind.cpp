@@ -2,8 +2,6 @@
 
 #include "core/model/RawValueTable.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr RawValues::Table<CommandRunKind, 3> commandRunKindTable{{
@@ -25,23 +23,4 @@ QString rawValue(CommandRunKind kind) {
 
 std::optional<CommandRunKind> commandRunKindFromRaw(const QString &raw) {
     return RawValues::fromRaw(commandRunKindTable, raw);
-}
-
-QList<CommandItem> CommandRuns::commandsOf(const CommandItem &item, const QList<CommandItem> &ancestors,
-                                           CommandRunKind kind) {
-    switch (kind) {
-    case CommandRunKind::single:
-        return {item};
-    case CommandRunKind::chain:
-        return ancestors + QList<CommandItem>{item};
-    case CommandRunKind::all:
-        return item.subcommands;
-    }
-    return {item};
-}
-
-bool CommandRuns::needsConfirmation(const CommandItem &item, const QList<CommandItem> &commands) {
-    return item.requiresConfirmation || std::ranges::any_of(commands, [](const CommandItem &command) {
-               return command.requiresConfirmation;
-           });
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/model/CommandItem.h"
-
 #include <QList>
 #include <QString>
 
@@ -18,15 +16,3 @@ const QList<CommandRunKind> &allCases();
 QString rawValue(CommandRunKind kind);
 // Exactly "single", "chain" or "all"; the match is case-sensitive.
 std::optional<CommandRunKind> commandRunKindFromRaw(const QString &raw);
-
-namespace CommandRuns {
-
-// The commands whose texts a run of `item` executes: the command alone, its `ancestors` (outermost first)
-// and then itself, or its direct sub-commands.
-QList<CommandItem> commandsOf(const CommandItem &item, const QList<CommandItem> &ancestors,
-                              CommandRunKind kind);
-// Whether the run asks before it starts: when the selected command or any of the `commands` it runs wants
-// confirmation. For "all" the folder's own flag counts although its text is not run.
-bool needsConfirmation(const CommandItem &item, const QList<CommandItem> &commands);
-
-} // namespace CommandRuns

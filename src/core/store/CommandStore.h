@@ -202,6 +202,8 @@ public:
     void reloadIfStorageChanged();
 
     // --- Tree lookup ---
+    // The level's own list, shared rather than copied: while the tree stays as it is, every call hands out
+    // the same data, by which the popover's list knows the same level again.
     QList<CommandItem> items(const QList<QUuid> &parentPath) const;
     std::optional<CommandItem> item(const QList<QUuid> &path) const;
     // The resolvable prefix of the path, one item per level.
@@ -235,6 +237,8 @@ public:
     // --- Navigation and editor session ---
     void enter(const QUuid &commandID, bool viaBrowse);
     void goBack();
+    // Leaves every folder for the top level.
+    void goToTopLevel();
     void navigate(const QList<QUuid> &path);
     void navigateToBreadcrumb(qsizetype index);
     void beginAddingCommand(const QList<QUuid> &parentPath);

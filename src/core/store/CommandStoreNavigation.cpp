@@ -21,6 +21,11 @@ void CommandStore::goBack() {
         setEnteredViaBrowse(false);
 }
 
+void CommandStore::goToTopLevel() {
+    setNavigationPath({});
+    setEnteredViaBrowse(false);
+}
+
 void CommandStore::navigate(const QList<QUuid> &path) {
     if (!path.isEmpty() && !item(path))
         return;

@@ -124,8 +124,7 @@ std::expected<void, StorageError> CommandStore::moveStorage(const QString &fileU
         if (!loaded)
             return std::unexpected(loaded.error());
         setCommands(*loaded);
-        setNavigationPath({});
-        setEnteredViaBrowse(false);
+        goToTopLevel();
     } else {
         const auto written = StorageService::write(m_commands, service->fileURL());
         if (!written)
@@ -155,7 +154,6 @@ void CommandStore::reloadIfStorageChanged() {
         return;
     loadCommands();
     if (!m_navigationPath.isEmpty() && !item(m_navigationPath)) {
-        setNavigationPath({});
-        setEnteredViaBrowse(false);
+        goToTopLevel();
     }
 }

@@ -70,10 +70,12 @@ QPixmap TextLines::picture(const QString &text, const QFont &font, QSize size, c
     if (const QPixmap *found = pictures().object(key))
         return *found;
     const QFontMetricsF metrics(font);
-    QStaticText line(TextBounds::elided(metrics, text, size.width()));
+    const QString shown = TextBounds::elided(metrics, text, size.width());
+    QStaticText line(shown);
     line.setTextFormat(Qt::PlainText);
     line.prepare(QTransform(), font);
-    const QPointF at(centred ? (size.width() - advance(text, font)) / 2 : 0,
+    // Centred by what shows: a cut text fills the width rather than starting left of it.
+    const QPointF at(centred ? (size.width() - advance(shown, font)) / 2 : 0,
                      (size.height() - metrics.height()) / 2);
     // A glyph may reach a little past the advance; never past the size.
     const int width = std::min(size.width(), int(std::ceil(at.x() + line.size().width())) + 2);

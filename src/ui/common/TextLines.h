@@ -16,8 +16,9 @@ namespace TextLines {
 qreal advance(const QString &text, const QFont &font);
 
 // `text` cut with an ellipsis to the width of `size`, in `color`, on a transparent picture of `size` (or
-// narrower, when the text ends early) at the pixel ratio `ratio`: placed at the left or centred by its width
-// as `alignment` says, and centred as one line of the font in the height, as the text layout places it.
+// narrower, when the text ends early) at the pixel ratio `ratio`: placed at the left or centred by the width
+// of what shows as `alignment` says, and centred as one line of the font in the height, as the text layout
+// places it.
 QPixmap picture(const QString &text, const QFont &font, QSize size, const QColor &color, qreal ratio,
                 Qt::Alignment alignment = Qt::AlignLeft);
 

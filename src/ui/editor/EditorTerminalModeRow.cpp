@@ -1,8 +1,8 @@
 #include "ui/editor/EditorTerminalModeRow.h"
 
+#include "accessibility/AccessibleRole.h"
 #include "core/l10n/L10n.h"
 #include "core/model/TerminalCatalogue.h"
-#include "ui/common/AccessibleRole.h"
 #include "ui/editor/CommandEditorModel.h"
 #include "ui/editor/EditorLook.h"
 

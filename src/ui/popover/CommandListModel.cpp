@@ -16,7 +16,7 @@ void CommandListModel::setItems(const QList<CommandItem> &items) {
                                      [](const CommandItem &a, const CommandItem &b) { return a.id == b.id; });
     if (!sameRows) {
         beginResetModel();
-        if (items.isSharedWith(m_keptItems)) {
+        if (isKeptLevelAgain(items)) {
             // The level comes back as it was when a search is cleared: so does the index of its rows.
             m_items = std::exchange(m_keptItems, {});
             m_rows = std::exchange(m_keptRows, {});
@@ -49,6 +49,10 @@ void CommandListModel::setItems(const QList<CommandItem> &items) {
             first = -1;
         }
     }
+}
+
+bool CommandListModel::isKeptLevelAgain(const QList<CommandItem> &items) const {
+    return items.isSharedWith(m_keptItems);
 }
 
 int CommandListModel::rowOf(const QUuid &id) const {

@@ -45,6 +45,11 @@ public:
                       const QModelIndex &parent) override;
 
 private:
+    // Whether `items` is the level kept aside, come back unchanged. The store hands out a level's own list
+    // rather than a copy while the tree stays as it is, so the same level again shares its data with the
+    // list kept aside; any change of the tree makes a new list.
+    bool isKeptLevelAgain(const QList<CommandItem> &items) const;
+
     QList<CommandItem> m_items;
     QHash<QUuid, int> m_rows;
     // A longer list shown before, with its index, while the list shown is shorter; dropped once a list as

@@ -1,7 +1,7 @@
 #include "ui/popover/CommandListView.h"
 
+#include "accessibility/AccessibleRole.h"
 #include "core/store/CommandStore.h"
-#include "ui/common/AccessibleRole.h"
 #include "ui/popover/CommandListModel.h"
 #include "ui/popover/ListScrollBarStyle.h"
 #include "ui/popover/RowActions.h"

@@ -1,5 +1,27 @@
 #pragma once
 
+// What the list keeps, so that a key, a scroll or a search costs what changes on screen and no more:
+// - Rows handed over by place: the row widgets are known by command id. A row whose command leaves the rows
+//   near the viewport shows the command that arrives at its own place in the list, so its place, key label
+//   and highlight mostly stay; left-over leaving rows go to the other arriving commands. A row is put aside
+//   only when no arriving command takes it.
+// - The spare rows: at most four rows put aside, hidden and nameless, taken before a new row is built; a
+//   fifth is deleted. They follow scale and language changes while they wait.
+// - The overscan: `overscanRows` rows are built beyond each edge of the viewport of a list that scrolls, so
+//   a small scroll shows rows that are ready. A row with an open panel stays built wherever it is, so the
+//   panel keeps what was typed into it, until its command or its panel goes.
+// - The line pictures: each line of a row keeps the picture it shows until its text, size, font, colour or
+//   pixel ratio changes, and `TextLines` keeps the lines of the process (a few screens of rows, the least
+//   recently shown dropped first), so a line shown a moment ago comes back as it was. The rounded shapes of
+//   a row (`RoundedTile`) are drawn once for the process and copied.
+// - The model's kept index: `CommandListModel` keeps the longest list it showed lately whose index of rows
+//   by id it had built (the level a search narrows) beside the shorter one it shows, and takes both back
+//   when the same level comes again (the search cleared); it drops them once a list as long takes their
+//   place, and builds the index of a new list only when a row is first looked up.
+// A change of the tree, the level or the search replaces what it changes and keeps the rest. A change of
+// scale, language or palette builds the popover's sections anew, which drops the rows, the spare rows and
+// the kept index with the list; the pictures of the process stay.
+
 #include "ui/popover/CommandRow.h"
 #include "ui/popover/PopoverListMetrics.h"
 #include "ui/popover/PopoverState.h"

@@ -1,6 +1,6 @@
 #include "ui/popover/CommandRow.h"
 
-#include "ui/common/AccessibleRole.h"
+#include "accessibility/AccessibleRole.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/Theme.h"
 #include "ui/popover/ElidedLabel.h"

@@ -28,7 +28,7 @@ QString confirmRunTitle(const CommandItem &item, CommandRunKind kind) {
 }
 
 void confirmDelete(PopoverState &state, const CommandItem &item, const QList<QUuid> &parentPath) {
-    state.setPendingDeleteID(std::nullopt);
+    state.closeQuestion(PopoverState::Question::deletion);
     const QList<CommandItem> before = state.visibleItems();
     const PopoverSelection::Selection fallback =
         PopoverSelection::afterDeleting(PopoverSelection::indexOf(item.id, before), before);

@@ -56,7 +56,7 @@ QWidget *deletionPanel(PopoverController &controller, const CommandItem &item, Q
     PopoverState &state = controller.state();
     const QList<QUuid> parentPath = controller.store().navigationPath();
     QObject::connect(cancel, &QAbstractButton::clicked, panel,
-                     [&state] { state.setPendingDeleteID(std::nullopt); });
+                     [&state] { state.closeQuestion(PopoverState::Question::deletion); });
     QObject::connect(remove, &QAbstractButton::clicked, panel, [&state, item, parentPath] {
         InlinePanelRules::confirmDelete(state, item, parentPath);
     });

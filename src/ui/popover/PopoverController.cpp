@@ -1,6 +1,7 @@
 #include "ui/popover/PopoverController.h"
 
 #include "app/WindowRouter.h"
+#include "core/model/CommandRuns.h"
 #include "core/store/CommandStore.h"
 #include "ui/popover/CommandStoreRunTarget.h"
 #include "ui/popover/RowDrop.h"
@@ -23,14 +24,12 @@ PopoverController::PopoverController(PopoverState &state, std::unique_ptr<RunFlo
 PopoverController::~PopoverController() = default;
 
 void PopoverController::goToTopLevel() {
-    CommandStore &commands = store();
-    commands.setNavigationPath({});
-    commands.setEnteredViaBrowse(false);
+    store().goToTopLevel();
 }
 
 bool PopoverController::offersRunAll() const {
     const std::optional<CommandItem> folder = store().item(store().navigationPath());
-    return folder && folder->subcommands.size() > 1;
+    return folder && CommandRuns::offersRunAll(*folder);
 }
 
 void PopoverController::runAllOfBrowsedFolder() {
@@ -38,13 +37,13 @@ void PopoverController::runAllOfBrowsedFolder() {
     const std::optional<CommandItem> folder = store().item(path);
     if (!folder)
         return;
-    m_state.setPendingDeleteID(std::nullopt);
-    m_state.setPendingChainChoiceID(std::nullopt);
+    // The run asks what it needs itself, in place of any run question still open.
+    m_state.closeQuestions(PopoverState::Question::confirmation | PopoverState::Question::variables);
     m_runFlow.requestRun(*folder, path.first(path.size() - 1), CommandRunKind::all, false);
 }
 
 void PopoverController::answerChainChoice(const CommandItem &item, CommandRunKind kind) {
-    m_state.setPendingChainChoiceID(std::nullopt);
+    m_state.closeQuestion(PopoverState::Question::chainChoice);
     m_runFlow.requestRun(item, store().navigationPath(), kind, false);
 }
 

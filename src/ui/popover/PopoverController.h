@@ -31,7 +31,7 @@ public:
 
     // Leaves every folder for the top level, as the trail's root crumb does.
     void goToTopLevel();
-    // The browsed folder offers Run All when it has more than one sub-command.
+    // The browsed folder offers Run All as a row's menu does for its command.
     bool offersRunAll() const;
     // Runs every sub-command of the browsed folder; the delete and chain questions close first.
     void runAllOfBrowsedFolder();

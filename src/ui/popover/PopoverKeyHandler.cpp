@@ -52,7 +52,7 @@ bool PopoverKeyHandler::runAtIndex(int index, const QList<CommandItem> &visible)
         return false;
     const CommandItem &row = visible.at(index);
     state().setSelectedCommandID(row.id);
-    state().setPendingDeleteID(std::nullopt);
+    state().closeQuestion(PopoverState::Question::deletion);
     runFlow().requestRun(row, state().store().navigationPath(), CommandRunKind::single, false);
     return true;
 }
@@ -114,7 +114,7 @@ bool PopoverKeyHandler::confirm(bool chain, const QList<CommandItem> &visible) {
             state().setPendingChainChoiceID(row->id);
         return true;
     }
-    state().setPendingChainChoiceID(std::nullopt);
+    state().closeQuestion(PopoverState::Question::chainChoice);
     runFlow().requestRun(*row, path, CommandRunKind::single, false);
     return true;
 }
@@ -143,7 +143,7 @@ bool PopoverKeyHandler::navigateBack() {
 
 bool PopoverKeyHandler::escape() {
     if (state().pendingDeleteID()) {
-        state().setPendingDeleteID(std::nullopt);
+        state().closeQuestion(PopoverState::Question::deletion);
         return true;
     }
     if (state().pendingConfirmRun()) {
@@ -155,7 +155,7 @@ bool PopoverKeyHandler::escape() {
         return true;
     }
     if (state().pendingChainChoiceID()) {
-        state().setPendingChainChoiceID(std::nullopt);
+        state().closeQuestion(PopoverState::Question::chainChoice);
         return true;
     }
     if (!state().searchText().isEmpty()) {

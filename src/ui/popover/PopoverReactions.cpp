@@ -1,5 +1,6 @@
 #include "ui/popover/PopoverReactions.h"
 
+#include "core/model/CommandRuns.h"
 #include "core/store/CommandStore.h"
 #include "ui/popover/PopoverKeyHandler.h"
 #include "ui/popover/PopoverSelection.h"
@@ -58,10 +59,8 @@ void PopoverReactions::consumeExternalRequests() {
     for (;;) {
         const std::optional<QString> search = bridge.takeExternalSearch();
         if (search) {
-            if (!store.navigationPath().isEmpty()) {
-                store.setNavigationPath({});
-                store.setEnteredViaBrowse(false);
-            }
+            if (!store.navigationPath().isEmpty())
+                store.goToTopLevel();
             m_state.setSearchText(*search);
         }
         const std::optional<ExternalRun> run = bridge.takeExternalRun();
@@ -85,9 +84,7 @@ void PopoverReactions::performExternalRun(const ExternalRun &run) {
         return;
     m_state.setSearchText(QString());
     m_state.setSelectedCommandID(item->id);
-    m_state.setPendingDeleteID(std::nullopt);
-    m_state.setPendingChainChoiceID(std::nullopt);
-    m_state.setPendingVariablePrompt(std::nullopt);
+    m_state.closeQuestions(PopoverState::Question::confirmation);
     // The request's own values start the prompt that may follow, and serve only that request.
     m_runFlow.seedRequestValues(item->id, run.parentPath, run.kind, run.variables);
 
@@ -150,8 +147,8 @@ void PopoverReactions::searchTextChanged() {
 
 void PopoverReactions::navigationPathChanged() {
     m_levelHadItems = !m_state.levelItems().isEmpty();
-    m_state.setPendingChainChoiceID(std::nullopt);
-    m_state.setPendingDeleteID(std::nullopt);
+    // The run flow closes the run questions itself, with the values it kept for them.
+    m_state.closeQuestions(PopoverState::Question::confirmation | PopoverState::Question::variables);
     m_runFlow.clearPendingRuns();
     m_state.setSearchText(QString());
     m_state.setSelectedCommandID(PopoverSelection::firstVisible(m_state.visibleItems()));

@@ -1,10 +1,14 @@
 #include "ui/popover/PopoverRunFlow.h"
 
+#include "core/model/CommandRuns.h"
+
 #include <QTimer>
 
 #include <algorithm>
 
 namespace {
+
+using Question = PopoverState::Question;
 
 QStringList namesOf(const QList<ShellText::TemplateVariable> &variables) {
     QStringList names;
@@ -52,7 +56,7 @@ void PopoverRunFlow::requestRun(const CommandItem &item, const QList<QUuid> &par
 
     const QList<CommandItem> commands = commandsToRun(item, parentPath, kind);
     if (CommandRuns::needsConfirmation(item, commands) && !skipConfirmation) {
-        m_state.setPendingVariablePrompt(std::nullopt);
+        m_state.closeQuestion(Question::variables);
         m_state.setPendingConfirmRun(PendingConfirmRun{item.id, parentPath, kind});
         if (forSuppliedRequest)
             m_supplied->awaitingRequest = false;
@@ -91,12 +95,12 @@ void PopoverRunFlow::confirmPendingRun(const CommandItem &item, const PendingCon
     // The request is made again, so values supplied for it must survive the confirmation going away.
     if (belongsToSupplied(pending.commandID, pending.parentPath, pending.kind))
         m_supplied->awaitingRequest = true;
-    m_state.setPendingConfirmRun(std::nullopt);
+    m_state.closeQuestion(Question::confirmation);
     requestRun(item, pending.parentPath, pending.kind, true);
 }
 
 void PopoverRunFlow::cancelPendingRun() {
-    m_state.setPendingConfirmRun(std::nullopt);
+    m_state.closeQuestion(Question::confirmation);
 }
 
 void PopoverRunFlow::submitVariablePrompt(const CommandItem &item, const PendingVariablePrompt &prompt) {
@@ -120,14 +124,14 @@ void PopoverRunFlow::submitVariablePrompt(const CommandItem &item, const Pending
 
     const Values values = m_state.variableInputs();
     m_supplied.reset();
-    m_state.setPendingVariablePrompt(std::nullopt);
+    m_state.closeQuestion(Question::variables);
     m_state.setVariableInputs({});
     runTask(current, prompt.parentPath, prompt.kind, values);
 }
 
 void PopoverRunFlow::cancelVariablePrompt() {
     m_supplied.reset();
-    m_state.setPendingVariablePrompt(std::nullopt);
+    m_state.closeQuestion(Question::variables);
     m_state.setVariableInputs({});
 }
 
@@ -139,8 +143,8 @@ void PopoverRunFlow::seedRequestValues(const QUuid &commandID, const QList<QUuid
 
 void PopoverRunFlow::clearPendingRuns() {
     m_supplied.reset();
-    m_state.setPendingConfirmRun(std::nullopt);
-    m_state.setPendingVariablePrompt(std::nullopt);
+    m_state.closeQuestion(Question::confirmation);
+    m_state.closeQuestion(Question::variables);
     m_state.setVariableInputs({});
 }
 

@@ -70,6 +70,37 @@ void PopoverState::setPendingConfirmRun(const std::optional<PendingConfirmRun> &
 void PopoverState::setPendingVariablePrompt(const std::optional<PendingVariablePrompt> &prompt) {
     assignAndNotify(this, m_pendingVariablePrompt, prompt, &PopoverState::pendingVariablePromptChanged);
 }
+void PopoverState::closeQuestion(Question question) {
+    switch (question) {
+    case Question::deletion:
+        setPendingDeleteID(std::nullopt);
+        break;
+    case Question::confirmation:
+        setPendingConfirmRun(std::nullopt);
+        break;
+    case Question::variables:
+        setPendingVariablePrompt(std::nullopt);
+        break;
+    case Question::chainChoice:
+        setPendingChainChoiceID(std::nullopt);
+        break;
+    }
+}
+
+void PopoverState::closeQuestions(Questions except) {
+    // The deletion goes last: a row shows it before any other, so no question it covers shows for a moment.
+    for (const Question question :
+         {Question::chainChoice, Question::confirmation, Question::variables, Question::deletion}) {
+        if (!except.testFlag(question))
+            closeQuestion(question);
+    }
+}
+
+void PopoverState::askToDelete(const QUuid &id) {
+    closeQuestions(Question::deletion);
+    setPendingDeleteID(id);
+}
+
 void PopoverState::setVariableInputs(const QHash<QString, QString> &inputs) {
     assignAndNotify(this, m_variableInputs, inputs, &PopoverState::variableInputsChanged);
 }

@@ -69,6 +69,9 @@ class PopoverState : public QObject {
 
 public:
     using ExternalRun = PopoverKeyboardBridge::ExternalRun;
+    // The questions that wait under a row or the browsed folder, to name which of them close together.
+    enum class Question { deletion = 0x1, confirmation = 0x2, variables = 0x4, chainChoice = 0x8 };
+    Q_DECLARE_FLAGS(Questions, Question)
 
     // Every pointer of `environment` that the popover uses must be set and outlive the state; tests may leave
     // out what their rules do not reach, but never the store.
@@ -102,6 +105,12 @@ public:
         return m_pendingVariablePrompt;
     }
     void setPendingVariablePrompt(const std::optional<PendingVariablePrompt> &prompt);
+    // Closes the one question, as its answer or Escape does.
+    void closeQuestion(Question question);
+    // Closes every question but those named in `except`, as a run, a new question or a move elsewhere does.
+    void closeQuestions(Questions except = {});
+    // Asks whether to delete the command of `id`, in place of every other question.
+    void askToDelete(const QUuid &id);
     const QHash<QString, QString> &variableInputs() const { return m_variableInputs; }
     void setVariableInputs(const QHash<QString, QString> &inputs);
     const std::optional<ExternalRun> &pendingExternalRun() const { return m_pendingExternalRun; }
@@ -180,3 +189,5 @@ private:
     bool m_copiedBackgroundOutput = false;
     mutable SearchIndex m_search;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(PopoverState::Questions)

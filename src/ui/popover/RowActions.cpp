@@ -34,9 +34,7 @@ void RowActions::pointerOver(const std::optional<QUuid> &id) {
 
 void RowActions::rowTapped(const CommandItem &item) {
     m_state.setSelectedCommandID(item.id);
-    m_state.setPendingDeleteID(std::nullopt);
-    m_state.setPendingConfirmRun(std::nullopt);
-    m_state.setPendingVariablePrompt(std::nullopt);
+    m_state.closeQuestions(PopoverState::Question::chainChoice);
     if (store().enteredViaBrowse() && !parentPath().isEmpty()) {
         m_state.setPendingChainChoiceID(m_state.pendingChainChoiceID() == item.id ? std::nullopt
                                                                                   : std::optional(item.id));
@@ -50,11 +48,19 @@ void RowActions::browse(const CommandItem &item) {
 }
 
 void RowActions::moveUp(const CommandItem &item) {
-    store().moveCommandUp(item.id, parentPath());
+    moveUp(item, parentPath());
+}
+
+void RowActions::moveUp(const CommandItem &item, const QList<QUuid> &parentPath) {
+    store().moveCommandUp(item.id, parentPath);
 }
 
 void RowActions::moveDown(const CommandItem &item) {
-    store().moveCommandDown(item.id, parentPath());
+    moveDown(item, parentPath());
+}
+
+void RowActions::moveDown(const CommandItem &item, const QList<QUuid> &parentPath) {
+    store().moveCommandDown(item.id, parentPath);
 }
 
 void RowActions::edit(const CommandItem &item) {
@@ -62,8 +68,42 @@ void RowActions::edit(const CommandItem &item) {
 }
 
 void RowActions::toggleDeletion(const CommandItem &item) {
-    m_state.setPendingChainChoiceID(std::nullopt);
-    m_state.setPendingConfirmRun(std::nullopt);
-    m_state.setPendingVariablePrompt(std::nullopt);
-    m_state.setPendingDeleteID(m_state.pendingDeleteID() == item.id ? std::nullopt : std::optional(item.id));
+    if (m_state.pendingDeleteID() == item.id)
+        m_state.closeQuestions();
+    else
+        m_state.askToDelete(item.id);
+}
+
+void RowActions::perform(RowContextMenuEntries::Action action, const CommandItem &item,
+                         const QList<QUuid> &parentPath) {
+    using Action = RowContextMenuEntries::Action;
+    switch (action) {
+    case Action::run:
+        m_popover.runFlow().requestRun(item, parentPath, CommandRunKind::single, false);
+        break;
+    case Action::runChain:
+        m_popover.runFlow().requestRun(item, parentPath, CommandRunKind::chain, false);
+        break;
+    case Action::runAll:
+        m_popover.runFlow().requestRun(item, parentPath, CommandRunKind::all, false);
+        break;
+    case Action::openSubcommands:
+        browse(item);
+        break;
+    case Action::addSubcommand:
+        m_popover.addCommand(parentPath + QList{item.id});
+        break;
+    case Action::moveUp:
+        moveUp(item, parentPath);
+        break;
+    case Action::moveDown:
+        moveDown(item, parentPath);
+        break;
+    case Action::edit:
+        edit(item);
+        break;
+    case Action::remove:
+        m_state.askToDelete(item.id);
+        break;
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/CommandItem.h"
+#include "ui/popover/RowContextMenuEntries.h"
 
 #include <QList>
 #include <QUuid>
@@ -11,9 +12,9 @@ class CommandStore;
 class PopoverController;
 class PopoverState;
 
-// What a command row's pointer and buttons do, without widgets: hovering and clicking select, run or offer
-// the chain choice; the hover buttons browse, move, edit or ask about deleting. One serves every row of a
-// list, which forwards its input here.
+// What a command row's pointer, buttons and menu do, without widgets: hovering and clicking select, run or
+// offer the chain choice; the hover buttons browse, move, edit or ask about deleting, and the menu's entries
+// do the same and run. One serves every row of a list, which forwards its input here.
 class RowActions {
 public:
     // The popover's controller must outlive this; runs go to its run flow.
@@ -31,10 +32,16 @@ public:
     void moveDown(const CommandItem &item);
     void edit(const CommandItem &item);
     void toggleDeletion(const CommandItem &item);
+    // Carries out the menu entry `action` for the row of `item` on the level `parentPath` the menu was opened
+    // on. Unlike the row's own button, the menu's Delete only ever asks.
+    void perform(RowContextMenuEntries::Action action, const CommandItem &item,
+                 const QList<QUuid> &parentPath);
 
 private:
     CommandStore &store() const;
     const QList<QUuid> &parentPath() const;
+    void moveUp(const CommandItem &item, const QList<QUuid> &parentPath);
+    void moveDown(const CommandItem &item, const QList<QUuid> &parentPath);
 
     PopoverController &m_popover;
     PopoverState &m_state;

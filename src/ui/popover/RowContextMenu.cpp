@@ -6,51 +6,12 @@
 #include "ui/common/Theme.h"
 #include "ui/popover/CommandRow.h"
 #include "ui/popover/PopoverController.h"
+#include "ui/popover/RowActions.h"
+#include "ui/popover/RowContextMenuEntries.h"
 
 #include <QMenu>
 
 namespace RowContextMenu {
-
-using Action = RowContextMenuEntries::Action;
-
-void perform(Action action, const CommandItem &item, const QList<QUuid> &parentPath,
-             PopoverController &controller) {
-    PopoverState &state = controller.state();
-    CommandStore &store = controller.store();
-    switch (action) {
-    case Action::run:
-        controller.runFlow().requestRun(item, parentPath, CommandRunKind::single, false);
-        break;
-    case Action::runChain:
-        controller.runFlow().requestRun(item, parentPath, CommandRunKind::chain, false);
-        break;
-    case Action::runAll:
-        controller.runFlow().requestRun(item, parentPath, CommandRunKind::all, false);
-        break;
-    case Action::openSubcommands:
-        store.enter(item.id, true);
-        break;
-    case Action::addSubcommand:
-        controller.addCommand(parentPath + QList{item.id});
-        break;
-    case Action::moveUp:
-        store.moveCommandUp(item.id, parentPath);
-        break;
-    case Action::moveDown:
-        store.moveCommandDown(item.id, parentPath);
-        break;
-    case Action::edit:
-        controller.editCommand(item);
-        break;
-    case Action::remove:
-        // Unlike the row's own button, the menu's Delete only ever opens the question.
-        state.setPendingChainChoiceID(std::nullopt);
-        state.setPendingConfirmRun(std::nullopt);
-        state.setPendingVariablePrompt(std::nullopt);
-        state.setPendingDeleteID(item.id);
-        break;
-    }
-}
 
 QMenu *build(const CommandItem &item, PopoverController &controller, QWidget *parent) {
     CommandStore &store = controller.store();
@@ -73,8 +34,8 @@ QMenu *build(const CommandItem &item, PopoverController &controller, QWidget *pa
         action->setEnabled(entry.enabled);
         // The menu is gone by the time an entry acts, and the entry may change the level it was opened on.
         QObject::connect(action, &QAction::triggered, menu,
-                         [kind = entry.action, item, parentPath, &controller] {
-                             perform(kind, item, parentPath, controller);
+                         [kind = entry.action, item, parentPath, actions = RowActions(controller)]() mutable {
+                             actions.perform(kind, item, parentPath);
                          });
     }
     return menu;

@@ -1,18 +1,18 @@
 #include "ui/popover/RowContextMenuEntries.h"
 
 #include "core/l10n/L10n.h"
+#include "core/model/CommandRuns.h"
 
 namespace RowContextMenuEntries {
 
 QList<Entry> entries(const CommandItem &item, const Context &context) {
-    const qsizetype subcommands = item.subcommands.size();
     QList<Entry> list;
     list.append({Action::run, L10n::key("popover.context.run"), "play.fill"});
     if (context.insideFolder)
         list.append({Action::runChain, L10n::key("popover.context.run_chain"), "link"});
-    if (subcommands >= 2)
+    if (CommandRuns::offersRunAll(item))
         list.append({Action::runAll, L10n::key("popover.context.run_all_subcommands"), "play.square.stack"});
-    if (subcommands >= 1)
+    if (!item.subcommands.isEmpty())
         list.append({Action::openSubcommands, L10n::key("popover.context.open_subcommands"),
                      "arrow.triangle.branch"});
     list.append(

@@ -1,4 +1,4 @@
-#include "core/model/CommandRunKind.h"
+#include "core/model/CommandRuns.h"
 #include "core/store/StoreFixture.h"
 
 #include <QtTest>

@@ -23,6 +23,20 @@ inline CommandItem item(const QString &name, const QString &command = {},
     return result;
 }
 
+// `item`, asking before it runs.
+inline CommandItem guarded(CommandItem item) {
+    item.requiresConfirmation = true;
+    return item;
+}
+
+// `count` commands named by `pattern` with their number from 1 on: "Command 1", "Command 2" and so on.
+inline QList<CommandItem> numbered(int count, const QString &pattern = QStringLiteral("Command %1")) {
+    QList<CommandItem> items;
+    for (int i = 1; i <= count; ++i)
+        items.append(item(pattern.arg(i)));
+    return items;
+}
+
 // The names of `items`, in order, to compare a level of the tree at a glance.
 inline QStringList names(const QList<CommandItem> &items) {
     QStringList result;

@@ -27,13 +27,6 @@ namespace CommandListTesting {
 
 using namespace StoreFixture;
 
-inline QList<CommandItem> numbered(int count) {
-    QList<CommandItem> items;
-    for (int i = 1; i <= count; ++i)
-        items.append(item(QStringLiteral("Command %1").arg(i)));
-    return items;
-}
-
 inline CommandItem configured(CommandItem item, TargetTerminal terminal,
                               ExecutionMode mode = ExecutionMode::newTab) {
     item.targetTerminal = terminal;

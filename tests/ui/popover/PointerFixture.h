@@ -13,14 +13,9 @@ namespace PointerFixture {
 // "Command 25" holds ten sub-commands.
 inline QList<CommandItem> numbered() {
     QList<CommandItem> items;
-    for (int i = 1; i <= 30; ++i) {
-        CommandItem command = StoreFixture::item(QStringLiteral("Command %1").arg(i));
-        command.requiresConfirmation = true;
-        if (i == 25)
-            for (int sub = 1; sub <= 10; ++sub)
-                command.subcommands.append(StoreFixture::item(QStringLiteral("Sub %1").arg(sub)));
-        items.append(command);
-    }
+    for (const CommandItem &command : StoreFixture::numbered(30))
+        items.append(StoreFixture::guarded(command));
+    items[24].subcommands = StoreFixture::numbered(10, QStringLiteral("Sub %1"));
     return items;
 }
 

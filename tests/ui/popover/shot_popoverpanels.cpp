@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+using StoreFixture::guarded;
 using StoreFixture::item;
 
 namespace {
@@ -24,11 +25,6 @@ bool save(PopoverWindow &window, const QString &path) {
     const QPixmap picture = window.grab();
     printf("%s: %dx%d\n", qPrintable(path), picture.width(), picture.height());
     return picture.save(path);
-}
-
-CommandItem guarded(CommandItem item) {
-    item.requiresConfirmation = true;
-    return item;
 }
 
 } // namespace

@@ -11,14 +11,10 @@
 #include <QLineEdit>
 #include <QtTest>
 
+using StoreFixture::guarded;
 using StoreFixture::item;
 
 namespace {
-
-CommandItem guarded(CommandItem item) {
-    item.requiresConfirmation = true;
-    return item;
-}
 
 QList<CommandItem> tree() {
     return {item("Build", "make"),

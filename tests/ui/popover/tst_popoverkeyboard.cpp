@@ -2,15 +2,11 @@
 
 #include <QtTest>
 
+using StoreFixture::guarded;
 using StoreFixture::item;
 using Action = PopoverKeyboardBridge::Action;
 
 namespace {
-
-CommandItem guarded(CommandItem item) {
-    item.requiresConfirmation = true;
-    return item;
-}
 
 // Four top-level rows; "Dev" holds three, one with a variable of its own.
 QList<CommandItem> tree() {
@@ -19,7 +15,8 @@ QList<CommandItem> tree() {
                  {item("Serve", "serve"), item("Test", "test {{suite}}"), item("Lint", "lint")})};
 }
 
-Action actionNamed(const QString &key) {
+// Nothing for a key the table does not know, so a misspelt key fails its row instead of acting as another.
+std::optional<Action> actionNamed(const QString &key) {
     if (key.startsWith(QLatin1String("Ctrl+")) && key.back().isDigit())
         return Action::runAtIndex(key.back().digitValue() - 1);
     static const QHash<QString, Action> actions{
@@ -27,7 +24,9 @@ Action actionNamed(const QString &key) {
         {"Up", Action::moveUp()},      {"Down", Action::moveDown()},
         {"Right", Action::drillIn()},  {"Left", Action::navigateBack()},
         {"Escape", Action::escape()}};
-    return actions.value(key, Action::escape());
+    if (const auto found = actions.constFind(key); found != actions.constEnd())
+        return *found;
+    return std::nullopt;
 }
 
 } // namespace
@@ -267,8 +266,11 @@ void TestPopoverKeyboard::scenarios() {
     arrange(where, search, pending, selected);
 
     QList<bool> answers;
-    for (const QString &key : keys)
-        answers.append(m_popover.bridge.sendAction(actionNamed(key)));
+    for (const QString &key : keys) {
+        const std::optional<Action> action = actionNamed(key);
+        QVERIFY2(action, qPrintable(QStringLiteral("no key named ") + key));
+        answers.append(m_popover.bridge.sendAction(*action));
+    }
     QCOMPARE(answers, handled);
     QCOMPARE(m_popover.nameOf(m_popover.state().selectedCommandID()), selectedAfter);
     QCOMPARE(m_popover.pending(), pendingAfter);

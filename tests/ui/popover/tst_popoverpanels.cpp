@@ -14,14 +14,10 @@
 #include <QMimeData>
 #include <QtTest>
 
+using StoreFixture::guarded;
 using StoreFixture::item;
 
 namespace {
-
-CommandItem guarded(CommandItem item) {
-    item.requiresConfirmation = true;
-    return item;
-}
 
 QList<CommandItem> tree() {
     return {item("Build", "make"), guarded(item("Deploy", "deploy")),

@@ -2,16 +2,12 @@
 
 #include <QtTest>
 
+using StoreFixture::guarded;
 using StoreFixture::item;
 using ExternalRun = PopoverKeyboardBridge::ExternalRun;
 using Values = QHash<QString, QString>;
 
 namespace {
-
-CommandItem guarded(CommandItem item) {
-    item.requiresConfirmation = true;
-    return item;
-}
 
 QList<CommandItem> tree() {
     return {item("Build", "make"), guarded(item("Deploy", "deploy {{target}}")),

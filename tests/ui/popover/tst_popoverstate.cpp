@@ -5,8 +5,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+
 using StoreFixture::item;
 using StoreFixture::names;
+using StoreFixture::numbered;
 
 namespace {
 
@@ -26,12 +29,20 @@ QList<CommandItem> searchTree() {
     };
 }
 
-QList<CommandItem> numbered(int count) {
-    QList<CommandItem> items;
-    for (int i = 1; i <= count; ++i)
-        items.append(item(QStringLiteral("Command %1").arg(i)));
-    return items;
+// Opens the questions named in `kinds` ("delete", "confirm", "prompt", "chain") under the row of `id`.
+void openQuestions(PopoverState &state, const QUuid &id, const QStringList &kinds) {
+    if (kinds.contains("delete"))
+        state.setPendingDeleteID(id);
+    if (kinds.contains("confirm"))
+        state.setPendingConfirmRun(PendingConfirmRun{id, {}, CommandRunKind::single});
+    if (kinds.contains("prompt"))
+        state.setPendingVariablePrompt(PendingVariablePrompt{id, {}, CommandRunKind::single, {"a"}});
+    if (kinds.contains("chain"))
+        state.setPendingChainChoiceID(id);
 }
+
+// Closes questions of the popover; the id is of a row other than the one whose questions are open.
+using Close = std::function<void(PopoverState &, const QUuid &)>;
 
 } // namespace
 
@@ -51,6 +62,8 @@ private Q_SLOTS:
     void listFace();
     void questionOpen_data();
     void questionOpen();
+    void closingQuestions_data();
+    void closingQuestions();
     void folderPanel();
     void previewSeeding_data();
     void previewSeeding();
@@ -233,15 +246,60 @@ void TestPopoverState::questionOpen() {
     QVERIFY(fixture.open(numbered(2)));
     PopoverState &state = *fixture.state;
     const QUuid id = fixture.store().commands().first().id;
-    if (pending.contains("delete"))
-        state.setPendingDeleteID(id);
-    if (pending.contains("confirm"))
-        state.setPendingConfirmRun(PendingConfirmRun{id, {}, CommandRunKind::single});
-    if (pending.contains("prompt"))
-        state.setPendingVariablePrompt(PendingVariablePrompt{id, {}, CommandRunKind::single, {"a"}});
-    if (pending.contains("chain"))
-        state.setPendingChainChoiceID(id);
+    openQuestions(state, id, pending);
     QCOMPARE(state.isQuestionOpen(), open);
+}
+
+void TestPopoverState::closingQuestions_data() {
+    using Question = PopoverState::Question;
+    using Questions = PopoverState::Questions;
+    QTest::addColumn<Close>("close");
+    // What stays open of a deletion, a run to confirm, a variable prompt and a chain choice, all open before.
+    QTest::addColumn<QStringList>("open");
+    const auto closing = [](Question question) {
+        return Close([question](PopoverState &state, const QUuid &) { state.closeQuestion(question); });
+    };
+    const auto closingAllBut = [](Questions except) {
+        return Close([except](PopoverState &state, const QUuid &) { state.closeQuestions(except); });
+    };
+    QTest::newRow("the deletion alone")
+        << closing(Question::deletion) << QStringList{"confirm", "prompt", "chain"};
+    QTest::newRow("the confirmation alone")
+        << closing(Question::confirmation) << QStringList{"delete", "prompt", "chain"};
+    QTest::newRow("the prompt alone")
+        << closing(Question::variables) << QStringList{"delete", "confirm", "chain"};
+    QTest::newRow("the chain choice alone")
+        << closing(Question::chainChoice) << QStringList{"delete", "confirm", "prompt"};
+    QTest::newRow("all") << closingAllBut({}) << QStringList{};
+    QTest::newRow("all but the chain choice") << closingAllBut(Question::chainChoice) << QStringList{"chain"};
+    QTest::newRow("all but the run questions")
+        << closingAllBut(Question::confirmation | Question::variables) << QStringList{"confirm", "prompt"};
+    QTest::newRow("asking to delete another row")
+        << Close([](PopoverState &state, const QUuid &other) { state.askToDelete(other); })
+        << QStringList{"delete other"};
+}
+
+void TestPopoverState::closingQuestions() {
+    QFETCH(Close, close);
+    QFETCH(QStringList, open);
+
+    PopoverFixture fixture;
+    QVERIFY(fixture.open(numbered(2)));
+    PopoverState &state = *fixture.state;
+    const QUuid id = fixture.store().commands().first().id;
+    const QUuid other = fixture.store().commands().last().id;
+    openQuestions(state, id, {"delete", "confirm", "prompt", "chain"});
+    close(state, other);
+    QStringList stillOpen;
+    if (state.pendingDeleteID())
+        stillOpen.append(state.pendingDeleteID() == id ? "delete" : "delete other");
+    if (state.pendingConfirmRun())
+        stillOpen.append("confirm");
+    if (state.pendingVariablePrompt())
+        stillOpen.append("prompt");
+    if (state.pendingChainChoiceID())
+        stillOpen.append("chain");
+    QCOMPARE(stillOpen, open);
 }
 
 void TestPopoverState::panelOrderUnderOneRow() {

@@ -1,4 +1,4 @@
-#include "ui/common/AccessibleRole.h"
+#include "accessibility/AccessibleRole.h"
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>

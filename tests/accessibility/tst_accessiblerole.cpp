@@ -1,7 +1,7 @@
 // What a screen reader is told a window or a container is: the role given, the name the widget has (a
 // window's title, followed as it changes), children that stay reachable, and nothing left behind when the
 // widget goes; an open menu is reachable from the application.
-#include "ui/common/AccessibleRole.h"
+#include "accessibility/AccessibleRole.h"
 
 #include <QAccessible>
 #include <QApplication>
