@@ -2,7 +2,7 @@
 
 #include "accessibility/AccessibleRole.h"
 #include "platform/linux/X11PopupHints.h"
-#include "ui/common/AvailableHeight.h"
+#include "app/AvailableHeight.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 #include "app/HotKeyManager.h"
 #include "core/l10n/LocalizationManager.h"
 #include "core/store/CommandStore.h"
-#include "ui/common/AvailableHeight.h"
+#include "app/AvailableHeight.h"
 #include "ui/common/HintOverlay.h"
 #include "ui/popover/FolderPanel.h"
 #include "ui/popover/NoticeSection.h"
