@@ -5,11 +5,11 @@
 #include "core/store/CommandStore.h"
 #include "app/AvailableHeight.h"
 #include "ui/common/HintOverlay.h"
-#include "ui/popover/FolderPanel.h"
+#include "ui/popover/panels/FolderPanel.h"
 #include "ui/popover/NoticeSection.h"
 #include "ui/popover/PopoverBannerViews.h"
 #include "ui/popover/PopoverController.h"
-#include "ui/popover/PopoverListMetrics.h"
+#include "ui/popover/list/PopoverListMetrics.h"
 #include "ui/popover/SearchField.h"
 #include "ui/popover/UIScaleMetrics.h"
 

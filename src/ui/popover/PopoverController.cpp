@@ -4,7 +4,7 @@
 #include "core/model/CommandRuns.h"
 #include "core/store/CommandStore.h"
 #include "ui/popover/CommandStoreRunTarget.h"
-#include "ui/popover/RowDrop.h"
+#include "ui/popover/list/RowDrop.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ui/popover/PopoverKeyHandler.h"
 
 #include "core/store/CommandStore.h"
-#include "ui/popover/InlinePanelRules.h"
+#include "ui/popover/panels/InlinePanelRules.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverRunFlow.h"
 #include "ui/popover/PopoverSelection.h"

@@ -2,7 +2,7 @@
 
 #include "core/model/AssignAndNotify.h"
 #include "core/store/CommandStore.h"
-#include "ui/popover/PopoverListMetrics.h"
+#include "ui/popover/list/PopoverListMetrics.h"
 #include "ui/popover/UIScaleMetrics.h"
 
 #include <algorithm>

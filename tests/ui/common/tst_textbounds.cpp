@@ -4,7 +4,7 @@
 #include "ui/common/TextBounds.h"
 #include "ui/common/Theme.h"
 #include "ui/common/WrappedText.h"
-#include "ui/popover/ElidedLabel.h"
+#include "ui/popover/list/ElidedLabel.h"
 #include "ui/popover/NoticeSection.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PopoverViewFixture.h"
-#include "ui/popover/CommandListView.h"
+#include "ui/popover/list/CommandListView.h"
 
 #include <QCursor>
 

@@ -6,7 +6,7 @@
 #include "platform/Process.h"
 #include "support/ManualDelayScheduler.h"
 #include "ui/common/HintOverlay.h"
-#include "ui/popover/CommandListView.h"
+#include "ui/popover/list/CommandListView.h"
 #include "ui/popover/MenuBarPopoverView.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 #include "app/AppStartup.h"
 #include "core/l10n/L10n.h"
 #include "support/FocusWalk.h"
-#include "ui/popover/CommandRow.h"
+#include "ui/popover/list/CommandRow.h"
 
 #include <QAccessible>
 #include <QApplication>

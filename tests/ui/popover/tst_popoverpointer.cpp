@@ -3,8 +3,8 @@
 // whatever was clicked before.
 #include "PointerFixture.h"
 #include "core/l10n/L10n.h"
-#include "ui/popover/CommandListView.h"
-#include "ui/popover/CommandRow.h"
+#include "ui/popover/list/CommandListView.h"
+#include "ui/popover/list/CommandRow.h"
 #include "ui/popover/PopoverController.h"
 
 #include <QAbstractButton>

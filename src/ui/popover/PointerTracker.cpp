@@ -1,7 +1,0 @@
-#include "ui/popover/PointerTracker.h"
-
-bool PointerTracker::moved(const QPointF &globalPosition) {
-    const bool moved = m_last != globalPosition;
-    m_last = globalPosition;
-    return moved;
-}

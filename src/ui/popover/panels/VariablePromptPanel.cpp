@@ -1,0 +1,162 @@
+#include "ui/popover/panels/VariablePromptPanel.h"
+
+#include "core/l10n/L10n.h"
+#include "core/store/CommandStore.h"
+#include "ui/common/Theme.h"
+#include "ui/popover/panels/InlinePanelRules.h"
+#include "ui/popover/panels/PanelButtons.h"
+#include "ui/popover/PopoverController.h"
+#include "ui/popover/list/PopoverListMetrics.h"
+#include "ui/popover/UIScaleMetrics.h"
+
+#include <QCryptographicHash>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int variableNameMinimumWidth = 68;
+
+} // namespace
+
+VariablePromptPanel::VariablePromptPanel(PopoverController &controller, const CommandItem &item,
+                                         const PendingVariablePrompt &prompt, QWidget *parent)
+    : PanelFrame(parent), m_controller(controller), m_item(item), m_prompt(prompt),
+      m_rows(new QWidget(this)) {
+    setObjectName(QStringLiteral("popover.variablePanel"));
+    const UIScale scale = controller.store().uiScale();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(8);
+    auto *title = new QLabel(L10n::string(QStringLiteral("popover.variables.title")), this);
+    title->setObjectName(QStringLiteral("title"));
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(Theme::font(smallFontSize(scale)));
+    QPalette secondary = title->palette();
+    secondary.setColor(QPalette::WindowText, Theme::foreground(palette(), Theme::Foreground::secondary));
+    title->setPalette(secondary);
+    column->addWidget(title);
+    column->addWidget(m_rows);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+    m_cancel = PanelButtons::plainPill(L10n::key("popover.variables.cancel"), scale,
+                                       "popover.variablesCancelButton", this);
+    m_run = PanelButtons::make(HoverProminentButtonStyle{12, 4, 6},
+                               L10n::string(QStringLiteral("popover.variables.run")), scale,
+                               "popover.variablesRunButton", this);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_run);
+    column->addLayout(buttons);
+    column->addStretch(1);
+
+    connect(m_cancel, &QAbstractButton::clicked, this,
+            [this] { m_controller.runFlow().cancelVariablePrompt(); });
+    connect(m_run, &QAbstractButton::clicked, this, [this] {
+        if (InlinePanelRules::allFilled(m_prompt, m_controller.state().variableInputs()))
+            m_controller.runFlow().submitVariablePrompt(m_item, m_prompt);
+    });
+    PopoverState &state = controller.state();
+    connect(&state, &PopoverState::pendingVariablePromptChanged, this, &VariablePromptPanel::follow);
+    connect(&state, &PopoverState::variableInputsChanged, this, &VariablePromptPanel::applyInputs);
+    connect(&state, &PopoverState::focusedVariableChanged, this, &VariablePromptPanel::applyFocus);
+    rebuild();
+}
+
+void VariablePromptPanel::follow() {
+    const std::optional<PendingVariablePrompt> &prompt = m_controller.state().pendingVariablePrompt();
+    if (!prompt || prompt->commandID != m_prompt.commandID || *prompt == m_prompt)
+        return;
+    m_prompt = *prompt;
+    rebuild();
+}
+
+void VariablePromptPanel::rebuild() {
+    qDeleteAll(m_rows->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    delete m_rows->layout();
+    m_fields.clear();
+    const UIScale scale = m_controller.store().uiScale();
+    setFixedHeight(qRound(PopoverState::panelExtraHeight(InlinePanel::variables, m_prompt.variables.size())) -
+                   PopoverListMetrics::spacing);
+
+    auto *rows = new QVBoxLayout(m_rows);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
+    QWidget *previous = m_rows;
+    for (const QString &name : std::as_const(m_prompt.variables)) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto *label = new QLabel(name, m_rows);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(Theme::font(smallFontSize(scale), QFont::Medium, true));
+        label->setMinimumWidth(variableNameMinimumWidth);
+        QPalette secondary = label->palette();
+        secondary.setColor(QPalette::WindowText, Theme::foreground(palette(), Theme::Foreground::secondary));
+        label->setPalette(secondary);
+        auto *field = new QLineEdit(m_rows);
+        field->setObjectName(QStringLiteral("popover.variableField.") + name);
+        field->setAccessibleName(name);
+        field->setPlaceholderText(name);
+        field->setFont(Theme::font(bodyFontSize(scale), QFont::Normal, true));
+        label->setBuddy(field);
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textEdited, this, [this, name](const QString &value) {
+            QHash<QString, QString> inputs = m_controller.state().variableInputs();
+            inputs.insert(name, value);
+            m_controller.state().setVariableInputs(inputs);
+        });
+        row->addWidget(label);
+        row->addWidget(field, 1);
+        rows->addLayout(row);
+        setTabOrder(previous, field);
+        previous = field;
+        m_fields.insert(name, field);
+    }
+    setTabOrder(previous, m_cancel);
+    setTabOrder(m_cancel, m_run);
+    applyInputs();
+    applyFocus();
+}
+
+void VariablePromptPanel::applyInputs() {
+    const QHash<QString, QString> &inputs = m_controller.state().variableInputs();
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
+        const QString value = inputs.value(it.key());
+        // Writing the same text again would move the caret to the end while the user types in the middle.
+        if (it.value()->text() != value)
+            it.value()->setText(value);
+    }
+    m_run->setEnabled(InlinePanelRules::allFilled(m_prompt, inputs));
+    if (panelLog().isDebugEnabled()) {
+        for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+            qCDebug(panelLog).noquote()
+                << "prompt for" << m_item.name << "field" << it.key() << "sha256"
+                << QCryptographicHash::hash(it.value()->text().toUtf8(), QCryptographicHash::Sha256).toHex();
+    }
+}
+
+void VariablePromptPanel::applyFocus() {
+    const std::optional<QString> &name = m_controller.state().focusedVariable();
+    if (QLineEdit *field = name ? m_fields.value(*name) : nullptr; field && !field->hasFocus()) {
+        field->setFocus(Qt::OtherFocusReason);
+        qCDebug(panelLog).noquote() << "prompt for" << m_item.name << "focus in" << *name;
+    }
+}
+
+bool VariablePromptPanel::eventFilter(QObject *watched, QEvent *event) {
+    const QString name = m_fields.key(qobject_cast<QLineEdit *>(watched));
+    if (!name.isEmpty()) {
+        PopoverState &state = m_controller.state();
+        if (event->type() == QEvent::FocusIn) {
+            state.setSearchFocused(false);
+            state.setFocusedVariable(name);
+        } else if (event->type() == QEvent::FocusOut && state.focusedVariable() == name) {
+            state.setFocusedVariable(std::nullopt);
+        }
+    }
+    return PanelFrame::eventFilter(watched, event);
+}
