@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 
 namespace WindowKeys {
@@ -31,22 +32,26 @@ public:
         return *watch;
     }
 
-    // Whether the press being delivered was taken by a list or menu open when it began.
-    bool takeClosedAList() { return std::exchange(m_closedAList, false); }
+    // Whether `press`, being delivered, was taken by a list or menu open when it began. Matched by the
+    // press's time: a press whose release never reached the application (the list's window was gone by
+    // then) must not swallow the next one.
+    bool takeClosedAList(const QKeyEvent *press) {
+        return std::exchange(m_closedAt, std::nullopt) == press->timestamp();
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override {
         if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
             isPlainEscape(event) && listMenuOrDialogOpen())
-            m_closedAList = true;
+            m_closedAt = static_cast<const QKeyEvent *>(event)->timestamp();
         else if (event->type() == QEvent::KeyRelease && isPlainEscape(event))
-            m_closedAList = false;
+            m_closedAt.reset();
         return false;
     }
 
 private:
     using QObject::QObject;
-    bool m_closedAList = false;
+    std::optional<quint64> m_closedAt;
 };
 
 // Escape that reaches the window itself, left unused by the control that had it. Not a shortcut: a
@@ -61,7 +66,7 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override {
         if (event->type() != QEvent::KeyPress || !isPlainEscape(event))
             return false;
-        if (!PopupEscapeWatch::instance().takeClosedAList() && !listMenuOrDialogOpen())
+        if (!PopupEscapeWatch::instance().takeClosedAList(static_cast<const QKeyEvent *>(event)) && !listMenuOrDialogOpen())
             m_close();
         return true;
     }
