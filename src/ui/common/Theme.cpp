@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QWidget>
 
 #include <cmath>
 
@@ -53,6 +54,12 @@ QColor foreground(const QPalette &palette, Foreground level) {
         return primaryColor(palette, 0.38);
     }
     return palette.color(QPalette::WindowText);
+}
+
+void tintSecondary(QWidget *widget, const QPalette &from) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, foreground(from, Foreground::secondary));
+    widget->setPalette(palette);
 }
 
 QColor primaryColor(const QPalette &palette, qreal opacity) {

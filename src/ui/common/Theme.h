@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QPalette>
 
+class QWidget;
+
 // Fonts and colours shared by the popover, the editor and the settings window. Colours are resolved from
 // the palette when they are painted, so a switch between a light and a dark desktop redraws correctly.
 namespace Theme {
@@ -32,6 +34,9 @@ QFont font(qreal pixelSize, QFont::Weight weight = QFont::Normal, bool monospace
 // The hierarchical text colours: the palette's window text at falling opacity.
 enum class Foreground { primary, secondary, tertiary };
 QColor foreground(const QPalette &palette, Foreground level);
+// Gives `widget`'s text the secondary colour of `from`, the palette of the part that holds it: that part
+// hears of a new palette before the widgets inside it, so it calls this again then.
+void tintSecondary(QWidget *widget, const QPalette &from);
 
 // The primary colour at a fixed opacity, and the three fills made from it.
 QColor primaryColor(const QPalette &palette, qreal opacity);

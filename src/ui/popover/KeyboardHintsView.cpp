@@ -4,6 +4,7 @@
 #include "ui/common/Keycap.h"
 #include "ui/common/Theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -30,9 +31,7 @@ void KeyboardHintsView::rebuild() {
         auto *label = new QLabel(hint.label, widget);
         label->setTextFormat(Qt::PlainText);
         label->setFont(Theme::font(m_fontSize));
-        QPalette secondary = label->palette();
-        secondary.setColor(QPalette::WindowText, Theme::foreground(palette(), Theme::Foreground::secondary));
-        label->setPalette(secondary);
+        Theme::tintSecondary(label, palette());
         row->addWidget(label, 0, Qt::AlignVCenter);
         widget->adjustSize();
         m_hintWidgets.append(widget);
@@ -49,6 +48,13 @@ QSize KeyboardHintsView::sizeHint() const {
         height = std::max(height, widget->sizeHint().height());
     }
     return {width, height};
+}
+
+void KeyboardHintsView::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::PaletteChange)
+        for (QLabel *label : findChildren<QLabel *>())
+            Theme::tintSecondary(label, palette());
+    QWidget::changeEvent(event);
 }
 
 void KeyboardHintsView::resizeEvent(QResizeEvent *event) {

@@ -116,7 +116,6 @@ MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Opt
     };
     connect(&store, &CommandStore::navigationPathChanged, this, onNavigation);
     connect(&store, &CommandStore::commandsChanged, this, onNavigation);
-    connect(&store, &CommandStore::uiScaleChanged, this, &MenuBarPopoverView::buildSections);
     connect(&store, &CommandStore::showWelcomeNoticeChanged, this, &MenuBarPopoverView::refreshWelcome);
     for (auto signal :
          {&CommandStore::lastErrorChanged, &CommandStore::storageErrorMessageChanged,
@@ -141,10 +140,13 @@ MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Opt
         connect(hotKeys, &HotKeyManager::isRegisteredChanged, this, &MenuBarPopoverView::refreshWelcome);
         connect(hotKeys, &HotKeyManager::selectedPresetChanged, this, &MenuBarPopoverView::refreshWelcome);
     }
+    buildSections();
+    // Connected after the sections are made, so each section has followed the change by itself (keeping its
+    // rows, scroll position and what it remembers) before the view measures them again.
+    connect(&store, &CommandStore::uiScaleChanged, this, &MenuBarPopoverView::refreshOwnParts);
     if (LocalizationManager *localization = environment.localization)
         connect(localization, &LocalizationManager::effectiveLanguageCodeChanged, this,
-                &MenuBarPopoverView::buildSections);
-    buildSections();
+                &MenuBarPopoverView::refreshOwnParts);
 }
 
 MenuBarPopoverView::~MenuBarPopoverView() = default;
@@ -189,7 +191,7 @@ bool MenuBarPopoverView::typeIntoSearch(QKeyEvent *event) {
 
 bool MenuBarPopoverView::event(QEvent *event) {
     const bool handled = QWidget::event(event);
-    if (m_listFrame && !m_rebuilding &&
+    if (m_listFrame && !m_building &&
         (event->type() == QEvent::LayoutRequest ||
          (event->type() == QEvent::DynamicPropertyChange &&
           static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() ==
@@ -200,20 +202,37 @@ bool MenuBarPopoverView::event(QEvent *event) {
 
 void MenuBarPopoverView::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
-    // The sections set their text colours from the palette when they are made.
-    if (event->type() == QEvent::PaletteChange && m_bannerSlot && !m_rebuilding)
-        buildSections();
+    // The banners and the folder's panel set their text colours from the palette when they are made. Made
+    // again once the new palette has reached every widget under the view, not now: the view hears of it
+    // before its children, and a part made under a child not yet told would take the old colours.
+    if (event->type() == QEvent::PaletteChange && m_listFrame && !m_building && !m_paletteRefreshQueued) {
+        m_paletteRefreshQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_paletteRefreshQueued = false;
+                refreshOwnParts();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
-void MenuBarPopoverView::buildSections() {
-    m_rebuilding = true;
+void MenuBarPopoverView::refreshOwnParts() {
     const UIScale scale = m_state->store().uiScale();
     setFixedWidth(qRound(popoverWidth(scale)));
     m_hintOverlay->setFontSize(smallFontSize(scale));
-    while (QLayoutItem *item = m_column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    refreshWelcome();
+    refreshNavigation();
+    refreshBanners();
+    refreshListHeight();
+    refreshTabOrder();
+}
+
+void MenuBarPopoverView::buildSections() {
+    m_building = true;
+    const UIScale scale = m_state->store().uiScale();
+    setFixedWidth(qRound(popoverWidth(scale)));
+    m_hintOverlay->setFontSize(smallFontSize(scale));
     m_column->addWidget(barRow(m_sections.header(*m_controller, this), 12, this));
     m_welcomeSlot = new QWidget(this);
     columnOf(m_welcomeSlot);
@@ -248,12 +267,8 @@ void MenuBarPopoverView::buildSections() {
     m_column->addWidget(new Divider(this));
     m_column->addWidget(barRow(m_sections.footer(*m_controller, this), 12, this));
 
-    refreshWelcome();
-    refreshNavigation();
-    refreshBanners();
-    refreshListHeight();
-    refreshTabOrder();
-    m_rebuilding = false;
+    refreshOwnParts();
+    m_building = false;
 }
 
 QList<QWidget *> MenuBarPopoverView::focusChain() const {

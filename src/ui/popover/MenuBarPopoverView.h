@@ -56,7 +56,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Made once: on a change of scale, language or palette each section follows by itself, and the view
+    // makes again only what is its own.
     void buildSections();
+    // The width, the hint's text size, the notices, banners and folder panel, the list's height and the Tab
+    // order, for the scale, language and palette now in force.
+    void refreshOwnParts();
     void refreshWelcome();
     void refreshNavigation();
     void refreshFolderPanel();
@@ -81,5 +86,6 @@ private:
     QWidget *m_bannerSlot = nullptr;
     QWidget *m_listFrame = nullptr;
     QWidget *m_commandList = nullptr;
-    bool m_rebuilding = false;
+    bool m_building = false;
+    bool m_paletteRefreshQueued = false;
 };

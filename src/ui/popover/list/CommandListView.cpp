@@ -74,17 +74,23 @@ CommandListView::CommandListView(PopoverState &state, CommandListModel &model,
 
 void CommandListView::setPanelFactory(PanelFactory factory) {
     m_panelFactory = std::move(factory);
+    dropPanels();
+    relayout();
+}
+
+void CommandListView::dropPanels() {
     for (Entry &entry : m_entries) {
         delete entry.panel;
         entry.panelKind = InlinePanel::none;
     }
-    relayout();
 }
 
 void CommandListView::setScale(UIScale scale) {
     m_scale = scale;
     for (const Entry &entry : std::as_const(m_entries))
         entry.row->setScale(scale);
+    // A panel reads the scale when it is made; what was typed into it lives in the state and comes back.
+    dropPanels();
     for (CommandRow *row : std::as_const(m_spareRows))
         row->setScale(scale);
     verticalScrollBar()->setSingleStep(rowHeightPixels() / 2);
@@ -304,6 +310,8 @@ void CommandListView::retranslate() {
         entry.row->retranslate();
     for (CommandRow *row : std::as_const(m_spareRows))
         row->retranslate();
+    dropPanels();
+    relayout();
 }
 
 void CommandListView::relayoutRows() {

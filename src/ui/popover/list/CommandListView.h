@@ -97,6 +97,8 @@ private:
     int rowHeightPixels() const;
     int panelHeight(const QUuid &id, InlinePanel kind) const;
     InlinePanel shownPanel(const QUuid &id) const;
+    // Lets the next layout make the open panels anew.
+    void dropPanels();
     // The offsets of every entry, after a change of the rows, the panels or the scale.
     void relayout();
     // After the rows changed: when the selection is another row, or stands elsewhere in the list, than at

@@ -16,10 +16,7 @@ QLabel *centredLabel(const QString &objectName, QWidget *parent) {
 }
 
 void tintSecondary(QLabel *label) {
-    const QPalette parent = label->parentWidget()->palette();
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::foreground(parent, Theme::Foreground::secondary));
-    label->setPalette(palette);
+    Theme::tintSecondary(label, label->parentWidget()->palette());
 }
 
 } // namespace ListFaceParts

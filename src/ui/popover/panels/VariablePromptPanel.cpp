@@ -35,9 +35,7 @@ VariablePromptPanel::VariablePromptPanel(PopoverController &controller, const Co
     title->setObjectName(QStringLiteral("title"));
     title->setTextFormat(Qt::PlainText);
     title->setFont(Theme::font(smallFontSize(scale)));
-    QPalette secondary = title->palette();
-    secondary.setColor(QPalette::WindowText, Theme::foreground(palette(), Theme::Foreground::secondary));
-    title->setPalette(secondary);
+    Theme::tintSecondary(title, palette());
     column->addWidget(title);
     column->addWidget(m_rows);
 
@@ -94,9 +92,7 @@ void VariablePromptPanel::rebuild() {
         label->setTextFormat(Qt::PlainText);
         label->setFont(Theme::font(smallFontSize(scale), QFont::Medium, true));
         label->setMinimumWidth(variableNameMinimumWidth);
-        QPalette secondary = label->palette();
-        secondary.setColor(QPalette::WindowText, Theme::foreground(palette(), Theme::Foreground::secondary));
-        label->setPalette(secondary);
+        Theme::tintSecondary(label, palette());
         auto *field = new QLineEdit(m_rows);
         field->setObjectName(QStringLiteral("popover.variableField.") + name);
         field->setAccessibleName(name);
@@ -145,6 +141,13 @@ void VariablePromptPanel::applyFocus() {
         field->setFocus(Qt::OtherFocusReason);
         qCDebug(panelLog).noquote() << "prompt for" << m_item.name << "focus in" << *name;
     }
+}
+
+void VariablePromptPanel::changeEvent(QEvent *event) {
+    if (event->type() == QEvent::PaletteChange)
+        for (QLabel *label : findChildren<QLabel *>())
+            Theme::tintSecondary(label, palette());
+    PanelFrame::changeEvent(event);
 }
 
 bool VariablePromptPanel::eventFilter(QObject *watched, QEvent *event) {

@@ -26,6 +26,7 @@ public:
     HoverButton *cancelButton() const { return m_cancel; }
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -1,0 +1,202 @@
+// A change of scale, language or palette reaches an open popover: its sections and rows stay the same
+// widgets, and it draws as a popover made afresh in that state.
+#include "app/PopoverKeyboardBridge.h"
+#include "app/PopoverWindow.h"
+#include "core/l10n/AppLanguage.h"
+#include "core/l10n/L10n.h"
+#include "core/l10n/LocalizationManager.h"
+#include "core/store/StoreFixture.h"
+#include "support/DarkPalette.h"
+#include "support/PixelDifference.h"
+#include "ui/popover/CommandListView.h"
+#include "ui/popover/CommandRow.h"
+#include "ui/popover/MenuBarPopoverView.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int selectedRow = 20;
+
+// One popover window over a shared store and language.
+struct Popover {
+    std::unique_ptr<PopoverWindow> window;
+    MenuBarPopoverView *view = nullptr;
+
+    bool open(const WindowEnvironment &environment) {
+        view = new MenuBarPopoverView(environment);
+        window = std::make_unique<PopoverWindow>(view);
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+    CommandListView *list() const { return view->findChild<CommandListView *>(); }
+    // The texts the popover shows, in the order of its widgets.
+    QStringList texts() const {
+        QStringList shown;
+        for (const QWidget *widget : view->findChildren<QWidget *>()) {
+            if (!widget->isVisibleTo(view))
+                continue;
+            if (const auto *label = qobject_cast<const QLabel *>(widget))
+                shown.append(label->text());
+            else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+                shown.append(button->text());
+        }
+        return shown;
+    }
+};
+
+enum Change { largerScale = 1, otherLanguage = 2, darkPalette = 4 };
+
+} // namespace
+
+class TestPopoverRefresh : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QApplication::setCursorFlashTime(0); }
+    void followsTheChangeInPlace_data();
+    void followsTheChangeInPlace();
+};
+
+void TestPopoverRefresh::followsTheChangeInPlace_data() {
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("prompt");
+    QTest::addColumn<int>("commands");
+    QTest::addColumn<QString>("search");
+    const QList<std::pair<const char *, int>> changes{
+        {"a larger scale", largerScale},
+        {"another language", otherLanguage},
+        {"a dark palette", darkPalette},
+        {"all three", largerScale | otherLanguage | darkPalette},
+    };
+    for (const auto &[name, change] : changes) {
+        QTest::newRow(name) << change << false << 40 << QString();
+        QTest::addRow("%s, a prompt open under the selected row", name) << change << true << 40 << QString();
+    }
+    const int all = largerScale | otherLanguage | darkPalette;
+    QTest::newRow("all three, a search without hits") << all << false << 40 << QStringLiteral("zzz");
+    QTest::newRow("all three, an empty level") << all << false << 0 << QString();
+}
+
+void TestPopoverRefresh::followsTheChangeInPlace() {
+    QFETCH(int, change);
+    QFETCH(bool, prompt);
+    QFETCH(int, commands);
+    QFETCH(QString, search);
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    LocalizationManager localization(defaults, L10n::defaultHostRoot());
+    localization.setSelectedLanguage(AppLanguage::en);
+    const QPalette desktop = QApplication::palette();
+    const auto restore = qScopeGuard([&] {
+        QApplication::setPalette(desktop);
+        localization.setSelectedLanguage(AppLanguage::en);
+    });
+    const QString file = dir.filePath(QStringLiteral("commands.json"));
+    QVERIFY(StoreFixture::writeTree(file, StoreFixture::numbered(commands)));
+    auto store = StoreFixture::makeStore(file, defaults);
+    store->setUiScale(UIScale::comfortable);
+    // A banner of the view's own above the list.
+    store->setExternalErrorMessage(QStringLiteral("The commands file could not be read."));
+    PopoverKeyboardBridge bridge;
+    WindowEnvironment environment;
+    environment.store = store.get();
+    environment.localization = &localization;
+    environment.keyboardBridge = &bridge;
+    const QUuid selected = commands > selectedRow ? store->commands().at(selectedRow).id : QUuid();
+    const auto showSelection = [&](Popover &popover) {
+        PopoverState &state = popover.view->state();
+        state.setSearchText(search);
+        if (!selected.isNull() && search.isEmpty())
+            state.setSelectedCommandID(selected);
+        if (prompt)
+            state.setPendingVariablePrompt(
+                PendingVariablePrompt{selected, {}, CommandRunKind::single, {"who", "where"}});
+    };
+    const auto settle = [](Popover &popover) {
+        QTRY_VERIFY_WITH_TIMEOUT(!popover.list()->isScrollAnimating(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(popover.window->size(), popover.window->contentSize(), 10000);
+        QCoreApplication::processEvents();
+    };
+
+    Popover changed;
+    QVERIFY(changed.open(environment));
+    showSelection(changed);
+    settle(changed);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList sectionNames{"popover.header", "popover.breadcrumbs", "popover.searchBar",
+                                   "popover.list", "popover.footer"};
+    QList<QPointer<QWidget>> sections;
+    for (const QString &name : sectionNames)
+        sections.append(changed.view->findChild<QWidget *>(name));
+    QPointer<CommandListView> list = changed.list();
+    // Shown and spare alike: a row may show another command after the change, but none is made anew.
+    const QList<CommandRow *> rowsBefore = list->findChildren<CommandRow *>();
+    const int scrolledBefore = list->verticalScrollBar()->value();
+    const QStringList englishTexts = changed.texts();
+
+    if (change & largerScale)
+        store->setUiScale(UIScale::large);
+    if (change & otherLanguage)
+        localization.setSelectedLanguage(AppLanguage::de);
+    if (change & darkPalette)
+        useDarkPalette();
+    QCoreApplication::processEvents();
+
+    for (qsizetype i = 0; i < sectionNames.size(); ++i)
+        QVERIFY2(sections.at(i) && sections.at(i) == changed.view->findChild<QWidget *>(sectionNames.at(i)),
+                 qPrintable(sectionNames.at(i) + QStringLiteral(" was made again")));
+    QVERIFY2(list && list == changed.list(), "the list was made again");
+    settle(changed);
+    if (QTest::currentTestFailed())
+        return;
+    for (CommandRow *row : list->findChildren<CommandRow *>())
+        QVERIFY2(rowsBefore.contains(row), qPrintable(row->objectName() + QStringLiteral(" is a new row")));
+    // The list stays where it was, unless the selected entry no longer shows whole at the new size.
+    const int shownTop = list->verticalScrollBar()->value();
+    if (!list->rows().isEmpty()) {
+        const auto [top, bottom] = list->entrySpan(selectedRow);
+        QVERIFY(top >= shownTop && bottom <= shownTop + list->viewport()->height());
+    }
+    if (!(change & largerScale))
+        QCOMPARE(shownTop, scrolledBefore);
+    if (change & otherLanguage)
+        QVERIFY(changed.texts() != englishTexts);
+    const QImage followed = changed.window->grab().toImage();
+    const QStringList followedTexts = changed.texts();
+    changed.window->close();
+
+    Popover fresh;
+    QVERIFY(fresh.open(environment));
+    showSelection(fresh);
+    settle(fresh);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(followedTexts, fresh.texts());
+    // A popover made afresh shows its selection at the list's edge; the one that followed kept its place.
+    fresh.list()->verticalScrollBar()->setValue(shownTop);
+    QCoreApplication::processEvents();
+    const QImage made = fresh.window->grab().toImage();
+    const int difference = largestPixelDifference(followed, made);
+    if (difference > 2) {
+        followed.save(QDir::temp().filePath(QStringLiteral("popover-followed.png")));
+        made.save(QDir::temp().filePath(QStringLiteral("popover-fresh.png")));
+    }
+    QVERIFY2(difference <= 2, qPrintable(QStringLiteral("%1 levels apart, %2x%3 against %4x%5")
+                                             .arg(difference)
+                                             .arg(followed.width())
+                                             .arg(followed.height())
+                                             .arg(made.width())
+                                             .arg(made.height())));
+}
+
+QTEST_MAIN(TestPopoverRefresh)
+#include "tst_popoverrefresh.moc"
