@@ -8,8 +8,8 @@
 #include "core/store/StoreFixture.h"
 #include "support/DarkPalette.h"
 #include "support/PixelDifference.h"
-#include "ui/popover/CommandListView.h"
-#include "ui/popover/CommandRow.h"
+#include "ui/popover/list/CommandListView.h"
+#include "ui/popover/list/CommandRow.h"
 #include "ui/popover/MenuBarPopoverView.h"
 
 #include <QAbstractButton>
