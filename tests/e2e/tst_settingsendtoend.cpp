@@ -60,7 +60,6 @@ private:
     }
     bool logged(const QString &text) const { return m_app.log().contains(text.toUtf8()); }
     qsizetype count(const QByteArray &text) const { return m_app.log().count(text); }
-    bool popoverShown() const { return count("popover shown") > count("popover closed"); }
     const char *tail() const {
         m_tail = m_app.logTail();
         return m_tail.constData();
@@ -89,17 +88,17 @@ void TestSettingsEndToEnd::cleanupTestCase() {
 
 void TestSettingsEndToEnd::openSettingsFromThePopover() {
     QVERIFY(RunningApp::openLink("zorvane://open"));
-    QTRY_VERIFY2_WITH_TIMEOUT(popoverShown(), tail(), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.popoverShown(), tail(), 15000);
     // The keys go to the window with the X input focus, which the popover takes a moment after it shows:
     // pressed again only when a press had time to reach it and did not. The settings window closes it.
     XTest::Keyboard keyboard;
     QVERIFY(keyboard.knows(keyControl) && keyboard.knows(keyComma));
-    for (int attempt = 0; attempt < 10 && popoverShown(); ++attempt) {
+    for (int attempt = 0; attempt < 10 && m_app.popoverShown(); ++attempt) {
         keyboard.press({keyControl, keyComma});
-        if (QTest::qWaitFor([this] { return !popoverShown(); }, 2000))
+        if (QTest::qWaitFor([this] { return !m_app.popoverShown(); }, 2000))
             break;
     }
-    QVERIFY2(!popoverShown(), tail());
+    QVERIFY2(!m_app.popoverShown(), tail());
 }
 
 void TestSettingsEndToEnd::launchAtLoginSwitchedOnWithAClick() {
@@ -234,7 +233,7 @@ void TestSettingsEndToEnd::languagePickedWithThePointerChangesTheTexts() {
 
     // The popover opened again speaks the new language.
     QVERIFY(RunningApp::openLink("zorvane://open"));
-    QTRY_VERIFY2_WITH_TIMEOUT(popoverShown(), tail(), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.popoverShown(), tail(), 15000);
     QTRY_VERIFY2_WITH_TIMEOUT(logged(popoverText("empty", tableText("ru", "popover.empty.title"))), tail(),
                               10000);
     QVERIFY2(logged(popoverText("add", tableText("ru", "popover.add_command"))), tail());

@@ -72,6 +72,10 @@ public:
     }
 
     const QByteArray &log() const { return m_log; }
+    // Whether `text` was logged since byte `from`.
+    bool loggedSince(qsizetype from, const QByteArray &text) const { return m_log.indexOf(text, from) >= 0; }
+    // Whether the popover is shown, by its logged showings and closings.
+    bool popoverShown() const { return m_log.count("popover shown") > m_log.count("popover closed"); }
     qint64 processId() const { return m_process.processId(); }
     // The last place on screen the application logged for `what`, in its lines "<category>: <what> at x y
     // width height"; empty until it logged one.
