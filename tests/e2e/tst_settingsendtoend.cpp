@@ -51,6 +51,9 @@ private Q_SLOTS:
 private:
     // Opens the popover with a link, then the settings window from it with the settings keys.
     void openSettingsFromThePopover();
+    // Shows the settings window, from the popover unless it is shown already, until the control of
+    // `objectName` is on screen.
+    void showSettingsWith(const QString &objectName);
     // Where the open settings window logged the control of `objectName`; empty while it is not shown whole.
     QRect controlOnScreen(const QString &objectName) const {
         return m_app.lastPlace("settings control " + objectName);
@@ -101,6 +104,16 @@ void TestSettingsEndToEnd::openSettingsFromThePopover() {
     QVERIFY2(!m_app.popoverShown(), tail());
 }
 
+void TestSettingsEndToEnd::showSettingsWith(const QString &objectName) {
+    const QString title = tableText("en", "window.settings");
+    if (!windowShown(title))
+        openSettingsFromThePopover();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(windowShown(title), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!controlOnScreen(objectName).isEmpty(), tail(), 15000);
+}
+
 void TestSettingsEndToEnd::launchAtLoginSwitchedOnWithAClick() {
     openSettingsFromThePopover();
     if (QTest::currentTestFailed())
@@ -118,12 +131,9 @@ void TestSettingsEndToEnd::launchAtLoginSwitchedOnWithAClick() {
 
 void TestSettingsEndToEnd::wheelOverThePickersScrollsThePage() {
     const QString title = tableText("en", "window.settings");
-    if (!windowShown(title))
-        openSettingsFromThePopover();
+    showSettingsWith("settings.hotKeyPicker");
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(windowShown(title), 15000);
-    QTRY_VERIFY2_WITH_TIMEOUT(!controlOnScreen("settings.hotKeyPicker").isEmpty(), tail(), 15000);
     // The settings the pickers hold (the file keeps the application's own state beside them).
     const auto settings = [] {
         QByteArrayList lines =
@@ -160,12 +170,9 @@ void TestSettingsEndToEnd::wheelOverThePickersScrollsThePage() {
 
 void TestSettingsEndToEnd::escapeClosesAnOpenPickerBeforeTheWindow() {
     const QString title = tableText("en", "window.settings");
-    if (!windowShown(title))
-        openSettingsFromThePopover();
+    showSettingsWith("settings.languagePicker");
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(windowShown(title), 15000);
-    QTRY_VERIFY2_WITH_TIMEOUT(!controlOnScreen("settings.languagePicker").isEmpty(), tail(), 15000);
     // Without a window manager the test hands the window the X input focus itself.
     QProcess focus;
     focus.start("xdotool", {"search", "--onlyvisible", "--name",
