@@ -83,14 +83,10 @@ private:
     // Opens the window of `id` from the popover as a user does: settings with its keys, the editor with
     // the Add Sub-command entry of a row's menu.
     void openFromThePopover(const QString &id);
-    const char *tail() const {
-        m_tail = m_app.logTail();
-        return m_tail.constData();
-    }
+    const char *tail() const { return m_app.tail(); }
 
     std::unique_ptr<DesktopSession> m_desktop;
     RunningApp m_app;
-    mutable QByteArray m_tail;
 };
 
 void TestDesktopEndToEnd::initTestCase() {

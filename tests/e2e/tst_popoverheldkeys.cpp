@@ -73,13 +73,9 @@ private:
     bool select(const QString &name);
     // Runs the marker row once, so every key before it has been handled, then waits for every run to end.
     bool settle();
-    const char *tail() const {
-        m_tail = m_app.logTail();
-        return m_tail.constData();
-    }
+    const char *tail() const { return m_app.tail(); }
 
     RunningApp m_app;
-    mutable QByteArray m_tail;
 };
 
 void TestPopoverHeldKeys::initTestCase() {

@@ -53,13 +53,9 @@ private Q_SLOTS:
 private:
     QString home() const { return qEnvironmentVariable("HOME"); }
     qsizetype logged(const QByteArray &text) const { return m_app.log().count(text); }
-    const char *tail() const {
-        m_tail = m_app.logTail();
-        return m_tail.constData();
-    }
+    const char *tail() const { return m_app.tail(); }
 
     RunningApp m_app;
-    mutable QByteArray m_tail;
 };
 
 void TestPopoverKeys::initTestCase() {

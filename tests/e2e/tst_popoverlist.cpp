@@ -64,13 +64,9 @@ private:
     QStringList ranFiles() const {
         return QDir(home()).entryList({QStringLiteral("ran-*.txt")}, QDir::Files, QDir::Name);
     }
-    const char *tail() const {
-        m_tail = m_app.logTail();
-        return m_tail.constData();
-    }
+    const char *tail() const { return m_app.tail(); }
 
     RunningApp m_app;
-    mutable QByteArray m_tail;
 };
 
 void TestPopoverList::initTestCase() {

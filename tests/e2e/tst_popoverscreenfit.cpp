@@ -56,13 +56,9 @@ private Q_SLOTS:
 
 private:
     QString home() const { return qEnvironmentVariable("HOME"); }
-    const char *tail() const {
-        m_tail = m_app.logTail();
-        return m_tail.constData();
-    }
+    const char *tail() const { return m_app.tail(); }
 
     RunningApp m_app;
-    mutable QByteArray m_tail;
 };
 
 void TestPopoverScreenFit::initTestCase() {

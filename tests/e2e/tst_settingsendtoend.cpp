@@ -63,13 +63,9 @@ private:
     }
     bool logged(const QString &text) const { return m_app.log().contains(text.toUtf8()); }
     qsizetype count(const QByteArray &text) const { return m_app.log().count(text); }
-    const char *tail() const {
-        m_tail = m_app.logTail();
-        return m_tail.constData();
-    }
+    const char *tail() const { return m_app.tail(); }
 
     RunningApp m_app;
-    mutable QByteArray m_tail;
 };
 
 void TestSettingsEndToEnd::initTestCase() {

@@ -94,8 +94,14 @@ public:
     }
     // The end of the log, for a failure message.
     QByteArray logTail() const { return m_log.right(2000); }
+    // The same for QVERIFY2's message, which wants a C string; it holds until the next call.
+    const char *tail() const {
+        m_tail = logTail();
+        return m_tail.constData();
+    }
 
 private:
     QProcess m_process;
     QByteArray m_log;
+    mutable QByteArray m_tail;
 };
