@@ -16,10 +16,7 @@
 
 namespace {
 
-constexpr std::uint32_t keyControl = 0xffe3;
-constexpr std::uint32_t keyShift = 0xffe1;
-constexpr std::uint32_t keyComma = 0x002c;
-constexpr std::uint32_t keyBackSpace = 0xff08;
+using namespace XTest::Keys;
 
 QByteArray commandsFile() {
     const QJsonArray commands{

@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr std::uint32_t keyEscape = 0xff1b;
+using namespace XTest::Keys;
+
 constexpr auto accessibleInterface = "org.a11y.atspi.Accessible";
 
 // An object on the accessibility bus: the connection that serves it and its path there.

@@ -17,12 +17,8 @@
 
 namespace {
 
-constexpr std::uint32_t keyReturn = 0xff0d;
-constexpr std::uint32_t keyKeypadEnter = 0xff8d;
-constexpr std::uint32_t keyDown = 0xff54;
-constexpr std::uint32_t keyUp = 0xff52;
-constexpr std::uint32_t keyEscape = 0xff1b;
-constexpr std::uint32_t keyControl = 0xffe3;
+using namespace XTest::Keys;
+
 // Longer than the server's repeat delay (660 ms) by many repeats at its rate (25 a second).
 constexpr int holdMilliseconds = 1500;
 constexpr int holdsPerCase = 3;

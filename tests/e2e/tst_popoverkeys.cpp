@@ -15,11 +15,7 @@
 
 namespace {
 
-constexpr std::uint32_t keyReturn = 0xff0d;
-constexpr std::uint32_t keyDown = 0xff54;
-constexpr std::uint32_t keyEscape = 0xff1b;
-constexpr std::uint32_t keyControl = 0xffe3;
-constexpr std::uint32_t keyShift = 0xffe1;
+using namespace XTest::Keys;
 
 QByteArray commandsFile() {
     const QJsonArray commands{

@@ -17,9 +17,8 @@
 
 namespace {
 
-constexpr std::uint32_t keyReturn = 0xff0d;
-constexpr std::uint32_t keyDown = 0xff54;
-constexpr std::uint32_t keyEscape = 0xff1b;
+using namespace XTest::Keys;
+
 constexpr int commandCount = 200;
 
 // "Command 1" to "Command 200", each leaving a file named after its number when it runs.

@@ -13,10 +13,8 @@
 
 namespace {
 
-constexpr std::uint32_t keyReturn = 0xff0d;
-constexpr std::uint32_t keyDown = 0xff54;
-constexpr std::uint32_t keyUp = 0xff52;
-constexpr std::uint32_t keyControl = 0xffe3;
+using namespace XTest::Keys;
+
 constexpr int commandCount = 10'000;
 constexpr int scale = 2;
 

@@ -14,10 +14,7 @@
 
 namespace {
 
-constexpr std::uint32_t keyControl = 0xffe3;
-constexpr std::uint32_t keyComma = 0x002c;
-constexpr std::uint32_t keyEscape = 0xff1b;
-constexpr std::uint32_t keyW = 0x0077;
+using namespace XTest::Keys;
 
 // The text of `key` in the language table of `code` that ships with the application.
 QString tableText(const QString &code, const char *key) {

@@ -12,8 +12,7 @@ namespace PopoverFocus {
 // The popover takes the X input focus a moment after it shows: Down is pressed until a press selects a
 // row, then Up until one takes the selection back to the first row. False when the keys never arrived.
 inline bool selectFirstRow(const RunningApp &app) {
-    constexpr std::uint32_t keyDown = 0xff54;
-    constexpr std::uint32_t keyUp = 0xff52;
+    using namespace XTest::Keys;
     XTest::Keyboard keyboard;
     const auto pressUntilSelected = [&](std::uint32_t key) {
         for (int attempt = 0; attempt < 10; ++attempt) {
