@@ -34,12 +34,7 @@ namespace {
 using BenchProcess::Clock;
 using BenchProcess::milliseconds;
 
-constexpr std::uint32_t keyBackSpace = 0xff08;
-constexpr std::uint32_t keyEscape = 0xff1b;
-constexpr std::uint32_t keyUp = 0xff52;
-constexpr std::uint32_t keyDown = 0xff54;
-constexpr std::uint32_t keyControl = 0xffe3;
-constexpr std::uint32_t keyShift = 0xffe1;
+using namespace XTest::Keys;
 
 constexpr auto repaintTimeout = std::chrono::seconds(2);
 // A window is taken to have finished a key's repaints once nothing was drawn into it for this long.

@@ -16,10 +16,7 @@
 
 namespace {
 
-constexpr std::uint32_t keyControl = 0xffe3;
-constexpr std::uint32_t keyShift = 0xffe1;
-constexpr std::uint32_t keyComma = 0x002c;
-constexpr std::uint32_t keyBackSpace = 0xff08;
+using namespace XTest::Keys;
 
 QByteArray commandsFile() {
     const QJsonArray commands{
@@ -83,14 +80,10 @@ private:
     // Opens the window of `id` from the popover as a user does: settings with its keys, the editor with
     // the Add Sub-command entry of a row's menu.
     void openFromThePopover(const QString &id);
-    const char *tail() const {
-        m_tail = m_app.logTail();
-        return m_tail.constData();
-    }
+    const char *tail() const { return m_app.tail(); }
 
     std::unique_ptr<DesktopSession> m_desktop;
     RunningApp m_app;
-    mutable QByteArray m_tail;
 };
 
 void TestDesktopEndToEnd::initTestCase() {

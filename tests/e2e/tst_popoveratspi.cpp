@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr std::uint32_t keyEscape = 0xff1b;
+using namespace XTest::Keys;
+
 constexpr auto accessibleInterface = "org.a11y.atspi.Accessible";
 
 // An object on the accessibility bus: the connection that serves it and its path there.
@@ -62,17 +63,13 @@ private:
     QString name(const Reference &of) const;
     // The application's child that is a menu, or none.
     Reference openMenu() const;
-    const char *tail() const {
-        m_tail = m_app.logTail();
-        return m_tail.constData();
-    }
+    const char *tail() const { return m_app.tail(); }
 
     RunningApp m_app;
     std::optional<QDBusConnection> m_bus;
     Reference m_application;
     // "add" or "remove" and the child's path, as the application announced them.
     QList<std::pair<QString, QString>> m_announced;
-    mutable QByteArray m_tail;
 };
 
 void TestPopoverAtspi::initTestCase() {

@@ -2,6 +2,7 @@
 // through XTest acts once, however long it is held. X sends each repeat as a release and a press at one
 // time, and how many of them the toolkit marks as repeats depends on how busy the machine is, so every
 // hold lasts long enough for many repeats and is done several times.
+#include "support/PopoverFocus.h"
 #include "support/RunningApp.h"
 #include "support/TestSupport.h"
 #include "support/XTestInput.h"
@@ -16,12 +17,8 @@
 
 namespace {
 
-constexpr std::uint32_t keyReturn = 0xff0d;
-constexpr std::uint32_t keyKeypadEnter = 0xff8d;
-constexpr std::uint32_t keyDown = 0xff54;
-constexpr std::uint32_t keyUp = 0xff52;
-constexpr std::uint32_t keyEscape = 0xff1b;
-constexpr std::uint32_t keyControl = 0xffe3;
+using namespace XTest::Keys;
+
 // Longer than the server's repeat delay (660 ms) by many repeats at its rate (25 a second).
 constexpr int holdMilliseconds = 1500;
 constexpr int holdsPerCase = 3;
@@ -66,25 +63,15 @@ private:
     qsizetype runs(const QString &file) const {
         return TestSupport::readFile(home() + "/" + file).count('\n');
     }
-    bool popoverShown() const {
-        return m_app.log().count("popover shown") > m_app.log().count("popover closed");
-    }
-    bool loggedSince(qsizetype from, const QByteArray &text) const {
-        return m_app.log().indexOf(text, from) >= 0;
-    }
     // Whether the application has no process of its own running, every run it started included.
     bool runsAreOver() const;
     // Moves the selection to the row of that name with Up or Down.
     bool select(const QString &name);
     // Runs the marker row once, so every key before it has been handled, then waits for every run to end.
     bool settle();
-    const char *tail() const {
-        m_tail = m_app.logTail();
-        return m_tail.constData();
-    }
+    const char *tail() const { return m_app.tail(); }
 
     RunningApp m_app;
-    mutable QByteArray m_tail;
 };
 
 void TestPopoverHeldKeys::initTestCase() {
@@ -107,31 +94,18 @@ void TestPopoverHeldKeys::cleanupTestCase() {
 
 void TestPopoverHeldKeys::init() {
     QVERIFY(RunningApp::openLink("zorvane://open"));
-    QTRY_VERIFY2_WITH_TIMEOUT(popoverShown(), tail(), 15000);
-    // The popover takes the X input focus a moment after it shows: Down is pressed until one arrives, and
-    // Up takes the selection back to the first row.
-    Keyboard keyboard;
-    const auto pressUntilSelected = [&](std::uint32_t key) {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            const qsizetype from = m_app.log().size();
-            keyboard.press({key});
-            if (QTest::qWaitFor([&] { return loggedSince(from, "selected "); }, 1500))
-                return true;
-        }
-        return false;
-    };
-    QVERIFY2(pressUntilSelected(keyDown), tail());
-    QVERIFY2(pressUntilSelected(keyUp), tail());
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.popoverShown(), tail(), 15000);
+    QVERIFY2(PopoverFocus::selectFirstRow(m_app), tail());
 }
 
 void TestPopoverHeldKeys::cleanup() {
     Keyboard keyboard;
     // Escape takes back a question and the search, and at last closes the popover.
-    for (int attempt = 0; attempt < 5 && popoverShown(); ++attempt) {
+    for (int attempt = 0; attempt < 5 && m_app.popoverShown(); ++attempt) {
         keyboard.press({keyEscape});
-        (void)QTest::qWaitFor([&] { return !popoverShown(); }, 1000);
+        (void)QTest::qWaitFor([&] { return !m_app.popoverShown(); }, 1000);
     }
-    QTRY_VERIFY2_WITH_TIMEOUT(!popoverShown(), tail(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!m_app.popoverShown(), tail(), 10000);
 }
 
 bool TestPopoverHeldKeys::runsAreOver() const {
@@ -157,7 +131,7 @@ bool TestPopoverHeldKeys::select(const QString &name) {
     for (qsizetype i = 0; i < std::abs(steps); ++i)
         keyboard.press({steps > 0 ? keyDown : keyUp});
     return steps == 0 ||
-           QTest::qWaitFor([&] { return loggedSince(from, "selected " + name.toUtf8()); }, 10000);
+           QTest::qWaitFor([&] { return m_app.loggedSince(from, "selected " + name.toUtf8()); }, 10000);
 }
 
 bool TestPopoverHeldKeys::settle() {
@@ -206,13 +180,13 @@ void TestPopoverHeldKeys::aHeldKeyActsOnce() {
             // run writes.
             const qsizetype from = m_app.log().size();
             keyboard.press({keyReturn});
-            QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(from, "prompt for Ask focus in who"), tail(), 10000);
+            QTRY_VERIFY2_WITH_TIMEOUT(m_app.loggedSince(from, "prompt for Ask focus in who"), tail(), 10000);
             // The prompt keeps the value of the last run: it is replaced.
             keyboard.press({keyControl, 'a'});
             keyboard.type(QStringLiteral("ran"));
             const QByteArray typed = QCryptographicHash::hash("ran", QCryptographicHash::Sha256).toHex();
-            QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(from, "prompt for Ask field who sha256 " + typed), tail(),
-                                      10000);
+            QTRY_VERIFY2_WITH_TIMEOUT(m_app.loggedSince(from, "prompt for Ask field who sha256 " + typed),
+                                      tail(), 10000);
             QTest::qWait(50);
         }
         const qsizetype ran = runs(file);

@@ -15,11 +15,7 @@
 
 namespace {
 
-constexpr std::uint32_t keyReturn = 0xff0d;
-constexpr std::uint32_t keyDown = 0xff54;
-constexpr std::uint32_t keyEscape = 0xff1b;
-constexpr std::uint32_t keyControl = 0xffe3;
-constexpr std::uint32_t keyShift = 0xffe1;
+using namespace XTest::Keys;
 
 QByteArray commandsFile() {
     const QJsonArray commands{
@@ -53,13 +49,9 @@ private Q_SLOTS:
 private:
     QString home() const { return qEnvironmentVariable("HOME"); }
     qsizetype logged(const QByteArray &text) const { return m_app.log().count(text); }
-    const char *tail() const {
-        m_tail = m_app.logTail();
-        return m_tail.constData();
-    }
+    const char *tail() const { return m_app.tail(); }
 
     RunningApp m_app;
-    mutable QByteArray m_tail;
 };
 
 void TestPopoverKeys::initTestCase() {

@@ -1,6 +1,7 @@
 // The real zorvane on a virtual display with a long list, driven with keys and the pointer through XTest:
 // the row a key or a click acts on is always the row on screen under the eye or the pointer, and typing
 // always reaches the search field, whatever was clicked before.
+#include "support/PopoverFocus.h"
 #include "support/RunningApp.h"
 #include "support/TestSupport.h"
 #include "support/XTestInput.h"
@@ -16,10 +17,8 @@
 
 namespace {
 
-constexpr std::uint32_t keyReturn = 0xff0d;
-constexpr std::uint32_t keyDown = 0xff54;
-constexpr std::uint32_t keyUp = 0xff52;
-constexpr std::uint32_t keyEscape = 0xff1b;
+using namespace XTest::Keys;
+
 constexpr int commandCount = 200;
 
 // "Command 1" to "Command 200", each leaving a file named after its number when it runs.
@@ -58,24 +57,15 @@ private Q_SLOTS:
 private:
     QString home() const { return qEnvironmentVariable("HOME"); }
     QString storage() const { return home() + "/fixture/commands.json"; }
-    bool popoverShown() const {
-        return m_app.log().count("popover shown") > m_app.log().count("popover closed");
-    }
-    // Whether `text` was logged since byte `from`.
-    bool loggedSince(qsizetype from, const QByteArray &text) const { return m_app.log().indexOf(text, from) >= 0; }
     QRect placeSince(qsizetype from, const QString &what) const { return m_app.lastPlace(what, from); }
     // The names of the top level in stored order.
     QStringList storedOrder() const;
     QStringList ranFiles() const {
         return QDir(home()).entryList({QStringLiteral("ran-*.txt")}, QDir::Files, QDir::Name);
     }
-    const char *tail() const {
-        m_tail = m_app.logTail();
-        return m_tail.constData();
-    }
+    const char *tail() const { return m_app.tail(); }
 
     RunningApp m_app;
-    mutable QByteArray m_tail;
 };
 
 void TestPopoverList::initTestCase() {
@@ -93,38 +83,25 @@ void TestPopoverList::init() {
     // Away from where the popover opens, so no row starts under the pointer.
     Pointer().moveTo({1, 1});
     QVERIFY(RunningApp::openLink("zorvane://open"));
-    QTRY_VERIFY2_WITH_TIMEOUT(popoverShown(), tail(), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.popoverShown(), tail(), 15000);
     QTRY_VERIFY2_WITH_TIMEOUT(!m_app.lastPlace("list").isEmpty(), tail(), 15000);
-    // The popover takes the X input focus a moment after it shows: Down is pressed again until one arrives,
-    // and Up takes the selection back.
-    Keyboard keyboard;
-    const auto pressUntilSelected = [&](std::uint32_t key) {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            const qsizetype from = m_app.log().size();
-            keyboard.press({key});
-            if (QTest::qWaitFor([&] { return loggedSince(from, "selected "); }, 1500))
-                return true;
-        }
-        return false;
-    };
-    QVERIFY2(pressUntilSelected(keyDown), tail());
-    QVERIFY2(pressUntilSelected(keyUp), tail());
+    QVERIFY2(PopoverFocus::selectFirstRow(m_app), tail());
 }
 
 void TestPopoverList::cleanup() {
     Keyboard keyboard;
-    if (popoverShown()) {
+    if (m_app.popoverShown()) {
         // The first row selected and the search emptied: the list stands at its top for the next test.
         keyboard.type(QStringLiteral("command 1"));
         QTest::qWait(300);
     }
     // The first Escape empties the search, the second closes the popover.
-    for (int attempt = 0; attempt < 4 && popoverShown(); ++attempt) {
+    for (int attempt = 0; attempt < 4 && m_app.popoverShown(); ++attempt) {
         keyboard.press({keyEscape});
-        if (QTest::qWaitFor([this] { return !popoverShown(); }, 500))
+        if (QTest::qWaitFor([this] { return !m_app.popoverShown(); }, 500))
             break;
     }
-    QVERIFY2(!popoverShown(), tail());
+    QVERIFY2(!m_app.popoverShown(), tail());
     for (const QString &file : ranFiles())
         QFile::remove(home() + '/' + file);
 }
@@ -143,12 +120,12 @@ void TestPopoverList::searchBringsTheSelectedRowIntoView() {
     const qsizetype start = m_app.log().size();
     for (int row = 2; row <= 13; ++row)
         keyboard.press({keyDown});
-    QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(start, "selected Command 13\n"), tail(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.loggedSince(start, "selected Command 13\n"), tail(), 5000);
     QTest::qWait(300);
 
     const qsizetype typed = m_app.log().size();
     keyboard.type(QStringLiteral("4"));
-    QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(typed, "selected Command 4\n"), tail(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.loggedSince(typed, "selected Command 4\n"), tail(), 5000);
     const QRect list = m_app.lastPlace("list");
     QTRY_VERIFY2_WITH_TIMEOUT(list.contains(placeSince(typed, "row Command 4")), tail(), 5000);
 
@@ -175,7 +152,7 @@ void TestPopoverList::moveUpTwiceWithARestingPointerMovesTwoRows() {
     QTRY_COMPARE_WITH_TIMEOUT(storedOrder().mid(0, 3), (QStringList{"Command 1", "Command 3", "Command 2"}),
                               10000);
     // The row that moved under the resting pointer is the one it hovers, and its own button is under it.
-    QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(firstClick, "hovered Command 2\n"), tail(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.loggedSince(firstClick, "hovered Command 2\n"), tail(), 5000);
 
     // Its move-up button takes the second click: the two rows are back in their order, and nothing ran.
     pointer.click();
@@ -190,13 +167,13 @@ void TestPopoverList::hoverButtonsShowOnTheFirstMove() {
     // Right after a search is typed, one move of the pointer onto a row shows that row's buttons.
     const qsizetype typed = m_app.log().size();
     Keyboard().type(QStringLiteral("17"));
-    QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(typed, "selected Command 17\n"), tail(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.loggedSince(typed, "selected Command 17\n"), tail(), 5000);
     QTRY_VERIFY2_WITH_TIMEOUT(!placeSince(typed, "row Command 117").isEmpty(), tail(), 5000);
     QTest::qWait(300);
     const QRect row = placeSince(typed, "row Command 117");
     const qsizetype before = m_app.log().size();
     Pointer().moveTo(row.center());
-    QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(before, "hovered Command 117\n"), tail(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.loggedSince(before, "hovered Command 117\n"), tail(), 5000);
     QTRY_VERIFY2_WITH_TIMEOUT(!placeSince(before, "button popover.editButton.Command 117").isEmpty(), tail(),
                               5000);
     Pointer().moveTo({1, 1});
@@ -243,7 +220,8 @@ void TestPopoverList::typingReachesTheSearchAfterAClick() {
 
     const qsizetype clicked = m_app.log().size();
     keyboard.type(typed);
-    QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(clicked, ("selected Command " + typed + '\n').toUtf8()), tail(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.loggedSince(clicked, ("selected Command " + typed + '\n').toUtf8()),
+                              tail(), 5000);
     QCOMPARE(ranFiles(), QStringList());
 }
 
@@ -257,7 +235,7 @@ void TestPopoverList::aBannerAboveMovesTheHoverWithTheRows() {
     const qsizetype before = m_app.log().size();
     pointer.moveTo(resting - QPoint(4, 3));
     pointer.moveTo(resting);
-    QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(before, "hovered Command 3\n"), tail(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.loggedSince(before, "hovered Command 3\n"), tail(), 5000);
 
     const qsizetype linked = m_app.log().size();
     QVERIFY(RunningApp::openLink("zorvane://run?name=nosuchcommand_xyz"));
@@ -270,7 +248,7 @@ void TestPopoverList::aBannerAboveMovesTheHoverWithTheRows() {
             under = name;
     QVERIFY2(under != "Command 3", tail());
     const QByteArray hovered = "hovered " + (under.isEmpty() ? QByteArray("none") : under.toUtf8()) + '\n';
-    QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(linked, hovered), tail(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.loggedSince(linked, hovered), tail(), 5000);
     pointer.moveTo({1, 1});
 }
 
@@ -285,7 +263,7 @@ void TestPopoverList::aHugeLinkNamingNoCommandLeavesTheAppAnswering() {
     QCOMPARE(handed.type(), QDBusMessage::ReplyMessage);
     const QDBusMessage listed = app.call(QStringLiteral("AllCommands"));
     QCOMPARE(listed.type(), QDBusMessage::ReplyMessage);
-    QVERIFY(popoverShown());
+    QVERIFY(m_app.popoverShown());
     QVERIFY(RunningApp::openLink("zorvane://open?search=150"));
     QTRY_VERIFY2_WITH_TIMEOUT(m_app.log().contains("selected Command 150\n"), tail(), 10000);
 }

@@ -13,10 +13,8 @@
 
 namespace {
 
-constexpr std::uint32_t keyReturn = 0xff0d;
-constexpr std::uint32_t keyDown = 0xff54;
-constexpr std::uint32_t keyUp = 0xff52;
-constexpr std::uint32_t keyControl = 0xffe3;
+using namespace XTest::Keys;
+
 constexpr int commandCount = 10'000;
 constexpr int scale = 2;
 
@@ -56,19 +54,9 @@ private Q_SLOTS:
 
 private:
     QString home() const { return qEnvironmentVariable("HOME"); }
-    bool popoverShown() const {
-        return m_app.log().count("popover shown") > m_app.log().count("popover closed");
-    }
-    bool loggedSince(qsizetype from, const QByteArray &text) const {
-        return m_app.log().indexOf(text, from) >= 0;
-    }
-    const char *tail() const {
-        m_tail = m_app.logTail();
-        return m_tail.constData();
-    }
+    const char *tail() const { return m_app.tail(); }
 
     RunningApp m_app;
-    mutable QByteArray m_tail;
 };
 
 void TestPopoverScreenFit::initTestCase() {
@@ -108,11 +96,11 @@ void TestPopoverScreenFit::thePopoverAndTheSelectedRowStayOnScreen() {
     // then it must stand wholly in the list on screen when Return runs it.
     Keyboard keyboard;
     const qsizetype from = m_app.log().size();
-    for (int attempt = 0; attempt < 20 && !loggedSince(from, "selected Command 5"); ++attempt) {
+    for (int attempt = 0; attempt < 20 && !m_app.loggedSince(from, "selected Command 5"); ++attempt) {
         keyboard.press({keyDown});
-        (void)QTest::qWaitFor([&] { return loggedSince(from, "selected Command 5"); }, 500);
+        (void)QTest::qWaitFor([&] { return m_app.loggedSince(from, "selected Command 5"); }, 500);
     }
-    QVERIFY2(loggedSince(from, "selected Command 5"), tail());
+    QVERIFY2(m_app.loggedSince(from, "selected Command 5"), tail());
     const QRect list = m_app.lastPlace("list");
     QVERIFY(screen.contains(list));
     QTRY_VERIFY2_WITH_TIMEOUT(list.contains(m_app.lastPlace("row Command 5")), tail(), 10000);
@@ -127,17 +115,17 @@ void TestPopoverScreenFit::theSelectedRowStaysWhollyInViewAfterANewLanguage() {
     qsizetype from = m_app.log().size();
     for (int i = 0; i < 10; ++i)
         keyboard.press({keyDown});
-    QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(from, "selected Command 15"), tail(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.loggedSince(from, "selected Command 15"), tail(), 10000);
     for (int i = 0; i < 4; ++i)
         keyboard.press({keyUp});
-    QTRY_VERIFY2_WITH_TIMEOUT(loggedSince(from, "selected Command 11"), tail(), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.loggedSince(from, "selected Command 11"), tail(), 10000);
 
     // Ctrl+, opens the settings, which close the popover; German is picked there with the pointer.
-    for (int attempt = 0; attempt < 10 && popoverShown(); ++attempt) {
+    for (int attempt = 0; attempt < 10 && m_app.popoverShown(); ++attempt) {
         keyboard.press({keyControl, ','});
-        (void)QTest::qWaitFor([this] { return !popoverShown(); }, 2000);
+        (void)QTest::qWaitFor([this] { return !m_app.popoverShown(); }, 2000);
     }
-    QVERIFY2(!popoverShown(), tail());
+    QVERIFY2(!m_app.popoverShown(), tail());
     const QString picker = QStringLiteral("settings control settings.languagePicker");
     const QString deutsch = QStringLiteral("settings picker settings.languagePicker row Deutsch");
     QTRY_VERIFY2_WITH_TIMEOUT(!m_app.lastPlace(picker).isEmpty(), tail(), 15000);
@@ -159,8 +147,8 @@ void TestPopoverScreenFit::theSelectedRowStaysWhollyInViewAfterANewLanguage() {
     // Opened again, the popover shows the selected row whole in its list.
     from = m_app.log().size();
     QVERIFY(RunningApp::openLink("zorvane://open"));
-    QTRY_VERIFY2_WITH_TIMEOUT(popoverShown() && !m_app.lastPlace("row Command 11", from).isEmpty(), tail(),
-                              15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.popoverShown() && !m_app.lastPlace("row Command 11", from).isEmpty(),
+                              tail(), 15000);
     const QRect list = m_app.lastPlace("list");
     const QRect row = m_app.lastPlace("row Command 11");
     QVERIFY2(list.contains(row), qPrintable(QStringLiteral("row at %1 %2 %3 %4 in a list at %5 %6 %7 %8")

@@ -14,10 +14,7 @@
 
 namespace {
 
-constexpr std::uint32_t keyControl = 0xffe3;
-constexpr std::uint32_t keyComma = 0x002c;
-constexpr std::uint32_t keyEscape = 0xff1b;
-constexpr std::uint32_t keyW = 0x0077;
+using namespace XTest::Keys;
 
 // The text of `key` in the language table of `code` that ships with the application.
 QString tableText(const QString &code, const char *key) {
@@ -51,6 +48,9 @@ private Q_SLOTS:
 private:
     // Opens the popover with a link, then the settings window from it with the settings keys.
     void openSettingsFromThePopover();
+    // Shows the settings window, from the popover unless it is shown already, until the control of
+    // `objectName` is on screen.
+    void showSettingsWith(const QString &objectName);
     // Where the open settings window logged the control of `objectName`; empty while it is not shown whole.
     QRect controlOnScreen(const QString &objectName) const {
         return m_app.lastPlace("settings control " + objectName);
@@ -60,14 +60,9 @@ private:
     }
     bool logged(const QString &text) const { return m_app.log().contains(text.toUtf8()); }
     qsizetype count(const QByteArray &text) const { return m_app.log().count(text); }
-    bool popoverShown() const { return count("popover shown") > count("popover closed"); }
-    const char *tail() const {
-        m_tail = m_app.logTail();
-        return m_tail.constData();
-    }
+    const char *tail() const { return m_app.tail(); }
 
     RunningApp m_app;
-    mutable QByteArray m_tail;
 };
 
 void TestSettingsEndToEnd::initTestCase() {
@@ -89,17 +84,27 @@ void TestSettingsEndToEnd::cleanupTestCase() {
 
 void TestSettingsEndToEnd::openSettingsFromThePopover() {
     QVERIFY(RunningApp::openLink("zorvane://open"));
-    QTRY_VERIFY2_WITH_TIMEOUT(popoverShown(), tail(), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.popoverShown(), tail(), 15000);
     // The keys go to the window with the X input focus, which the popover takes a moment after it shows:
     // pressed again only when a press had time to reach it and did not. The settings window closes it.
     XTest::Keyboard keyboard;
     QVERIFY(keyboard.knows(keyControl) && keyboard.knows(keyComma));
-    for (int attempt = 0; attempt < 10 && popoverShown(); ++attempt) {
+    for (int attempt = 0; attempt < 10 && m_app.popoverShown(); ++attempt) {
         keyboard.press({keyControl, keyComma});
-        if (QTest::qWaitFor([this] { return !popoverShown(); }, 2000))
+        if (QTest::qWaitFor([this] { return !m_app.popoverShown(); }, 2000))
             break;
     }
-    QVERIFY2(!popoverShown(), tail());
+    QVERIFY2(!m_app.popoverShown(), tail());
+}
+
+void TestSettingsEndToEnd::showSettingsWith(const QString &objectName) {
+    const QString title = tableText("en", "window.settings");
+    if (!windowShown(title))
+        openSettingsFromThePopover();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(windowShown(title), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!controlOnScreen(objectName).isEmpty(), tail(), 15000);
 }
 
 void TestSettingsEndToEnd::launchAtLoginSwitchedOnWithAClick() {
@@ -119,12 +124,9 @@ void TestSettingsEndToEnd::launchAtLoginSwitchedOnWithAClick() {
 
 void TestSettingsEndToEnd::wheelOverThePickersScrollsThePage() {
     const QString title = tableText("en", "window.settings");
-    if (!windowShown(title))
-        openSettingsFromThePopover();
+    showSettingsWith("settings.hotKeyPicker");
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(windowShown(title), 15000);
-    QTRY_VERIFY2_WITH_TIMEOUT(!controlOnScreen("settings.hotKeyPicker").isEmpty(), tail(), 15000);
     // The settings the pickers hold (the file keeps the application's own state beside them).
     const auto settings = [] {
         QByteArrayList lines =
@@ -161,12 +163,9 @@ void TestSettingsEndToEnd::wheelOverThePickersScrollsThePage() {
 
 void TestSettingsEndToEnd::escapeClosesAnOpenPickerBeforeTheWindow() {
     const QString title = tableText("en", "window.settings");
-    if (!windowShown(title))
-        openSettingsFromThePopover();
+    showSettingsWith("settings.languagePicker");
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY_WITH_TIMEOUT(windowShown(title), 15000);
-    QTRY_VERIFY2_WITH_TIMEOUT(!controlOnScreen("settings.languagePicker").isEmpty(), tail(), 15000);
     // Without a window manager the test hands the window the X input focus itself.
     QProcess focus;
     focus.start("xdotool", {"search", "--onlyvisible", "--name",
@@ -234,7 +233,7 @@ void TestSettingsEndToEnd::languagePickedWithThePointerChangesTheTexts() {
 
     // The popover opened again speaks the new language.
     QVERIFY(RunningApp::openLink("zorvane://open"));
-    QTRY_VERIFY2_WITH_TIMEOUT(popoverShown(), tail(), 15000);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_app.popoverShown(), tail(), 15000);
     QTRY_VERIFY2_WITH_TIMEOUT(logged(popoverText("empty", tableText("ru", "popover.empty.title"))), tail(),
                               10000);
     QVERIFY2(logged(popoverText("add", tableText("ru", "popover.add_command"))), tail());

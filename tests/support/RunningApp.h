@@ -72,6 +72,10 @@ public:
     }
 
     const QByteArray &log() const { return m_log; }
+    // Whether `text` was logged since byte `from`.
+    bool loggedSince(qsizetype from, const QByteArray &text) const { return m_log.indexOf(text, from) >= 0; }
+    // Whether the popover is shown, by its logged showings and closings.
+    bool popoverShown() const { return m_log.count("popover shown") > m_log.count("popover closed"); }
     qint64 processId() const { return m_process.processId(); }
     // The last place on screen the application logged for `what`, in its lines "<category>: <what> at x y
     // width height"; empty until it logged one.
@@ -90,8 +94,14 @@ public:
     }
     // The end of the log, for a failure message.
     QByteArray logTail() const { return m_log.right(2000); }
+    // The same for QVERIFY2's message, which wants a C string; it holds until the next call.
+    const char *tail() const {
+        m_tail = logTail();
+        return m_tail.constData();
+    }
 
 private:
     QProcess m_process;
     QByteArray m_log;
+    mutable QByteArray m_tail;
 };

@@ -15,6 +15,20 @@
 
 namespace XTest {
 
+// The key symbols the tests press, as X names them.
+namespace Keys {
+inline constexpr std::uint32_t keyBackSpace = 0xff08;
+inline constexpr std::uint32_t keyComma = 0x002c;
+inline constexpr std::uint32_t keyControl = 0xffe3;
+inline constexpr std::uint32_t keyDown = 0xff54;
+inline constexpr std::uint32_t keyEscape = 0xff1b;
+inline constexpr std::uint32_t keyKeypadEnter = 0xff8d;
+inline constexpr std::uint32_t keyReturn = 0xff0d;
+inline constexpr std::uint32_t keyShift = 0xffe1;
+inline constexpr std::uint32_t keyUp = 0xff52;
+inline constexpr std::uint32_t keyW = 0x0077;
+} // namespace Keys
+
 // One round trip: the server has handled everything sent before it.
 inline void sync(xcb_connection_t *connection) {
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));

@@ -2,7 +2,7 @@
 // Escape while a list is open, the form of a new sub-command, texts longer than a line edit's own limit or
 // holding NUL characters, where the folder dialog opens, what screen readers are told, and accented
 // capitals in every label.
-#include "EditorFixture.h"
+#include "EditorWindowFixture.h"
 
 #include "support/AccentedLabels.h"
 #include "ui/common/AlertAnnouncer.h"
@@ -33,7 +33,7 @@ void recordAlert(QWidget *widget) {
 
 } // namespace
 
-class TestCommandEditorInput : public QObject {
+class TestCommandEditorInput : public QObject, EditorWindowFixture {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -51,40 +51,14 @@ private Q_SLOTS:
     void folderDialogOpensWhereTheDirectoryIs();
     void warningsAreAnnouncedToScreenReaders();
     void labelsKeepTheAccentsOfCapitals();
-
-private:
-    template <typename T> T *find(const QString &name) const {
-        T *found = m_view->findChild<T *>(name);
-        if (!found)
-            qWarning("no %s", qPrintable(name));
-        return found;
-    }
-    // Opens the window on a new session at the top level, or on editing `item` there.
-    void show(const std::optional<CommandItem> &item = std::nullopt);
-
-    std::unique_ptr<EditorFixture> m_fixture;
-    std::unique_ptr<CommandEditorView> m_view;
 };
 
 void TestCommandEditorInput::init() {
-    m_fixture = std::make_unique<EditorFixture>();
-    QVERIFY(m_fixture->open({item("First")}, false));
-    m_view = std::make_unique<CommandEditorView>(m_fixture->store(), nullptr, m_fixture->services());
+    openWindow();
 }
 
 void TestCommandEditorInput::cleanup() {
-    m_view.reset();
-    m_fixture.reset();
-}
-
-void TestCommandEditorInput::show(const std::optional<CommandItem> &item) {
-    if (item)
-        m_fixture->store().beginEditing(*item, {});
-    else
-        m_fixture->store().beginAddingCommand({});
-    m_view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-    m_view->activateWindow();
+    closeWindow();
 }
 
 void TestCommandEditorInput::escapeClosesAnOpenListFirst_data() {

@@ -1,6 +1,6 @@
 // The editor window driven as a user drives it, by object name: keys in the fields, the pickers, the
 // swatches, and what reaches the store.
-#include "EditorFixture.h"
+#include "EditorWindowFixture.h"
 
 #include "core/model/TerminalCatalogue.h"
 #include "support/FocusWalk.h"
@@ -21,7 +21,7 @@
 
 using namespace StoreFixture;
 
-class TestCommandEditorView : public QObject {
+class TestCommandEditorView : public QObject, EditorWindowFixture {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -48,42 +48,18 @@ private Q_SLOTS:
     void everyFocusableControlIsNamed();
 
 private:
-    template <typename T> T *find(const QString &name) const {
-        T *found = m_view->findChild<T *>(name);
-        if (!found)
-            qWarning("no %s", qPrintable(name));
-        return found;
-    }
     // Types a name and a command, so that the form can be saved.
     void fillIn();
     // Picks the terminal in its menu with the keyboard, as a user does.
     void pickTerminal(TargetTerminal terminal);
-    // Opens the window on a new session at the top level, or on editing `item` there.
-    void show(const std::optional<CommandItem> &item = std::nullopt);
-
-    std::unique_ptr<EditorFixture> m_fixture;
-    std::unique_ptr<CommandEditorView> m_view;
 };
 
 void TestCommandEditorView::init() {
-    m_fixture = std::make_unique<EditorFixture>();
-    QVERIFY(m_fixture->open({item("First")}, false));
-    m_view = std::make_unique<CommandEditorView>(m_fixture->store(), nullptr, m_fixture->services());
+    openWindow();
 }
 
 void TestCommandEditorView::cleanup() {
-    m_view.reset();
-    m_fixture.reset();
-}
-
-void TestCommandEditorView::show(const std::optional<CommandItem> &item) {
-    if (item)
-        m_fixture->store().beginEditing(*item, {});
-    else
-        m_fixture->store().beginAddingCommand({});
-    m_view->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-    m_view->activateWindow();
+    closeWindow();
 }
 
 void TestCommandEditorView::pickTerminal(TargetTerminal terminal) {

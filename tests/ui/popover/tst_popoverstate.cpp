@@ -41,6 +41,22 @@ void openQuestions(PopoverState &state, const QUuid &id, const QStringList &kind
         state.setPendingChainChoiceID(id);
 }
 
+// A popover on two commands: the questions open under the first, the second is another row.
+struct TwoRows {
+    PopoverFixture fixture;
+    QUuid first;
+    QUuid second;
+
+    bool open() {
+        if (!fixture.open(numbered(2)))
+            return false;
+        first = fixture.store().commands().first().id;
+        second = fixture.store().commands().last().id;
+        return true;
+    }
+    PopoverState &state() const { return *fixture.state; }
+};
+
 // Closes questions of the popover; the id is of a row other than the one whose questions are open.
 using Close = std::function<void(PopoverState &, const QUuid &)>;
 
@@ -242,12 +258,10 @@ void TestPopoverState::questionOpen() {
     QFETCH(QStringList, pending);
     QFETCH(bool, open);
 
-    PopoverFixture fixture;
-    QVERIFY(fixture.open(numbered(2)));
-    PopoverState &state = *fixture.state;
-    const QUuid id = fixture.store().commands().first().id;
-    openQuestions(state, id, pending);
-    QCOMPARE(state.isQuestionOpen(), open);
+    TwoRows rows;
+    QVERIFY(rows.open());
+    openQuestions(rows.state(), rows.first, pending);
+    QCOMPARE(rows.state().isQuestionOpen(), open);
 }
 
 void TestPopoverState::closingQuestions_data() {
@@ -283,16 +297,14 @@ void TestPopoverState::closingQuestions() {
     QFETCH(Close, close);
     QFETCH(QStringList, open);
 
-    PopoverFixture fixture;
-    QVERIFY(fixture.open(numbered(2)));
-    PopoverState &state = *fixture.state;
-    const QUuid id = fixture.store().commands().first().id;
-    const QUuid other = fixture.store().commands().last().id;
-    openQuestions(state, id, {"delete", "confirm", "prompt", "chain"});
-    close(state, other);
+    TwoRows rows;
+    QVERIFY(rows.open());
+    PopoverState &state = rows.state();
+    openQuestions(state, rows.first, {"delete", "confirm", "prompt", "chain"});
+    close(state, rows.second);
     QStringList stillOpen;
     if (state.pendingDeleteID())
-        stillOpen.append(state.pendingDeleteID() == id ? "delete" : "delete other");
+        stillOpen.append(state.pendingDeleteID() == rows.first ? "delete" : "delete other");
     if (state.pendingConfirmRun())
         stillOpen.append("confirm");
     if (state.pendingVariablePrompt())
@@ -303,10 +315,10 @@ void TestPopoverState::closingQuestions() {
 }
 
 void TestPopoverState::panelOrderUnderOneRow() {
-    PopoverFixture fixture;
-    QVERIFY(fixture.open(numbered(2)));
-    const QUuid id = fixture.store().commands().first().id;
-    PopoverState &state = *fixture.state;
+    TwoRows rows;
+    QVERIFY(rows.open());
+    const QUuid id = rows.first;
+    PopoverState &state = rows.state();
     state.setPendingChainChoiceID(id);
     QCOMPARE(state.panelFor(id), InlinePanel::chainChoice);
     state.setPendingVariablePrompt(PendingVariablePrompt{id, {}, CommandRunKind::single, {"a"}});
@@ -317,7 +329,7 @@ void TestPopoverState::panelOrderUnderOneRow() {
     QCOMPARE(state.panelFor(id), InlinePanel::deletion);
     // One row shows one panel, so it gets the room of that one only.
     QCOMPARE(state.listHeight(), 78.0 * 2 + 4 + 16 + 48);
-    QCOMPARE(state.panelFor(fixture.store().commands().last().id), InlinePanel::none);
+    QCOMPARE(state.panelFor(rows.second), InlinePanel::none);
 }
 
 void TestPopoverState::folderPanel() {
