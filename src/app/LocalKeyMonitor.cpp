@@ -87,5 +87,6 @@ bool LocalKeyMonitor::eventFilter(QObject *watched, QEvent *event) {
 }
 
 quint64 LocalKeyMonitor::physicalKey(const QKeyEvent *event) {
-    return event->nativeScanCode() != 0 ? quint64(event->nativeScanCode()) << 32 : quint64(uint(event->key()));
+    return event->nativeScanCode() != 0 ? quint64(event->nativeScanCode()) << 32
+                                        : quint64(uint(event->key()));
 }

@@ -1,8 +1,8 @@
 #include "app/PopoverWindow.h"
 
 #include "accessibility/AccessibleRole.h"
-#include "platform/linux/X11PopupHints.h"
 #include "app/AvailableHeight.h"
+#include "platform/linux/X11PopupHints.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>
@@ -53,7 +53,8 @@ void PopoverWindow::paintEvent(QPaintEvent *) {
     painter.fillRect(rect(), background);
     const int w = width();
     const int h = height();
-    for (const QRect &edge : {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
+    for (const QRect &edge :
+         {QRect(0, 0, w, 1), QRect(0, h - 1, w, 1), QRect(0, 0, 1, h), QRect(w - 1, 0, 1, h)})
         painter.fillRect(edge, line);
 }
 

@@ -9,7 +9,8 @@
 // it is measured when it is installed (`apt-get install rofi`) and skipped otherwise.
 //
 // It needs an X server and a session bus of its own, and keeps every file in a private folder. Run by hand:
-//   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" dbus-run-session -- bench_typing [rounds] [path/to/zorvane]
+//   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" dbus-run-session -- bench_typing [rounds]
+//   [path/to/zorvane]
 #include "core/model/CommandItem.h"
 #include "core/storage/StorageService.h"
 #include "support/BenchProcess.h"
@@ -75,7 +76,7 @@ QList<Step> round() {
 
 // Names a user with many commands might have: ten verbs, each over a run of numbered targets.
 QList<CommandItem> commands(int count) {
-    static const QStringList verbs{"Build", "Deploy", "Test",  "Lint",  "Release",
+    static const QStringList verbs{"Build",   "Deploy", "Test", "Lint",  "Release",
                                    "Migrate", "Backup", "Sync", "Serve", "Clean"};
     QList<CommandItem> items;
     items.reserve(count);
@@ -138,7 +139,8 @@ public:
             return;
         m_firstEvent = extension->first_event;
         std::free(xcb_damage_query_version_reply(
-            m_connection, xcb_damage_query_version(m_connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+            m_connection,
+            xcb_damage_query_version(m_connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
             nullptr));
         m_damage = xcb_generate_id(m_connection);
         xcb_damage_create(m_connection, m_damage, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
@@ -155,9 +157,9 @@ public:
         for (;;) {
             while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
                 const auto seen = Clock::now();
-                const bool repaint = (event->response_type & 0x7f) == m_firstEvent + XCB_DAMAGE_NOTIFY &&
-                                     reinterpret_cast<xcb_damage_notify_event_t *>(event)->area.width >
-                                         cursorWidth;
+                const bool repaint =
+                    (event->response_type & 0x7f) == m_firstEvent + XCB_DAMAGE_NOTIFY &&
+                    reinterpret_cast<xcb_damage_notify_event_t *>(event)->area.width > cursorWidth;
                 std::free(event);
                 if (repaint)
                     return seen;
@@ -240,7 +242,8 @@ Figures measureWindow(XTest::Keyboard &keyboard, Process &program, const char *n
     return figures;
 }
 
-Figures measureZorvane(XTest::Keyboard &keyboard, const QString &zorvane, const QString &storage, int rounds) {
+Figures measureZorvane(XTest::Keyboard &keyboard, const QString &zorvane, const QString &storage,
+                       int rounds) {
     auto app = BenchProcess::start(zorvane, {QStringLiteral("--uitest-storage-path"), storage});
     if (!BenchProcess::waitFor(*app, "launching finished", 1))
         return measureWindow(keyboard, *app, "zorvane", std::nullopt, rounds);
@@ -298,7 +301,9 @@ void report(int count, int rounds, const Figures &zorvane, const std::optional<F
     std::printf("keys that drew nothing: zorvane %d", zorvane.missed);
     if (rofi)
         std::printf(", rofi %d", rofi->missed);
-    std::printf("; repaints counted in %lld s without keys: zorvane %d", static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(idleSpan).count()), zorvane.idleRepaints);
+    std::printf("; repaints counted in %lld s without keys: zorvane %d",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(idleSpan).count()),
+                zorvane.idleRepaints);
     if (rofi)
         std::printf(", rofi %d", rofi->idleRepaints);
     std::printf("\n");
@@ -311,7 +316,8 @@ int main(int argc, char **argv) {
     const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 12;
     const QString zorvane = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(ZORVANE_EXECUTABLE);
     if (qEnvironmentVariableIsEmpty("DISPLAY") || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        std::fprintf(stderr, "run under: xvfb-run -a -s \"-screen 0 1280x1024x24 -noreset\" dbus-run-session -- %s\n",
+        std::fprintf(stderr,
+                     "run under: xvfb-run -a -s \"-screen 0 1280x1024x24 -noreset\" dbus-run-session -- %s\n",
                      argv[0]);
         return 1;
     }

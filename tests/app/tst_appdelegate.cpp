@@ -28,7 +28,8 @@ namespace {
 // The names the popover's list shows, row by row.
 QStringList listedNames(const AppDelegate &delegate) {
     QStringList names;
-    const auto *model = delegate.popover()->findChild<QAbstractItemModel *>(QStringLiteral("popover.commandListModel"));
+    const auto *model =
+        delegate.popover()->findChild<QAbstractItemModel *>(QStringLiteral("popover.commandListModel"));
     if (!model)
         return {QStringLiteral("<no list>")};
     for (int row = 0; row < model->rowCount(); ++row)

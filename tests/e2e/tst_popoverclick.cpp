@@ -16,9 +16,9 @@ namespace {
 QByteArray commandsFile() {
     const QJsonArray commands{
         TestSupport::backgroundCommandJson("0B7D4C1E-2A39-4F7B-8C55-6E1F0A9D3C01", "Greet",
-                          "echo clicked > \"$HOME/greet-out.txt\"; echo hello-from-the-row"),
+                                           "echo clicked > \"$HOME/greet-out.txt\"; echo hello-from-the-row"),
         TestSupport::backgroundCommandJson("0B7D4C1E-2A39-4F7B-8C55-6E1F0A9D3C02", "Other",
-                          "echo other > \"$HOME/other-out.txt\""),
+                                           "echo other > \"$HOME/other-out.txt\""),
     };
     return QJsonDocument(commands).toJson();
 }

@@ -20,11 +20,11 @@ using namespace XTest::Keys;
 QByteArray commandsFile() {
     const QJsonArray commands{
         TestSupport::backgroundCommandJson("5A0C9E21-7D4B-4C3A-9B1E-2F6D8A4C7E01", "Green light",
-                          "echo green > \"$HOME/green-out.txt\""),
+                                           "echo green > \"$HOME/green-out.txt\""),
         TestSupport::backgroundCommandJson("5A0C9E21-7D4B-4C3A-9B1E-2F6D8A4C7E02", "Greet",
-                          "printf '%s\\n' {{who}} >> \"$HOME/greet-out.txt\""),
+                                           "printf '%s\\n' {{who}} >> \"$HOME/greet-out.txt\""),
         TestSupport::backgroundCommandJson("5A0C9E21-7D4B-4C3A-9B1E-2F6D8A4C7E03", "Other",
-                          "echo other > \"$HOME/other-out.txt\""),
+                                           "echo other > \"$HOME/other-out.txt\""),
     };
     return QJsonDocument(commands).toJson();
 }

@@ -25,7 +25,8 @@ constexpr int commandCount = 200;
 QByteArray commandsFile() {
     QJsonArray commands;
     for (int i = 1; i <= commandCount; ++i) {
-        const QByteArray id = QStringLiteral("6E0F1A2B-3C4D-4E5F-8A6B-%1").arg(i, 12, 10, QChar('0')).toLatin1();
+        const QByteArray id =
+            QStringLiteral("6E0F1A2B-3C4D-4E5F-8A6B-%1").arg(i, 12, 10, QChar('0')).toLatin1();
         const QByteArray name = QStringLiteral("Command %1").arg(i).toLatin1();
         commands.append(TestSupport::backgroundCommandJson(
             id.constData(), name.constData(), QStringLiteral("echo ran > \"$HOME/ran-%1.txt\"").arg(i)));
@@ -182,9 +183,12 @@ void TestPopoverList::hoverButtonsShowOnTheFirstMove() {
 void TestPopoverList::typingReachesTheSearchAfterAClick_data() {
     QTest::addColumn<QString>("click");
     QTest::addColumn<QString>("typed");
-    QTest::addRow("a context menu entry") << "menu" << "150";
-    QTest::addRow("a row's hover button") << "button" << "160";
-    QTest::addRow("the header") << "header" << "170";
+    QTest::addRow("a context menu entry") << "menu"
+                                          << "150";
+    QTest::addRow("a row's hover button") << "button"
+                                          << "160";
+    QTest::addRow("the header") << "header"
+                                << "170";
 }
 
 void TestPopoverList::typingReachesTheSearchAfterAClick() {
@@ -199,8 +203,8 @@ void TestPopoverList::typingReachesTheSearchAfterAClick() {
     const qsizetype before = m_app.log().size();
     if (click == "menu") {
         pointer.clickAt(second.center(), Pointer::rightButton);
-        QTRY_VERIFY2_WITH_TIMEOUT(!placeSince(before, "menu entry popover.context.move_down").isEmpty(), tail(),
-                                  5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!placeSince(before, "menu entry popover.context.move_down").isEmpty(),
+                                  tail(), 5000);
         QTest::qWait(300);
         pointer.clickAt(placeSince(before, "menu entry popover.context.move_down").center());
         QTRY_VERIFY_WITH_TIMEOUT(storedOrder() != order, 10000);

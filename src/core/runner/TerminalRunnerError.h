@@ -76,8 +76,7 @@ public:
     using Payload =
         std::variant<TerminalNotInstalled, AutomationPermissionDenied, AutomationConsentRequired,
                      AppleScriptExecutionFailed, BackgroundCommandFailed, LaunchFailed, EmptyCommand,
-                     AppleScriptCompilationFailed, BackgroundCancelled, NulCharacter,
-                     CommandTooLong>;
+                     AppleScriptCompilationFailed, BackgroundCancelled, NulCharacter, CommandTooLong>;
 
     static TerminalRunnerError terminalNotInstalled(TargetTerminal terminal);
     static TerminalRunnerError automationPermissionDenied(TargetTerminal terminal);

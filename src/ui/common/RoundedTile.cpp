@@ -38,10 +38,11 @@ struct Shape {
 };
 
 size_t qHash(const Shape &shape, size_t seed = 0) {
-    return qHashMulti(seed, shape.style.radius, quint64(shape.style.fill.rgba64()), shape.style.fill.isValid(),
-                      quint64(shape.style.stroke.rgba64()), shape.style.stroke.isValid(), shape.style.strokeWidth,
-                      shape.frame.x(), shape.frame.y(), shape.frame.width(), shape.frame.height(),
-                      shape.extent.width(), shape.extent.height(), shape.scale);
+    return qHashMulti(seed, shape.style.radius, quint64(shape.style.fill.rgba64()),
+                      shape.style.fill.isValid(), quint64(shape.style.stroke.rgba64()),
+                      shape.style.stroke.isValid(), shape.style.strokeWidth, shape.frame.x(), shape.frame.y(),
+                      shape.frame.width(), shape.frame.height(), shape.extent.width(), shape.extent.height(),
+                      shape.scale);
 }
 
 // The rows of a list show a handful of shapes; a theme or scale change brings a new handful.

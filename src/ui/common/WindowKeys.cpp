@@ -66,7 +66,8 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override {
         if (event->type() != QEvent::KeyPress || !isPlainEscape(event))
             return false;
-        if (!PopupEscapeWatch::instance().takeClosedAList(static_cast<const QKeyEvent *>(event)) && !listMenuOrDialogOpen())
+        if (!PopupEscapeWatch::instance().takeClosedAList(static_cast<const QKeyEvent *>(event)) &&
+            !listMenuOrDialogOpen())
             m_close();
         return true;
     }

@@ -1,17 +1,17 @@
 #include "ui/popover/MenuBarPopoverView.h"
 
+#include "app/AvailableHeight.h"
 #include "app/HotKeyManager.h"
 #include "core/l10n/LocalizationManager.h"
 #include "core/store/CommandStore.h"
-#include "app/AvailableHeight.h"
 #include "ui/common/HintOverlay.h"
-#include "ui/popover/panels/FolderPanel.h"
 #include "ui/popover/NoticeSection.h"
 #include "ui/popover/PopoverBannerViews.h"
 #include "ui/popover/PopoverController.h"
-#include "ui/popover/list/PopoverListMetrics.h"
 #include "ui/popover/SearchField.h"
 #include "ui/popover/UIScaleMetrics.h"
+#include "ui/popover/list/PopoverListMetrics.h"
+#include "ui/popover/panels/FolderPanel.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

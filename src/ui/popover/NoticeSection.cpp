@@ -101,8 +101,9 @@ private:
     }
     // As the label draws them: every line as high as its tallest glyph, fallback fonts included.
     int linesHeight(const QString &shown) const {
-        const QRect drawn = fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
-                                                       int(alignment()), shown.isEmpty() ? QStringLiteral(" ") : shown);
+        const QRect drawn =
+            fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), int(alignment()),
+                                       shown.isEmpty() ? QStringLiteral(" ") : shown);
         return std::max(drawn.height(), fontMetrics().height()) + 1;
     }
 

@@ -1,11 +1,11 @@
 #include "ui/popover/PopoverKeyHandler.h"
 
 #include "core/store/CommandStore.h"
-#include "ui/popover/panels/InlinePanelRules.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverRunFlow.h"
 #include "ui/popover/PopoverSelection.h"
 #include "ui/popover/PopoverState.h"
+#include "ui/popover/panels/InlinePanelRules.h"
 
 PopoverKeyHandler::PopoverKeyHandler(PopoverController &popover) : m_popover(popover) {}
 

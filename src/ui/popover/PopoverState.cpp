@@ -2,8 +2,8 @@
 
 #include "core/model/AssignAndNotify.h"
 #include "core/store/CommandStore.h"
-#include "ui/popover/list/PopoverListMetrics.h"
 #include "ui/popover/UIScaleMetrics.h"
+#include "ui/popover/list/PopoverListMetrics.h"
 
 #include <algorithm>
 

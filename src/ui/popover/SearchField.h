@@ -5,8 +5,9 @@
 #include <QStaticText>
 
 // The search field. It shows its hint while empty, as a line edit's placeholder at its leading edge (every
-// language the application speaks runs left to right), but laid out once for its text, font and width: the field draws itself again at every blink of its caret and at every key that
-// leaves it empty, and the line edit's own placeholder is cut and shaped anew each time.
+// language the application speaks runs left to right), but laid out once for its text, font and width: the
+// field draws itself again at every blink of its caret and at every key that leaves it empty, and the line
+// edit's own placeholder is cut and shaped anew each time.
 class SearchField : public QLineEdit {
     Q_OBJECT
 

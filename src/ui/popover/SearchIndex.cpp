@@ -45,7 +45,8 @@ QList<CommandItem> SearchIndex::search(const QList<CommandItem> &level, const QS
         m_texts.reserve(size_t(m_level.size()));
         for (const CommandItem &item : std::as_const(m_level)) {
             const std::optional<QString> directory = item.trimmedWorkingDirectory();
-            m_texts.push_back({fold(item.name), fold(item.command), directory ? fold(*directory) : QString()});
+            m_texts.push_back(
+                {fold(item.name), fold(item.command), directory ? fold(*directory) : QString()});
         }
     }
 
@@ -100,7 +101,8 @@ const std::vector<qsizetype> *SearchIndex::narrowestAnswerWithin(const QString &
     // contains are all the commands that can match.
     const std::vector<qsizetype> *narrowest = nullptr;
     for (const Answer &answer : m_answers)
-        if (foldedQuery.contains(answer.foldedQuery) && (!narrowest || answer.rows.size() < narrowest->size()))
+        if (foldedQuery.contains(answer.foldedQuery) &&
+            (!narrowest || answer.rows.size() < narrowest->size()))
             narrowest = &answer.rows;
     return narrowest;
 }

@@ -139,21 +139,21 @@ void SettingsController::importProject() {
     const std::optional<QString> chosen = m_services.folderChooser->chooseFolder();
     if (!chosen)
         return;
-    m_services.store->importProject(*chosen).then(this, [this, folderName = fileName(*chosen)](
-                                                             const CommandStore::ProjectImport &imported) {
-        if (!imported) {
-            reportError(L10n::format("settings.storage.import_project_failed", folderName,
-                                     L10n::excerpt(imported.error().description)));
-            return;
-        }
-        if (!*imported) {
-            reportError(string("settings.storage.import_project_empty"));
-            return;
-        }
-        if (!checkSaved())
-            return;
-        const CommandItem &folder = **imported;
-        reportSuccess(L10n::format("settings.storage.import_project_success", folder.name,
-                                   QString::number(folder.subcommands.size())));
-    });
+    m_services.store->importProject(*chosen).then(
+        this, [this, folderName = fileName(*chosen)](const CommandStore::ProjectImport &imported) {
+            if (!imported) {
+                reportError(L10n::format("settings.storage.import_project_failed", folderName,
+                                         L10n::excerpt(imported.error().description)));
+                return;
+            }
+            if (!*imported) {
+                reportError(string("settings.storage.import_project_empty"));
+                return;
+            }
+            if (!checkSaved())
+                return;
+            const CommandItem &folder = **imported;
+            reportSuccess(L10n::format("settings.storage.import_project_success", folder.name,
+                                       QString::number(folder.subcommands.size())));
+        });
 }

@@ -146,10 +146,12 @@ void TestL10n::excerptQuotesABoundedPart_data() {
     QTest::addColumn<QString>("outside");
     QTest::addColumn<QString>("quoted");
     const QString two = QString(200, QLatin1Char('x'));
-    QTest::newRow("short, as it is") << "nosuchcommand_xyz" << "nosuchcommand_xyz";
+    QTest::newRow("short, as it is") << "nosuchcommand_xyz"
+                                     << "nosuchcommand_xyz";
     QTest::newRow("at the limit, as it is") << two << two;
     QTest::newRow("one more, cut with an ellipsis") << two + "y" << two + QChar(0x2026);
-    QTest::newRow("megabytes, cut the same") << two + QString(8 << 20, QLatin1Char('z')) << two + QChar(0x2026);
+    QTest::newRow("megabytes, cut the same")
+        << two + QString(8 << 20, QLatin1Char('z')) << two + QChar(0x2026);
     // An emoji straddling the limit is left out whole rather than split.
     QTest::newRow("a surrogate pair at the cut")
         << QString(199, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80") + "tail"

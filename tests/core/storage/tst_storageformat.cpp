@@ -11,7 +11,6 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-
 namespace {
 
 // The reference for the file's bytes: Qt's indented JSON of the items' objects (whose keys Qt sorts), with
@@ -256,10 +255,10 @@ void TestStorageFormat::readsAsTheReferenceReader_data() {
                head + "}]}]";
     QTest::newRow("id in braces") << QByteArray(
         R"([{"id":"{6F9619FF-8B86-D011-B42D-00C04FC964FF}","name":"a","command":"b"}])");
-    QTest::newRow("id with a letter that is no digit") << QByteArray(
-        R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FG","name":"a","command":"b"}])");
-    QTest::newRow("id with a dash out of place") << QByteArray(
-        R"([{"id":"6F9619FF8-B86-D011-B42D-00C04FC964F","name":"a","command":"b"}])");
+    QTest::newRow("id with a letter that is no digit")
+        << QByteArray(R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FG","name":"a","command":"b"}])");
+    QTest::newRow("id with a dash out of place")
+        << QByteArray(R"([{"id":"6F9619FF8-B86-D011-B42D-00C04FC964F","name":"a","command":"b"}])");
     QTest::newRow("id of 36 bytes that are not 36 characters") << QByteArray(
         "[{\"id\":\"6F9619FF-8B86-D011-B42D-00C04FC964\xc3\xa9\",\"name\":\"a\",\"command\":\"b\"}]");
     QTest::newRow("wrong type deep in the tree") << "[" + head + R"(, "subcommands": [)" + head + "}, " +
@@ -308,18 +307,21 @@ void TestStorageFormat::readsAsTheReferenceReader_data() {
     QTest::newRow("100,000 levels of sub-commands") << nestedItemsJson(100000);
     QTest::newRow("what follows a plain text is checked")
         << QByteArray(R"([{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"a","command":"c":]}])");
-    QTest::newRow("what follows a plain text under an unknown key is checked") << "[" + head + R"(, "x": "c" "y"}])";
+    QTest::newRow("what follows a plain text under an unknown key is checked")
+        << "[" + head + R"(, "x": "c" "y"}])";
     QTest::newRow("a number too small for a double") << "[" + head + R"(, "x": 1e-400}])";
     QTest::newRow("a number too small, and a wrong id")
         << QByteArray(R"([{"id":"6F9619FF","name":"a","command":"b","x":-1e-400}])");
     QTest::newRow("a number that rounds to zero") << "[" + head + R"(, "x": 2.4e-324}])";
-    QTest::newRow("the smallest number above zero, and zeros") << "[" + head + R"(, "x": 4.9e-324, "y": 0e-400, "z": -0.0}])";
+    QTest::newRow("the smallest number above zero, and zeros")
+        << "[" + head + R"(, "x": 4.9e-324, "y": 0e-400, "z": -0.0}])";
     QTest::newRow("a mark in front of plain texts")
         << "[" + head + ", \"iconName\": \"" + mark + "i\", \"tmuxTarget\": \"" + mark + mark + "w\"}]";
     QTest::newRow("a mark in front of texts with escapes")
         << "[" + head + ", \"iconName\": \"" + mark + "i\\n\", \"tmuxTarget\": \"\\ufeffw\"}]";
-    QTest::newRow("a mark in front of an id") << "[{\"id\": \"" + mark +
-                                                    "6F9619FF-8B86-D011-B42D-00C04FC964FF\", \"name\": \"a\", \"command\": \"b\"}]";
+    QTest::newRow("a mark in front of an id")
+        << "[{\"id\": \"" + mark +
+               "6F9619FF-8B86-D011-B42D-00C04FC964FF\", \"name\": \"a\", \"command\": \"b\"}]";
     QTest::newRow("a mark in front of a terminal, a mode and a colour")
         << "[" + head + ", \"targetTerminal\": \"" + mark + "tmux\", \"executionMode\": \"" + mark +
                "newWindow\", \"colorTag\": \"" + mark + "red\"}]";
@@ -327,7 +329,8 @@ void TestStorageFormat::readsAsTheReferenceReader_data() {
         << "[" + head + R"(, "targetTerminal": "\ufefftmux", "colorTag": "\ufeffred"}])";
     QTest::newRow("a mark in front of a key") << "[" + head + ", \"" + mark + "iconName\": \"i\"}]";
     QTest::newRow("a mark in front of a required key")
-        << "[{\"id\": \"6F9619FF-8B86-D011-B42D-00C04FC964FF\", \"" + mark + "name\": \"a\", \"command\": \"b\"}]";
+        << "[{\"id\": \"6F9619FF-8B86-D011-B42D-00C04FC964FF\", \"" + mark +
+               "name\": \"a\", \"command\": \"b\"}]";
 }
 
 void TestStorageFormat::readsAsTheReferenceReader() {

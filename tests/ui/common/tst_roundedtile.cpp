@@ -69,10 +69,11 @@ void TestRoundedTile::drawsWhatTheShapeDraws_data() {
     QTest::newRow("another colour since") << QRectF(10.5, 10.5, 99, 39) << 1.0 << highlight
                                           << Style{8, QColor(255, 255, 255, 40), QColor(0, 0, 0, 30), 1};
     QTest::newRow("the same shape elsewhere") << QRectF(17.5, 13.5, 99, 39) << 1.0 << highlight << highlight;
-    QTest::newRow("the same size half a pixel over") << QRectF(11, 11, 99, 39) << 1.0 << highlight << highlight;
+    QTest::newRow("the same size half a pixel over")
+        << QRectF(11, 11, 99, 39) << 1.0 << highlight << highlight;
     QTest::newRow("another size since") << QRectF(10.5, 10.5, 60, 39) << 1.0 << highlight << highlight;
-    QTest::newRow("the outline gone since") << QRectF(10.75, 10.75, 98.5, 38.5) << 1.0 << outline
-                                            << Style{8, QColor(0, 0, 0, 20), QColor(), 0};
+    QTest::newRow("the outline gone since")
+        << QRectF(10.75, 10.75, 98.5, 38.5) << 1.0 << outline << Style{8, QColor(0, 0, 0, 20), QColor(), 0};
 }
 
 void TestRoundedTile::drawsWhatTheShapeDraws() {
@@ -86,7 +87,6 @@ void TestRoundedTile::drawsWhatTheShapeDraws() {
     QVERIFY2(largestPixelDifference(drawnByTile(frame, style, scale), expected) <= 2, "the first copy");
     QVERIFY2(largestPixelDifference(drawnByTile(frame, style, scale), expected) <= 2, "a later copy");
 }
-
 
 QTEST_MAIN(TestRoundedTile)
 #include "tst_roundedtile.moc"

@@ -4,8 +4,8 @@
 #include "ui/common/TextBounds.h"
 #include "ui/common/Theme.h"
 #include "ui/common/WrappedText.h"
-#include "ui/popover/list/ElidedLabel.h"
 #include "ui/popover/NoticeSection.h"
+#include "ui/popover/list/ElidedLabel.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -83,20 +83,28 @@ void TestTextBounds::labelsReadOnlyWhatTheyCanShow_data() {
     // Whether a screen reader is given a part of the text (the popover's) or all of it.
     QTest::addColumn<bool>("namesAPart");
     const QFont font = Theme::font(12.5);
-    QTest::newRow("a row's elided line") << std::function<QWidget *(const QString &)>([](const QString &text) {
-        auto *label = new ElidedLabel;
-        label->setText(text);
-        return label;
-    }) << true;
-    QTest::newRow("a banner's wrapped message") << std::function<QWidget *(const QString &)>([font](const QString &text) {
-        return NoticePieces::textLabel(text, font, ThemeColor::primary(), nullptr);
-    }) << true;
-    QTest::newRow("a notice's output, four lines") << std::function<QWidget *(const QString &)>([font](const QString &text) {
-        return NoticePieces::textLabel(text, font, ThemeColor::secondary(), nullptr, 4);
-    }) << true;
-    QTest::newRow("a notice's single line") << std::function<QWidget *(const QString &)>([font](const QString &text) {
-        return NoticePieces::singleLineLabel(text, font, ThemeColor::primary(), nullptr);
-    }) << true;
+    QTest::newRow("a row's elided line")
+        << std::function<QWidget *(const QString &)>([](const QString &text) {
+               auto *label = new ElidedLabel;
+               label->setText(text);
+               return label;
+           })
+        << true;
+    QTest::newRow("a banner's wrapped message")
+        << std::function<QWidget *(const QString &)>([font](const QString &text) {
+               return NoticePieces::textLabel(text, font, ThemeColor::primary(), nullptr);
+           })
+        << true;
+    QTest::newRow("a notice's output, four lines")
+        << std::function<QWidget *(const QString &)>([font](const QString &text) {
+               return NoticePieces::textLabel(text, font, ThemeColor::secondary(), nullptr, 4);
+           })
+        << true;
+    QTest::newRow("a notice's single line")
+        << std::function<QWidget *(const QString &)>([font](const QString &text) {
+               return NoticePieces::singleLineLabel(text, font, ThemeColor::primary(), nullptr);
+           })
+        << true;
     const auto wrappedText = [](int maxLines, bool selectable) {
         return std::function<QWidget *(const QString &)>([maxLines, selectable](const QString &text) {
             auto *label = new WrappedText(maxLines);
@@ -127,7 +135,8 @@ void TestTextBounds::wrappedTextStopsAtItsLineLimit() {
     QVERIFY(guarded.isValid());
     const QFont font = Theme::font(12.5);
     // Even at no width at all, where every character would take a line of its own.
-    std::unique_ptr<QLabel> label(NoticePieces::textLabel(guarded.text(), font, ThemeColor::primary(), nullptr));
+    std::unique_ptr<QLabel> label(
+        NoticePieces::textLabel(guarded.text(), font, ThemeColor::primary(), nullptr));
     const int lineHeight = std::max(QFontMetrics(font).lineSpacing(), QFontMetrics(font).height());
     QVERIFY(label->heightForWidth(0) <= 2 * NoticePieces::wrapLineLimit * lineHeight);
     label->resize(300, label->heightForWidth(300));

@@ -6,8 +6,8 @@
 #include "platform/Process.h"
 #include "support/ManualDelayScheduler.h"
 #include "ui/common/HintOverlay.h"
-#include "ui/popover/list/CommandListView.h"
 #include "ui/popover/MenuBarPopoverView.h"
+#include "ui/popover/list/CommandListView.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
@@ -175,19 +175,21 @@ void TestMenuBarPopoverView::errorBannerKeepsItsLastLineWhole() {
     QVERIFY(banner && banner->isVisible());
     const auto laidOut = [banner] {
         const QList<QLabel *> labels = banner->findChildren<QLabel *>();
-        return !labels.isEmpty() &&
-               std::all_of(labels.cbegin(), labels.cend(), [](const QLabel *label) { return label->height() > 0; });
+        return !labels.isEmpty() && std::all_of(labels.cbegin(), labels.cend(),
+                                                [](const QLabel *label) { return label->height() > 0; });
     };
     QTRY_VERIFY(laidOut());
     for (const QLabel *label : banner->findChildren<QLabel *>()) {
         // Every line as drawn, the descenders and underscores of the last one included, lies inside the
         // label, and the label inside its banner.
-        const QRect drawn = label->fontMetrics().boundingRect(label->contentsRect(),
-                                                              int(label->alignment()), label->text());
-        QVERIFY2(label->contentsRect().contains(drawn),
-                 qPrintable(QStringLiteral("%1 drawn %2 high in %3").arg(label->text()).arg(drawn.height())
-                                .arg(label->contentsRect().height())));
-        QVERIFY(banner->rect().contains(label->geometry().translated(label->parentWidget()->mapTo(banner, QPoint()))));
+        const QRect drawn =
+            label->fontMetrics().boundingRect(label->contentsRect(), int(label->alignment()), label->text());
+        QVERIFY2(label->contentsRect().contains(drawn), qPrintable(QStringLiteral("%1 drawn %2 high in %3")
+                                                                       .arg(label->text())
+                                                                       .arg(drawn.height())
+                                                                       .arg(label->contentsRect().height())));
+        QVERIFY(banner->rect().contains(
+            label->geometry().translated(label->parentWidget()->mapTo(banner, QPoint()))));
     }
 }
 

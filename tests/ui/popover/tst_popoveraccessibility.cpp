@@ -1,5 +1,5 @@
-// The popover for a screen reader and a keyboard alone: every control Tab reaches says what it is and Tab goes
-// from top to bottom; the window, the list, its rows and a row's open menu read as what they are.
+// The popover for a screen reader and a keyboard alone: every control Tab reaches says what it is and Tab
+// goes from top to bottom; the window, the list, its rows and a row's open menu read as what they are.
 #include "PointerFixture.h"
 #include "app/AppStartup.h"
 #include "core/l10n/L10n.h"

@@ -3,9 +3,9 @@
 // whatever was clicked before.
 #include "PointerFixture.h"
 #include "core/l10n/L10n.h"
+#include "ui/popover/PopoverController.h"
 #include "ui/popover/list/CommandListView.h"
 #include "ui/popover/list/CommandRow.h"
-#include "ui/popover/PopoverController.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -68,10 +68,18 @@ void TestPopoverPointer::selectionMovedByTheListStandsInView_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("selected");
     // "2" leaves twelve rows, "Command 2" second in the list before and first after.
-    QTest::addRow("a search") << "search" << "Command 30" << "Command 2";
-    QTest::addRow("a folder change") << "folder" << "Command 20" << "Command 25/Sub 1";
-    QTest::addRow("a deletion") << "deletion" << "Command 20" << "Command 21";
-    QTest::addRow("a link") << "link" << "Command 20" << "Command 2";
+    QTest::addRow("a search") << "search"
+                              << "Command 30"
+                              << "Command 2";
+    QTest::addRow("a folder change") << "folder"
+                                     << "Command 20"
+                                     << "Command 25/Sub 1";
+    QTest::addRow("a deletion") << "deletion"
+                                << "Command 20"
+                                << "Command 21";
+    QTest::addRow("a link") << "link"
+                            << "Command 20"
+                            << "Command 2";
 }
 
 void TestPopoverPointer::selectionMovedByTheListStandsInView() {
@@ -110,12 +118,18 @@ void TestPopoverPointer::selectionMovedByTheListStandsInView() {
 void TestPopoverPointer::firstMoveOntoARowShowsItsButtons_data() {
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("search");
-    QTest::addRow("onto its name") << "name" << "";
-    QTest::addRow("onto its command text") << "command" << "";
-    QTest::addRow("onto its directory") << "directory" << "";
-    QTest::addRow("onto its terminal badge") << "badge.terminal" << "";
-    QTest::addRow("onto its edge") << "edge" << "";
-    QTest::addRow("onto its command text, after a search") << "command" << "Command";
+    QTest::addRow("onto its name") << "name"
+                                   << "";
+    QTest::addRow("onto its command text") << "command"
+                                           << "";
+    QTest::addRow("onto its directory") << "directory"
+                                        << "";
+    QTest::addRow("onto its terminal badge") << "badge.terminal"
+                                             << "";
+    QTest::addRow("onto its edge") << "edge"
+                                   << "";
+    QTest::addRow("onto its command text, after a search") << "command"
+                                                           << "Command";
 }
 
 void TestPopoverPointer::firstMoveOntoARowShowsItsButtons() {
@@ -141,12 +155,18 @@ void TestPopoverPointer::firstMoveOntoARowShowsItsButtons() {
 void TestPopoverPointer::hoverFollowsARestingPointer_data() {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("nowUnder");
-    QTest::addRow("its row moved up") << "up" << "Command 2";
-    QTest::addRow("its row moved down") << "down" << "Command 4";
-    QTest::addRow("its row dropped onto the first") << "drop" << "Command 2";
-    QTest::addRow("its row deleted") << "delete" << "Command 4";
-    QTest::addRow("a row appeared above") << "insert" << "Command 2";
-    QTest::addRow("the list scrolled") << "scroll" << "Command 4";
+    QTest::addRow("its row moved up") << "up"
+                                      << "Command 2";
+    QTest::addRow("its row moved down") << "down"
+                                        << "Command 4";
+    QTest::addRow("its row dropped onto the first") << "drop"
+                                                    << "Command 2";
+    QTest::addRow("its row deleted") << "delete"
+                                     << "Command 4";
+    QTest::addRow("a row appeared above") << "insert"
+                                          << "Command 2";
+    QTest::addRow("the list scrolled") << "scroll"
+                                       << "Command 4";
 }
 
 void TestPopoverPointer::hoverFollowsARestingPointer() {
@@ -193,7 +213,8 @@ void TestPopoverPointer::hoverFollowsARestingPointer() {
     auto *edit = under->findChild<QWidget *>(QStringLiteral("popover.editButton.") + nowUnder);
     QVERIFY(edit && edit->isVisible());
     const QPoint strip = edit->parentWidget()->mapToGlobal(QPoint(0, edit->parentWidget()->height() / 2));
-    QTest::mouseClick(fixture.window->windowHandle(), Qt::LeftButton, {}, fixture.window->mapFromGlobal(strip));
+    QTest::mouseClick(fixture.window->windowHandle(), Qt::LeftButton, {},
+                      fixture.window->mapFromGlobal(strip));
     QCOMPARE(state.pendingConfirmRun(), std::nullopt);
 }
 
@@ -315,7 +336,8 @@ void TestPopoverPointer::typingReachesTheSearch() {
     }
     // Each key goes where the keyboard is at the time, as typed keys do.
     for (const char key : {'1', '7'})
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : fixture.window.get(), key);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : fixture.window.get(),
+                        key);
     QCOMPARE(search->text(), QStringLiteral("17"));
     QCOMPARE(fixture.view->state().searchText(), QStringLiteral("17"));
     QVERIFY(search->hasFocus());

@@ -8,9 +8,9 @@
 #include "core/store/StoreFixture.h"
 #include "support/DarkPalette.h"
 #include "support/PixelDifference.h"
+#include "ui/popover/MenuBarPopoverView.h"
 #include "ui/popover/list/CommandListView.h"
 #include "ui/popover/list/CommandRow.h"
-#include "ui/popover/MenuBarPopoverView.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -76,13 +76,15 @@ void TestSearchField::composedTextTakesTheHintsPlace() {
         QApplication::sendEvent(each, &composing);
     }
     const QFont font;
-    QVERIFY2(largestPixelDifference(drawn(field, font, 300, QString()), drawn(plain, font, 300, QString())) <= 2,
+    QVERIFY2(largestPixelDifference(drawn(field, font, 300, QString()), drawn(plain, font, 300, QString())) <=
+                 2,
              "while composing");
     for (QLineEdit *each : {static_cast<QLineEdit *>(&plain), static_cast<QLineEdit *>(&field)}) {
         QInputMethodEvent cancelled;
         QApplication::sendEvent(each, &cancelled);
     }
-    QVERIFY2(largestPixelDifference(drawn(field, font, 300, QString()), drawn(plain, font, 300, QString())) <= 2,
+    QVERIFY2(largestPixelDifference(drawn(field, font, 300, QString()), drawn(plain, font, 300, QString())) <=
+                 2,
              "once composing ends");
 }
 

@@ -54,23 +54,46 @@ void TestSearchIndex::foldsAsTheDirectTest_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("query");
     QTest::addColumn<bool>("found");
-    QTest::newRow("capitals find small letters") << "en_US" << "Deploy Web" << "dEPLOY w" << true;
-    QTest::newRow("accented capitals find accented small letters") << "fr_FR" << "ÉTÉ" << "été" << true;
-    QTest::newRow("an accent is not dropped") << "fr_FR" << "Café" << "cafe" << false;
-    QTest::newRow("sharp s is one letter") << "de_DE" << "Straße" << "STRASSE" << false;
-    QTest::newRow("capital sharp s finds sharp s") << "de_DE" << "Straße" << codePoints({0x1e9e}) << true;
-    QTest::newRow("final sigma is a sigma") << "el_GR" << "ΟΔΟΣ" << "οδος" << true;
+    QTest::newRow("capitals find small letters") << "en_US"
+                                                 << "Deploy Web"
+                                                 << "dEPLOY w" << true;
+    QTest::newRow("accented capitals find accented small letters") << "fr_FR"
+                                                                   << "ÉTÉ"
+                                                                   << "été" << true;
+    QTest::newRow("an accent is not dropped") << "fr_FR"
+                                              << "Café"
+                                              << "cafe" << false;
+    QTest::newRow("sharp s is one letter") << "de_DE"
+                                           << "Straße"
+                                           << "STRASSE" << false;
+    QTest::newRow("capital sharp s finds sharp s") << "de_DE"
+                                                   << "Straße" << codePoints({0x1e9e}) << true;
+    QTest::newRow("final sigma is a sigma") << "el_GR"
+                                            << "ΟΔΟΣ"
+                                            << "οδος" << true;
     QTest::newRow("Kelvin sign is a k") << "en_US" << codePoints({'5', ' ', 0x212a}) << "5 k" << true;
     QTest::newRow("letters beyond the first plane")
         << "en_US" << codePoints({0x10400, 0x10401}) << codePoints({0x10428, 0x10429}) << true;
     QTest::newRow("Cherokee small letters find capitals")
         << "en_US" << codePoints({0x13a0, 0x13a1}) << codePoints({0xab70, 0xab71}) << true;
-    QTest::newRow("dotted capital I outside Turkish") << "en_US" << "İzmir" << "izmir" << false;
-    QTest::newRow("dotted capital I in Turkish") << "tr_TR" << "İzmir" << "izmir" << true;
-    QTest::newRow("dotless capital I in Turkish") << "tr_TR" << "Isparta" << "ısparta" << true;
-    QTest::newRow("dotted small i is another letter in Turkish") << "tr_TR" << "Isparta" << "isparta" << false;
-    QTest::newRow("capital I finds small i outside Turkish") << "en_US" << "Isparta" << "isparta" << true;
-    QTest::newRow("Azerbaijani folds as Turkish") << "az_AZ" << "Isparta" << "ısparta" << true;
+    QTest::newRow("dotted capital I outside Turkish") << "en_US"
+                                                      << "İzmir"
+                                                      << "izmir" << false;
+    QTest::newRow("dotted capital I in Turkish") << "tr_TR"
+                                                 << "İzmir"
+                                                 << "izmir" << true;
+    QTest::newRow("dotless capital I in Turkish") << "tr_TR"
+                                                  << "Isparta"
+                                                  << "ısparta" << true;
+    QTest::newRow("dotted small i is another letter in Turkish") << "tr_TR"
+                                                                 << "Isparta"
+                                                                 << "isparta" << false;
+    QTest::newRow("capital I finds small i outside Turkish") << "en_US"
+                                                             << "Isparta"
+                                                             << "isparta" << true;
+    QTest::newRow("Azerbaijani folds as Turkish") << "az_AZ"
+                                                  << "Isparta"
+                                                  << "ısparta" << true;
 }
 
 void TestSearchIndex::foldsAsTheDirectTest() {
@@ -107,9 +130,9 @@ void TestSearchIndex::typingAndErasingAgreeWithTheDirectTest_data() {
 void TestSearchIndex::typingAndErasingAgreeWithTheDirectTest() {
     QFETCH(QString, locale);
     const DefaultLocale system{QLocale(locale)};
-    const QList<char32_t> alphabet{'a',    'A',    'i',    'I',     0x130,   0x131,   0x307,   's',
-                                   0xdf,   0x1e9e, 0x3a3,  0x3c3,   0x3c2,   'k',     0x212a,  0xe9,
-                                   0xc9,   ' ',    '-',    0x10400, 0x10428, 0x13a0,  0xab70,  'e'};
+    const QList<char32_t> alphabet{'a',  'A',    'i',   'I',     0x130,   0x131,  0x307,  's',
+                                   0xdf, 0x1e9e, 0x3a3, 0x3c3,   0x3c2,   'k',    0x212a, 0xe9,
+                                   0xc9, ' ',    '-',   0x10400, 0x10428, 0x13a0, 0xab70, 'e'};
     QRandomGenerator random(20'231);
     const auto text = [&](int maxLength) {
         QString result;

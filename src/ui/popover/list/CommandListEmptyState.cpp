@@ -3,9 +3,9 @@
 #include "core/l10n/L10n.h"
 #include "ui/common/HoverButton.h"
 #include "ui/common/Theme.h"
-#include "ui/popover/list/ListFaceParts.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/UIScaleMetrics.h"
+#include "ui/popover/list/ListFaceParts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

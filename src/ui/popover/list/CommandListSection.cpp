@@ -2,11 +2,11 @@
 
 #include "core/l10n/LocalizationManager.h"
 #include "core/store/CommandStore.h"
+#include "ui/popover/PopoverController.h"
+#include "ui/popover/PopoverState.h"
 #include "ui/popover/list/CommandListEmptyState.h"
 #include "ui/popover/list/CommandListView.h"
 #include "ui/popover/list/NoSearchResults.h"
-#include "ui/popover/PopoverController.h"
-#include "ui/popover/PopoverState.h"
 
 #include <QStackedLayout>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/popover/PopoverState.h"
 #include "ui/popover/list/CommandListModel.h"
 #include "ui/popover/list/CommandRow.h"
-#include "ui/popover/PopoverState.h"
 #include "ui/popover/list/RowActions.h"
 #include "ui/popover/list/RowContent.h"
 

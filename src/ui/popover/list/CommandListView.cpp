@@ -2,10 +2,10 @@
 
 #include "accessibility/AccessibleRole.h"
 #include "core/store/CommandStore.h"
+#include "ui/popover/UIScaleMetrics.h"
 #include "ui/popover/list/CommandListModel.h"
 #include "ui/popover/list/ListScrollBarStyle.h"
 #include "ui/popover/list/RowActions.h"
-#include "ui/popover/UIScaleMetrics.h"
 
 #include <QScrollBar>
 #include <QSet>

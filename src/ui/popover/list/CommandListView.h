@@ -22,9 +22,9 @@
 // scale, language or palette builds the popover's sections anew, which drops the rows, the spare rows and
 // the kept index with the list; the pictures of the process stay.
 
+#include "ui/popover/PopoverState.h"
 #include "ui/popover/list/CommandRow.h"
 #include "ui/popover/list/PopoverListMetrics.h"
-#include "ui/popover/PopoverState.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>

@@ -1,9 +1,9 @@
 #include "ui/popover/list/CommandListWiring.h"
 
-#include "ui/popover/list/CommandListSection.h"
-#include "ui/popover/panels/InlinePanels.h"
 #include "ui/popover/PopoverController.h"
+#include "ui/popover/list/CommandListSection.h"
 #include "ui/popover/list/RowContextMenu.h"
+#include "ui/popover/panels/InlinePanels.h"
 
 namespace CommandListWiring {
 

@@ -3,11 +3,11 @@
 #include "accessibility/AccessibleRole.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/Theme.h"
+#include "ui/popover/UIScaleMetrics.h"
 #include "ui/popover/list/ElidedLabel.h"
 #include "ui/popover/list/RowAccessories.h"
 #include "ui/popover/list/RowActions.h"
 #include "ui/popover/list/RowStatusView.h"
-#include "ui/popover/UIScaleMetrics.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -169,8 +169,8 @@ void CommandRow::paintEvent(QPaintEvent *) {
     const QColor outline =
         m_flags.dropTarget ? Theme::accentColor(palette()) : Theme::hairlineStrokeColor(palette());
     RoundedTile::paint(painter, frame,
-                  {cornerRadius, m_flags.highlighted ? Theme::selectionFillColor(palette()) : QColor(), outline,
-                   stroke});
+                       {cornerRadius, m_flags.highlighted ? Theme::selectionFillColor(palette()) : QColor(),
+                        outline, stroke});
 }
 
 void CommandRow::mouseMoveEvent(QMouseEvent *event) {

@@ -5,8 +5,8 @@
 #include "ui/common/HoverButton.h"
 #include "ui/common/Keycap.h"
 #include "ui/common/Symbols.h"
-#include "ui/popover/list/ElidedLabel.h"
 #include "ui/popover/UIScaleMetrics.h"
+#include "ui/popover/list/ElidedLabel.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -2,8 +2,8 @@
 
 #include "core/store/CommandStore.h"
 #include "ui/popover/PopoverController.h"
-#include "ui/popover/list/PopoverListMetrics.h"
 #include "ui/popover/PopoverState.h"
+#include "ui/popover/list/PopoverListMetrics.h"
 
 RowActions::RowActions(PopoverController &popover) : m_popover(popover), m_state(popover.state()) {}
 

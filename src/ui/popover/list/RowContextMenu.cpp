@@ -4,8 +4,8 @@
 #include "core/store/CommandStore.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/Theme.h"
-#include "ui/popover/list/CommandRow.h"
 #include "ui/popover/PopoverController.h"
+#include "ui/popover/list/CommandRow.h"
 #include "ui/popover/list/RowActions.h"
 #include "ui/popover/list/RowContextMenuEntries.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/model/CommandRunKind.h"
 #include "core/model/CommandItem.h"
+#include "core/model/CommandRunKind.h"
 #include "ui/popover/PopoverState.h"
 
 #include <QHash>

@@ -5,13 +5,13 @@
 #include "ui/common/HoverButton.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/Theme.h"
+#include "ui/popover/PopoverController.h"
+#include "ui/popover/UIScaleMetrics.h"
 #include "ui/popover/list/ElidedLabel.h"
+#include "ui/popover/list/PopoverListMetrics.h"
 #include "ui/popover/panels/InlinePanelRules.h"
 #include "ui/popover/panels/PanelButtons.h"
 #include "ui/popover/panels/PanelFrame.h"
-#include "ui/popover/PopoverController.h"
-#include "ui/popover/list/PopoverListMetrics.h"
-#include "ui/popover/UIScaleMetrics.h"
 #include "ui/popover/panels/VariablePromptPanel.h"
 
 #include <QHBoxLayout>

@@ -3,11 +3,11 @@
 #include "core/l10n/L10n.h"
 #include "core/store/CommandStore.h"
 #include "ui/common/Theme.h"
+#include "ui/popover/PopoverController.h"
+#include "ui/popover/UIScaleMetrics.h"
+#include "ui/popover/list/PopoverListMetrics.h"
 #include "ui/popover/panels/InlinePanelRules.h"
 #include "ui/popover/panels/PanelButtons.h"
-#include "ui/popover/PopoverController.h"
-#include "ui/popover/list/PopoverListMetrics.h"
-#include "ui/popover/UIScaleMetrics.h"
 
 #include <QCryptographicHash>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/model/CommandItem.h"
-#include "ui/popover/panels/PanelFrame.h"
 #include "ui/popover/PopoverState.h"
+#include "ui/popover/panels/PanelFrame.h"
 
 #include <QHash>
 #include <QString>

@@ -2,11 +2,11 @@
 // painted again: opening the folder, scrolling one page, and each keystroke of a search. Run by hand, in a
 // Release build, headless:
 //   QT_QPA_PLATFORM=offscreen bench_commandlist [rounds]
-#include "ui/popover/PopoverFixture.h"
 #include "support/BenchStats.h"
+#include "ui/popover/PopoverController.h"
+#include "ui/popover/PopoverFixture.h"
 #include "ui/popover/list/CommandListSection.h"
 #include "ui/popover/list/CommandListView.h"
-#include "ui/popover/PopoverController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

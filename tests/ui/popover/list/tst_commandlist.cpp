@@ -169,7 +169,8 @@ void TestCommandList::aScrollToTheSelectionMovesOneWay() {
     QTRY_VERIFY(!list->isScrollAnimating());
     QVERIFY(!moves.isEmpty());
     for (const QList<QVariant> &move : std::as_const(moves)) {
-        QVERIFY2(move.first().toInt() > last, qPrintable(QStringLiteral("%1 after %2").arg(move.first().toInt()).arg(last)));
+        QVERIFY2(move.first().toInt() > last,
+                 qPrintable(QStringLiteral("%1 after %2").arg(move.first().toInt()).arg(last)));
         last = move.first().toInt();
     }
     QCOMPARE(last, list->entrySpan(8).second - list->viewport()->height());
@@ -258,7 +259,8 @@ void TestCommandList::windowShowsWhatTheRowsDraw() {
         QTRY_VERIFY(!list->isScrollAnimating());
         QCoreApplication::processEvents();
         const QImage shown = m_section->screen()->grabWindow(m_section->winId()).toImage();
-        QVERIFY2(largestPixelDifference(shown, m_section->grab().toImage()) <= 2, qPrintable("after " + step));
+        QVERIFY2(largestPixelDifference(shown, m_section->grab().toImage()) <= 2,
+                 qPrintable("after " + step));
     }
 }
 
@@ -501,7 +503,8 @@ void TestCommandList::rowsStayAtTheirPlacesShowingWhatArrives() {
             // command that left its place.
             if (samePlaces && before.contains(it.key()) && !shownAfter.contains(idsBefore.value(it.key())) &&
                 !shownBefore.contains(row->item().id))
-                QVERIFY2(before.value(it.key()) == row, qPrintable(what + QStringLiteral(" took another row")));
+                QVERIFY2(before.value(it.key()) == row,
+                         qPrintable(what + QStringLiteral(" took another row")));
         }
     }
 }

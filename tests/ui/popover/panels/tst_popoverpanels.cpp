@@ -1,12 +1,12 @@
-#include "ui/popover/PopoverControllerFixture.h"
 #include "core/l10n/L10n.h"
 #include "ui/common/HoverButton.h"
+#include "ui/popover/PopoverControllerFixture.h"
 #include "ui/popover/list/CommandListSection.h"
 #include "ui/popover/list/CommandListView.h"
 #include "ui/popover/list/CommandListWiring.h"
 #include "ui/popover/list/ElidedLabel.h"
-#include "ui/popover/panels/InlinePanels.h"
 #include "ui/popover/list/RowContextMenu.h"
+#include "ui/popover/panels/InlinePanels.h"
 #include "ui/popover/panels/VariablePromptPanel.h"
 
 #include <QLineEdit>
