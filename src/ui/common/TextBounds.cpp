@@ -47,6 +47,14 @@ QString head(const QString &text, qsizetype limit, bool *cut) {
 }
 
 QString line(const QString &text, qsizetype limit, bool *cut) {
+    // A short text on one line, as nearly every name is, shows as it stands: no copy on the way of every
+    // row's layout.
+    if (text.size() <= limit &&
+        std::none_of(text.cbegin(), text.cend(), [](QChar c) { return isLineBreak(c.unicode()); })) {
+        if (cut)
+            *cut = false;
+        return text;
+    }
     const qsizetype readable = std::min(text.size(), limit * widthlessPerCharacter);
     QString shown;
     shown.reserve(std::min(readable, limit * 2));
