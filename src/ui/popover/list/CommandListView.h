@@ -19,8 +19,8 @@
 //   when the same level comes again (the search cleared); it drops them once a list as long takes their
 //   place, and builds the index of a new list only when a row is first looked up.
 // A change of the tree, the level or the search replaces what it changes and keeps the rest. A change of
-// scale, language or palette builds the popover's sections anew, which drops the rows, the spare rows and
-// the kept index with the list; the pictures of the process stay.
+// scale, language or palette keeps all of it: the rows and the spare rows follow it in place, and only the
+// open panels are made anew for a new scale or language.
 
 #include "ui/popover/PopoverState.h"
 #include "ui/popover/list/CommandRow.h"
