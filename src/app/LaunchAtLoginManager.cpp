@@ -18,7 +18,9 @@ LaunchAtLoginManager::~LaunchAtLoginManager() = default;
 
 void LaunchAtLoginManager::setEnabled(bool enabled) {
     const auto result = enabled ? m_service->registerItem() : m_service->unregisterItem();
-    setLastFailure(result ? std::nullopt : std::optional<LastFailure>(LastFailure{enabled, result.error()}));
+    assignAndNotify(this, m_lastFailure,
+                    result ? std::nullopt : std::optional<LastFailure>(LastFailure{enabled, result.error()}),
+                    &LaunchAtLoginManager::errorMessageChanged);
     readStatus();
 }
 
@@ -34,15 +36,4 @@ std::optional<QString> LaunchAtLoginManager::errorMessage() const {
 void LaunchAtLoginManager::readStatus() {
     assignAndNotify(this, m_isEnabled, m_service->status() == LoginItemService::Status::enabled,
                     &LaunchAtLoginManager::isEnabledChanged);
-}
-
-void LaunchAtLoginManager::setLastFailure(const std::optional<LastFailure> &failure) {
-    const auto same = [](const LastFailure &a, const LastFailure &b) {
-        return a.enabling == b.enabling && a.failure.path == b.failure.path &&
-               a.failure.reason == b.failure.reason;
-    };
-    if (failure.has_value() == m_lastFailure.has_value() && (!failure || same(*failure, *m_lastFailure)))
-        return;
-    m_lastFailure = failure;
-    Q_EMIT errorMessageChanged();
 }

@@ -41,8 +41,9 @@ private:
     struct LastFailure {
         bool enabling = false;
         LoginItemService::Failure failure;
+
+        bool operator==(const LastFailure &) const = default;
     };
-    void setLastFailure(const std::optional<LastFailure> &failure);
 
     std::unique_ptr<LoginItemService> m_service;
     bool m_isEnabled = false;

@@ -20,6 +20,8 @@ public:
         QString path;
         // The system's reason, as it gives it.
         QString reason;
+
+        bool operator==(const Failure &) const = default;
     };
 
     virtual ~LoginItemService() = default;

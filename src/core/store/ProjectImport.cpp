@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
-#include <limits>
 
 namespace CommandItems {
 
@@ -64,8 +64,9 @@ bool marksPrivate(QStringView attributeLine) {
     return false;
 }
 
-// The line scan of targetNames(), stopping at the `limit`th name: nothing past it is needed, and a large
-// file is not read to its end.
+// The names that `regex` captures at the start of top-level lines, in order of first appearance, without
+// `skipping` and without repeats; indented lines are recipe bodies and never count. The scan stops at the
+// `limit`th name: nothing past it is needed, and a large file is not scanned to its end.
 QStringList scanNames(const QString &text, const QRegularExpression &regex, const QStringList &skipping,
                       const NameRules &rules, qsizetype limit) {
     QStringList names;
@@ -193,10 +194,6 @@ std::expected<QList<ProjectEntry>, StorageError> packageScripts(const QString &f
     for (const Script &script : std::as_const(ordered))
         entries.append({script.name, runner + QLatin1Char(' ') + shellWord(script.name)});
     return entries;
-}
-
-QStringList targetNames(const QString &text, const QRegularExpression &regex, const QStringList &skipping) {
-    return scanNames(text, regex, skipping, NameRules{}, std::numeric_limits<qsizetype>::max());
 }
 
 QList<ProjectEntry> makefileTargets(const QString &folder) {

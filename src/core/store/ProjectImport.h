@@ -4,7 +4,6 @@
 #include "core/storage/StorageError.h"
 
 #include <QList>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -41,9 +40,5 @@ QList<ProjectEntry> makefileTargets(const QString &folder);
 // The first recipes that `just --list` shows (quiet "@name" ones too; not "_name" or "[private]" ones),
 // at most 20.
 QList<ProjectEntry> justfileRecipes(const QString &folder);
-
-// The names that `regex` captures at the start of top-level lines, in order of first appearance, without
-// `skipping` and without repeats. Indented lines are recipe bodies and never count.
-QStringList targetNames(const QString &text, const QRegularExpression &regex, const QStringList &skipping);
 
 } // namespace CommandItems

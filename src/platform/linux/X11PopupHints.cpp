@@ -6,17 +6,35 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t *connection, const char *name) {
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
+struct Atoms {
+    xcb_atom_t type, normal, state, skipTaskbar, skipPager;
+};
+
+// Interned once, with one round trip to the server for all of them: a name's atom lasts as long as the
+// server, and the popover is hinted at every show.
+const Atoms &atoms(xcb_connection_t *connection) {
+    static const Atoms interned = [connection] {
+        const char *const names[] = {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE",
+                                     "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+        xcb_intern_atom_cookie_t cookies[std::size(names)];
+        for (std::size_t at = 0; at < std::size(names); ++at)
+            cookies[at] = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(names[at])), names[at]);
+        xcb_atom_t values[std::size(names)];
+        for (std::size_t at = 0; at < std::size(names); ++at) {
+            xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[at], nullptr);
+            values[at] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+        }
+        return Atoms{values[0], values[1], values[2], values[3], values[4]};
+    }();
+    return interned;
 }
 
 QList<xcb_atom_t> atomList(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property) {
@@ -45,18 +63,16 @@ void X11PopupHints::apply(QWindow *window) {
     // Window managers keep a normal window that skips the taskbar out of their window switcher (openbox
     // cycles through a utility or menu window whenever its application has no other window open), so the
     // type is normal; the frame is already gone by the window's own hints.
-    const xcb_atom_t type = atom(connection, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t normal = atom(connection, "_NET_WM_WINDOW_TYPE_NORMAL");
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, type, XCB_ATOM_ATOM, 32, 1, &normal);
+    const Atoms &atom = atoms(connection);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom.type, XCB_ATOM_ATOM, 32, 1, &atom.normal);
 
     // Added to what Qt put there (stays on top), before the window is mapped.
-    const xcb_atom_t state = atom(connection, "_NET_WM_STATE");
-    QList<xcb_atom_t> states = atomList(connection, id, state);
-    for (const char *name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-        if (const xcb_atom_t wanted = atom(connection, name); !states.contains(wanted))
+    QList<xcb_atom_t> states = atomList(connection, id, atom.state);
+    for (const xcb_atom_t wanted : {atom.skipTaskbar, atom.skipPager}) {
+        if (!states.contains(wanted))
             states.append(wanted);
     }
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom.state, XCB_ATOM_ATOM, 32,
                         std::uint32_t(states.size()), states.constData());
     xcb_flush(connection);
 }
