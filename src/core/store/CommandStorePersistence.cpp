@@ -118,12 +118,17 @@ std::expected<void, StorageError> CommandStore::resetStorageLocation() {
 std::expected<void, StorageError> CommandStore::moveStorage(const QString &fileURL, bool custom) {
     auto service = std::make_unique<StorageService>(fileURL);
 
+    // The tree as the file holds it, for the look before the next save; the store's own has every id once.
+    std::optional<QList<CommandItem>> stored;
     if (QFileInfo::exists(service->fileURL())) {
         const auto loaded = StorageFormat::readFile(service->fileURL());
         Heap::releaseFreedMemoryLater();
         if (!loaded)
             return std::unexpected(loaded.error());
-        setCommands(*loaded);
+        stored = *loaded;
+        QList<CommandItem> tree = *loaded;
+        RepeatedIDs::giveEachItsOwn(tree);
+        setCommands(tree);
         goToTopLevel();
     } else {
         const auto written = StorageService::write(m_commands, service->fileURL());
@@ -141,7 +146,7 @@ std::expected<void, StorageError> CommandStore::moveStorage(const QString &fileU
     setStorageFileURL(m_storageService->fileURL());
     m_storageFileUnreadable = false;
     m_lastKnownStorageModificationDate = m_storageService->modificationDate();
-    rememberStoredFile(m_commands);
+    rememberStoredFile(stored.value_or(m_commands));
     setStorageErrorMessage(std::nullopt);
     return {};
 }

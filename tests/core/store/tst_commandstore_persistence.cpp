@@ -203,8 +203,15 @@ void TestCommandStorePersistence::aRepeatedIDGoesToItsFirstHolderOnly() {
     QCOMPARE(ids.count(sharedID), 1);
     QCOMPARE(names(store->commands()), names(tree));
 
-    // Read again, the same file gives the same ids; the next save stores them.
+    // Read again, the same file gives the same ids, also when a store moves onto it; the next save
+    // stores them.
     QCOMPARE(allIDs(makeStore(file, defaults)->commands()), ids);
+    const QString elsewhere = dir.filePath("elsewhere.json");
+    QVERIFY(writeTree(elsewhere, {item("Other")}));
+    InMemoryUserDefaults otherDefaults;
+    auto moved = makeStore(elsewhere, otherDefaults);
+    QVERIFY(moved->setCustomStorageLocation(file));
+    QCOMPARE(allIDs(moved->commands()), ids);
     CommandItem renamed = store->commands().first();
     renamed.name = QStringLiteral("Renamed");
     QVERIFY(store->updateCommand(renamed, {}));
