@@ -13,6 +13,7 @@
 #include "app/UpdateManager.h"
 #include "core/l10n/L10n.h"
 #include "core/l10n/LocalizationManager.h"
+#include "core/model/ServiceDefault.h"
 #include "core/runner/TerminalRunner.h"
 #include "core/storage/StorageService.h"
 #include "core/store/CommandStore.h"
@@ -59,26 +60,14 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     : QObject(parent), m_options(std::move(options)),
       m_arguments(m_options.arguments.value_or(QCoreApplication::arguments())),
       m_environment(m_options.environment.value_or(QProcessEnvironment::systemEnvironment())) {
-    if (!m_options.clock)
-        m_options.clock = [] { return QDateTime::currentDateTime(); };
-    if (!m_options.scheduler) {
-        m_options.scheduler = [](std::chrono::milliseconds delay, QObject *context,
-                                 std::function<void()> callback) {
-            QTimer::singleShot(delay, context, std::move(callback));
-        };
-    }
-    if (!m_options.makeHotKeyBackend)
-        m_options.makeHotKeyBackend = &createHotKeyBackend;
-    if (!m_options.makeClickMonitor)
-        m_options.makeClickMonitor = &createOutsideClickMonitor;
-    if (!m_options.makeBusService)
-        m_options.makeBusService = [] {
-            return std::make_unique<AppBusService>(QDBusConnection::sessionBus());
-        };
-    if (!m_options.startUpdates)
-        m_options.startUpdates = [] { UpdateManager::shared(); };
-    if (!m_options.makePopoverView)
-        m_options.makePopoverView = &makeEmptyPopoverView;
+    fillDefault(m_options.clock, Timing::systemClock());
+    fillDefault(m_options.scheduler, Timing::timerScheduler());
+    fillDefault(m_options.makeHotKeyBackend, &createHotKeyBackend);
+    fillDefault(m_options.makeClickMonitor, &createOutsideClickMonitor);
+    fillDefault(m_options.makeBusService,
+                [] { return std::make_unique<AppBusService>(QDBusConnection::sessionBus()); });
+    fillDefault(m_options.startUpdates, [] { UpdateManager::shared(); });
+    fillDefault(m_options.makePopoverView, &makeEmptyPopoverView);
     if (m_options.localizationRoot.isEmpty())
         m_options.localizationRoot = L10n::defaultHostRoot();
     m_userDefaults = m_options.userDefaults;

@@ -3,6 +3,7 @@
 #include "app/ExternalRequestSink.h"
 #include "app/PopoverHost.h"
 #include "app/WindowRouter.h"
+#include "core/model/Timing.h"
 
 #include <QDateTime>
 #include <QIcon>
@@ -50,10 +51,8 @@ struct AppDelegateOptions {
     UserDefaults *userDefaults = nullptr;
     // The folder of the "<code>.lproj" language tables.
     QString localizationRoot;
-    std::function<QDateTime()> clock;
-    // Calls `callback` on the main thread after `delay`, and never once `context` is gone.
-    std::function<void(std::chrono::milliseconds delay, QObject *context, std::function<void()> callback)>
-        scheduler;
+    Timing::Clock clock;
+    Timing::Scheduler scheduler;
     std::function<std::unique_ptr<LoginItemService>()> makeLoginItemService;
     std::function<std::unique_ptr<HotKeyBackend>()> makeHotKeyBackend;
     std::function<std::unique_ptr<OutsideClickMonitor>()> makeClickMonitor;
@@ -90,8 +89,6 @@ public:
     // A reopen that follows an external request this closely is the request's own launch.
     static constexpr std::chrono::milliseconds reopenQuietPeriod{1000};
 
-    using Clock = decltype(AppDelegateOptions::clock);
-    using Scheduler = decltype(AppDelegateOptions::scheduler);
     using PopoverViewFactory = decltype(AppDelegateOptions::makePopoverView);
 
     using Options = AppDelegateOptions;

@@ -4,6 +4,7 @@
 #include "app/PopoverKeyboardBridge.h"
 #include "core/l10n/L10n.h"
 #include "core/model/CommandRuns.h"
+#include "core/model/ServiceDefault.h"
 #include "core/store/CommandStore.h"
 
 #include <QUrl>
@@ -18,9 +19,10 @@ template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 } // namespace
 
 ExternalRequestHandler::ExternalRequestHandler(CommandStore &store, PopoverKeyboardBridge &bridge,
-                                               PopoverHost &host, Clock clock, QObject *parent)
-    : QObject(parent), m_store(store), m_bridge(bridge), m_host(host),
-      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })) {}
+                                               PopoverHost &host, Timing::Clock clock, QObject *parent)
+    : QObject(parent), m_store(store), m_bridge(bridge), m_host(host), m_clock(std::move(clock)) {
+    fillDefault(m_clock, Timing::systemClock());
+}
 
 void ExternalRequestHandler::handleLink(const QString &text) {
     const QUrl url(text);

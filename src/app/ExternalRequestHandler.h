@@ -2,6 +2,7 @@
 
 #include "app/ExternalRunRequest.h"
 #include "core/model/CommandItem.h"
+#include "core/model/Timing.h"
 
 #include <QDateTime>
 #include <QList>
@@ -23,11 +24,9 @@ class ExternalRequestHandler : public QObject {
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
-
     // The store, the bridge and the host must outlive the handler. An empty clock reads the system time.
     ExternalRequestHandler(CommandStore &store, PopoverKeyboardBridge &bridge, PopoverHost &host,
-                           Clock clock = {}, QObject *parent = nullptr);
+                           Timing::Clock clock = {}, QObject *parent = nullptr);
 
     // Stamps the request's arrival, then queues it while the popover does not exist yet, or handles it.
     void handleExternalRequest(const ExternalRunRequest &request);
@@ -52,7 +51,7 @@ private:
     CommandStore &m_store;
     PopoverKeyboardBridge &m_bridge;
     PopoverHost &m_host;
-    Clock m_clock;
+    Timing::Clock m_clock;
     QList<ExternalRunRequest> m_queuedRequests;
     std::optional<QDateTime> m_lastExternalRequestAt;
 };

@@ -3,13 +3,13 @@
 #include "app/UpdateNotifier.h"
 #include "app/UpdaterUserDriverDelegate.h"
 #include "core/l10n/L10n.h"
+#include "core/model/ServiceDefault.h"
 #include "platform/UserDefaults.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -22,13 +22,8 @@ UpdaterController::UpdaterController(Options options, UserDefaults &userDefaults
                                      const UpdaterUserDriverDelegate *delegate, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_userDefaults(userDefaults),
       m_notifier(std::move(notifier)), m_delegate(delegate), m_network(new QNetworkAccessManager(this)) {
-    if (!m_options.clock)
-        m_options.clock = [] { return QDateTime::currentDateTimeUtc(); };
-    if (!m_options.scheduler) {
-        m_options.scheduler = [this](std::chrono::milliseconds delay, std::function<void()> task) {
-            QTimer::singleShot(delay, this, std::move(task));
-        };
-    }
+    fillDefault(m_options.clock, [] { return QDateTime::currentDateTimeUtc(); });
+    fillDefault(m_options.scheduler, Timing::timerScheduler());
 }
 
 UpdaterController::~UpdaterController() = default;
@@ -59,7 +54,7 @@ std::chrono::milliseconds UpdaterController::delayUntilDue() const {
 
 void UpdaterController::scheduleNextCheck() {
     const QPointer<UpdaterController> self(this);
-    m_options.scheduler(delayUntilDue(), [self] {
+    m_options.scheduler(delayUntilDue(), this, [self] {
         if (self)
             self->scheduledCheckDue();
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ReleaseFeed.h"
+#include "core/model/Timing.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -22,10 +23,6 @@ class UpdaterController : public QObject {
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
-    // Runs `task` on the main thread after `delay`.
-    using Scheduler = std::function<void(std::chrono::milliseconds delay, std::function<void()> task)>;
-
     enum class Outcome { updateAvailable, upToDate, failed };
     Q_ENUM(Outcome)
 
@@ -33,9 +30,9 @@ public:
         QUrl feedUrl;
         QString currentVersion;
         QString currentBuild;
-        // Empty: the system clock and QTimer.
-        Clock clock;
-        Scheduler scheduler;
+        // Empty: the system clock (in UTC) and QTimer.
+        Timing::Clock clock;
+        Timing::Scheduler scheduler;
     };
 
     // When the last check started, so that restarts do not check more often than daily.

@@ -12,6 +12,7 @@
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/LoginItemService.h"
 #include "platform/OutsideClickMonitor.h"
+#include "support/ManualScheduler.h"
 #include "ui/popover/MenuBarPopoverView.h"
 
 #include <QPointer>
@@ -24,45 +25,6 @@
 namespace DelegateFixture {
 
 using namespace std::chrono_literals;
-
-// Keeps the delayed steps until the test runs them; a step whose context is gone does nothing.
-class ManualScheduler {
-public:
-    struct Entry {
-        std::chrono::milliseconds delay;
-        QPointer<QObject> context;
-        std::function<void()> callback;
-    };
-
-    AppDelegate::Scheduler function() {
-        return [this](std::chrono::milliseconds delay, QObject *context, std::function<void()> callback) {
-            m_entries.append({delay, context, std::move(callback)});
-        };
-    }
-
-    QList<std::chrono::milliseconds> pendingDelays() const {
-        QList<std::chrono::milliseconds> delays;
-        for (const Entry &entry : m_entries)
-            delays.append(entry.delay);
-        return delays;
-    }
-
-    // Runs (and removes) the first pending step of `delay`; false when there is none.
-    bool run(std::chrono::milliseconds delay) {
-        for (qsizetype i = 0; i < m_entries.size(); ++i) {
-            if (m_entries.at(i).delay != delay)
-                continue;
-            const Entry entry = m_entries.takeAt(i);
-            if (entry.context)
-                entry.callback();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    QList<Entry> m_entries;
-};
 
 class FakeLoginItem final : public LoginItemService {
 public:

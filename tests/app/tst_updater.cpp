@@ -122,7 +122,7 @@ struct Fixture {
         options.currentVersion = runningVersion;
         options.currentBuild = runningBuild;
         options.clock = [this] { return now; };
-        options.scheduler = [this](std::chrono::milliseconds delay, std::function<void()> task) {
+        options.scheduler = [this](std::chrono::milliseconds delay, QObject *, std::function<void()> task) {
             tasks.append({delay, std::move(task)});
         };
         controller = std::make_unique<UpdaterController>(options, defaults,

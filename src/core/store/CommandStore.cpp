@@ -4,7 +4,6 @@
 #include "core/storage/StorageService.h"
 #include "platform/UserDefaults.h"
 
-#include <QTimer>
 #include <QVariantMap>
 
 QPointer<CommandStore> CommandStore::s_shared;
@@ -20,11 +19,8 @@ CommandStore::CommandStore(std::unique_ptr<StorageService> storageService,
                            BackgroundJobRegistry &backgroundJobs, QObject *parent)
     : QObject(parent), m_storageFileURL(storageService->fileURL()),
       m_storageService(std::move(storageService)), m_terminalRunner(std::move(terminalRunner)),
-      m_userDefaults(userDefaults), m_clock([] { return QDateTime::currentDateTime(); }),
-      m_backgroundJobs(&backgroundJobs),
-      m_scheduler([](std::chrono::milliseconds delay, QObject *context, std::function<void()> callback) {
-          QTimer::singleShot(delay, context, std::move(callback));
-      }) {
+      m_userDefaults(userDefaults), m_clock(Timing::systemClock()), m_backgroundJobs(&backgroundJobs),
+      m_scheduler(Timing::timerScheduler()) {
     readSettings();
     loadCommands();
     // The store as context: announcements after it is gone reach nobody.
@@ -42,11 +38,11 @@ void CommandStore::setShared(CommandStore *store) {
     s_shared = store;
 }
 
-void CommandStore::setClock(Clock clock) {
+void CommandStore::setClock(Timing::Clock clock) {
     m_clock = std::move(clock);
 }
 
-void CommandStore::setScheduler(Scheduler scheduler) {
+void CommandStore::setScheduler(Timing::Scheduler scheduler) {
     m_scheduler = std::move(scheduler);
 }
 

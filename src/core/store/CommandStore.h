@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/CommandItem.h"
+#include "core/model/Timing.h"
 #include "core/runner/BackgroundJobs.h"
 #include "core/runner/TerminalRunResult.h"
 #include "core/runner/TerminalRunnerError.h"
@@ -96,12 +97,8 @@ public:
     // A tree may be at most this deep: a command can be added under a parent path of fewer ids.
     static constexpr qsizetype maximumDepth = 5;
 
-    using Clock = std::function<QDateTime()>;
     // Changes the sibling array it is given, in place.
     using ChildrenEdit = std::function<void(QList<CommandItem> &)>;
-    // Calls `callback` on the main thread after `delay`, and never once `context` is gone.
-    using Scheduler = std::function<void(std::chrono::milliseconds delay, QObject *context,
-                                         std::function<void()> callback)>;
     using VariableValues = QHash<QString, QString>;
 
     // Reads the settings and loads the storage file at once. The store owns the storage service (it replaces
@@ -123,9 +120,9 @@ public:
 
     // The time used to name backups and to date background records; the system clock unless a test sets
     // another.
-    void setClock(Clock clock);
+    void setClock(Timing::Clock clock);
     // The timer behind the success mark's clearing; QTimer::singleShot unless a test sets another.
-    void setScheduler(Scheduler scheduler);
+    void setScheduler(Timing::Scheduler scheduler);
 
     // --- Published state ---
     const QList<CommandItem> &commands() const { return m_commands; }
@@ -367,9 +364,9 @@ private:
     // What the file was, and the tree it held, when the store last read or wrote it.
     std::optional<FileStamp> m_storedFileStamp;
     QList<CommandItem> m_storedCommands;
-    Clock m_clock;
+    Timing::Clock m_clock;
     BackgroundJobRegistry *m_backgroundJobs = nullptr;
-    Scheduler m_scheduler;
+    Timing::Scheduler m_scheduler;
     // Names the success mark's latest setting, so that only the clearing step of that run removes it.
     quint64 m_successMarkGeneration = 0;
 

@@ -1,6 +1,7 @@
 #include "ui/editor/CommandEditorModel.h"
 
 #include "core/l10n/L10n.h"
+#include "core/model/ServiceDefault.h"
 #include "core/model/TerminalCatalogue.h"
 #include "core/runner/RunnerPermissions.h"
 #include "core/runner/TerminalRunner.h"
@@ -48,20 +49,13 @@ CommandEditorModel::CommandEditorModel(CommandStore &store, CommandEditorService
 
 void CommandEditorModel::setServices(CommandEditorServices services) {
     m_services = std::move(services);
-    if (!m_services.isInstalled)
-        m_services.isInstalled = [](TargetTerminal terminal) { return ::isInstalled(terminal); };
-    if (!m_services.preferredDefault)
-        m_services.preferredDefault = [] { return TargetTerminals::preferredDefault(); };
-    if (!m_services.isAccessibilityTrusted)
-        m_services.isAccessibilityTrusted = [] {
-            return RunnerPermissions::system().isAccessibilityTrusted();
-        };
-    if (!m_services.requestAccessibility)
-        m_services.requestAccessibility = [] { TerminalRunner::openAccessibilitySettings(); };
-    if (!m_services.chooseFolder)
-        m_services.chooseFolder = [](const QString &) { return std::optional<QString>(); };
-    if (!m_services.closeWindow)
-        m_services.closeWindow = [](bool) {};
+    fillDefault(m_services.isInstalled, [](TargetTerminal terminal) { return ::isInstalled(terminal); });
+    fillDefault(m_services.preferredDefault, [] { return TargetTerminals::preferredDefault(); });
+    fillDefault(m_services.isAccessibilityTrusted,
+                [] { return RunnerPermissions::system().isAccessibilityTrusted(); });
+    fillDefault(m_services.requestAccessibility, &TerminalRunner::openAccessibilitySettings);
+    fillDefault(m_services.chooseFolder, [](const QString &) { return std::optional<QString>(); });
+    fillDefault(m_services.closeWindow, [](bool) {});
 }
 
 template <typename T> void CommandEditorModel::assign(T &field, const T &value) {

@@ -1,5 +1,6 @@
 #include "ui/popover/PopoverBannerActions.h"
 
+#include "core/model/ServiceDefault.h"
 #include "core/runner/BackgroundJobs.h"
 #include "core/runner/TerminalRunner.h"
 #include "core/store/CommandStore.h"
@@ -11,22 +12,17 @@
 
 PopoverBannerActions::PopoverBannerActions(PopoverState &state, Services services, QObject *parent)
     : QObject(parent), m_state(state), m_store(state.store()), m_services(std::move(services)) {
-    if (!m_services.stopBackgroundJob)
-        m_services.stopBackgroundJob = [](const QUuid &id) { BackgroundJobRegistry::shared().cancel(id); };
-    if (!m_services.copyToClipboard) {
-        m_services.copyToClipboard = [](const QString &text) {
-            QClipboard *clipboard = QGuiApplication::clipboard();
-            clipboard->clear();
-            clipboard->setText(text);
-        };
-    }
-    if (!m_services.openAutomationSettings)
-        m_services.openAutomationSettings = &TerminalRunner::openAutomationSettings;
-    if (!m_services.openAccessibilitySettings)
-        m_services.openAccessibilitySettings = &TerminalRunner::openAccessibilitySettings;
+    fillDefault(m_services.stopBackgroundJob,
+                [](const QUuid &id) { BackgroundJobRegistry::shared().cancel(id); });
+    fillDefault(m_services.copyToClipboard, [](const QString &text) {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(text);
+    });
+    fillDefault(m_services.openAutomationSettings, &TerminalRunner::openAutomationSettings);
+    fillDefault(m_services.openAccessibilitySettings, &TerminalRunner::openAccessibilitySettings);
     // The desktops this runs on have no Accessibility gate, so there is nobody to ask.
-    if (!m_services.promptForAccessibility)
-        m_services.promptForAccessibility = [] {};
+    fillDefault(m_services.promptForAccessibility, [] {});
     // A copied mark belongs to the output that was copied, not to the next one.
     connect(&m_store, &CommandStore::lastBackgroundOutputChanged, this, [this] {
         if (m_store.lastBackgroundOutput())

@@ -8,6 +8,7 @@
 #include "app/UpdaterController.h"
 #include "core/l10n/L10n.h"
 #include "core/l10n/LocalizationManager.h"
+#include "core/model/ServiceDefault.h"
 #include "core/model/TerminalCatalogue.h"
 #include "core/runner/RunnerPermissions.h"
 #include "core/runner/TerminalRunner.h"
@@ -18,22 +19,14 @@ SettingsController::SettingsController(Services services, QObject *parent)
     : QObject(parent), m_services(std::move(services)) {
     Q_ASSERT(m_services.store && m_services.localization && m_services.hotKeyManager &&
              m_services.launchAtLogin);
-    if (!m_services.permissions)
-        m_services.permissions = &RunnerPermissions::system();
-    if (!m_services.workspace)
-        m_services.workspace = &WorkspaceLookup::system();
-    if (!m_services.fileChooser)
-        m_services.fileChooser = std::make_unique<DialogFileChooser>();
-    if (!m_services.folderChooser)
-        m_services.folderChooser = std::make_unique<DialogFolderChooser>();
-    if (!m_services.revealFile)
-        m_services.revealFile = &FileManager::revealFile;
-    if (!m_services.openFolder)
-        m_services.openFolder = &FileManager::openFolder;
-    if (!m_services.openAutomationSettings)
-        m_services.openAutomationSettings = &TerminalRunner::openAutomationSettings;
-    if (!m_services.openAccessibilitySettings)
-        m_services.openAccessibilitySettings = &TerminalRunner::openAccessibilitySettings;
+    fillDefault(m_services.permissions, &RunnerPermissions::system());
+    fillDefault(m_services.workspace, &WorkspaceLookup::system());
+    fillDefault(m_services.fileChooser, std::make_unique<DialogFileChooser>());
+    fillDefault(m_services.folderChooser, std::make_unique<DialogFolderChooser>());
+    fillDefault(m_services.revealFile, &FileManager::revealFile);
+    fillDefault(m_services.openFolder, &FileManager::openFolder);
+    fillDefault(m_services.openAutomationSettings, &TerminalRunner::openAutomationSettings);
+    fillDefault(m_services.openAccessibilitySettings, &TerminalRunner::openAccessibilitySettings);
     connectOwners();
 }
 

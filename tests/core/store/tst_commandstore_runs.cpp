@@ -2,6 +2,7 @@
 
 #include "core/l10n/L10n.h"
 #include "core/runner/TerminalRunner.h"
+#include "support/ManualScheduler.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -88,27 +89,6 @@ private:
     mutable QList<RunnerCall> m_calls;
     mutable QList<TerminalRunOutcome> m_scripted;
     mutable QHash<qsizetype, std::shared_ptr<QPromise<TerminalRunOutcome>>> m_held;
-};
-
-// Keeps scheduled steps until the test fires them, honouring their context as QTimer would.
-struct ManualScheduler {
-    struct Step {
-        std::chrono::milliseconds delay;
-        QPointer<QObject> context;
-        std::function<void()> callback;
-    };
-    QList<Step> steps;
-
-    CommandStore::Scheduler function() {
-        return [this](std::chrono::milliseconds delay, QObject *context, std::function<void()> callback) {
-            steps.append({delay, context, std::move(callback)});
-        };
-    }
-    void fire(qsizetype index) {
-        const Step step = steps.takeAt(index);
-        if (step.context)
-            step.callback();
-    }
 };
 
 // A store on a private file with a fake runner, its own job registry and a manual scheduler.
