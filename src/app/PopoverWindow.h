@@ -24,8 +24,6 @@ public:
     // Takes ownership of `content`.
     explicit PopoverWindow(QWidget *content, QWidget *parent = nullptr);
 
-    QWidget *contentView() const { return m_content; }
-
     // Where a window of `size` goes for `anchor`: centred under it, or above it when the screen has no room
     // below, and moved sideways to stay inside `available`. Above the anchor, a window that is open already
     // keeps `keptTop`, its top edge so far, unless that would bring it closer to the anchor than the gap.

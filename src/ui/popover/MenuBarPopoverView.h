@@ -40,7 +40,6 @@ public:
     PopoverController &controller() const { return *m_controller; }
     // The controls Tab visits, in the order it visits them: top to bottom, and left to right on a line.
     QList<QWidget *> focusChain() const;
-    PopoverBannerActions &bannerActions() const { return *m_bannerActions; }
     HintOverlay *hintOverlay() const { return m_hintOverlay; }
     // The widget the list factory made.
     QWidget *commandList() const { return m_commandList; }

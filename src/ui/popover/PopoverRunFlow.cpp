@@ -43,10 +43,6 @@ QList<CommandItem> PopoverRunFlow::commandsToRun(const CommandItem &item, const 
     return CommandRuns::commandsOf(item, m_store.itemsAlong(parentPath), kind);
 }
 
-std::pair<QString, QString> PopoverRunFlow::defaultVariableValue(const TemplateVariable &variable) const {
-    return {variable.name, seededValue(variable, m_state.variableInputs(), m_store)};
-}
-
 void PopoverRunFlow::requestRun(const CommandItem &item, const QList<QUuid> &parentPath, CommandRunKind kind,
                                 bool skipConfirmation) {
     const bool forSuppliedRequest =

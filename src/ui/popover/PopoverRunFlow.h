@@ -34,9 +34,6 @@ public:
     // direct sub-commands.
     QList<CommandItem> commandsToRun(const CommandItem &item, const QList<QUuid> &parentPath,
                                      CommandRunKind kind) const;
-    // The text a prompt field starts with: what is typed already, else the value last used, else the
-    // placeholder's default, else nothing.
-    std::pair<QString, QString> defaultVariableValue(const TemplateVariable &variable) const;
 
     void requestRun(const CommandItem &item, const QList<QUuid> &parentPath, CommandRunKind kind,
                     bool skipConfirmation);

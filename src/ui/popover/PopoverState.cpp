@@ -133,14 +133,6 @@ QList<CommandItem> PopoverState::visibleItems() const {
     return m_search.search(items, query);
 }
 
-bool PopoverState::matchesSearch(const CommandItem &item) const {
-    return matches(item, trimmedSearchText());
-}
-
-bool PopoverState::matches(const CommandItem &item, const QString &trimmedQuery) {
-    return SearchIndex::matches(item, trimmedQuery);
-}
-
 ListFace PopoverState::listFace(qsizetype levelCount, qsizetype visibleCount) {
     if (levelCount == 0)
         return ListFace::emptyLevel;

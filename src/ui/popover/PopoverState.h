@@ -47,9 +47,6 @@ struct PopoverPreviewState {
     static PopoverPreviewState hover(const QUuid &id) { return {Kind::hover, id, {}}; }
     static PopoverPreviewState deletion(const QUuid &id) { return {Kind::deletion, id, {}}; }
     static PopoverPreviewState confirm(const QUuid &id) { return {Kind::confirm, id, {}}; }
-    static PopoverPreviewState withVariables(const QUuid &id, const QHash<QString, QString> &values) {
-        return {Kind::variables, id, values};
-    }
     static PopoverPreviewState chainChoice(const QUuid &id) { return {Kind::chainChoice, id, {}}; }
 };
 
@@ -131,10 +128,6 @@ public:
     // The search text trimmed of white space and line breaks.
     QString trimmedSearchText() const;
     bool isSearchEmpty() const { return trimmedSearchText().isEmpty(); }
-    // Whether the item's name, command or trimmed working directory contains the trimmed search text,
-    // ignoring letter case as the user's locale does. Sub-commands are not searched.
-    bool matchesSearch(const CommandItem &item) const;
-    static bool matches(const CommandItem &item, const QString &trimmedQuery);
 
     // A deletion, a run to confirm or a variable prompt waits for its answer; the chain choice does not
     // count. The key handler and the footer's hints both go by it.

@@ -18,7 +18,6 @@ public:
     // The popover's controller must outlive the view; the add button adds to the level shown.
     explicit CommandListEmptyState(PopoverController &popover, QWidget *parent = nullptr);
 
-    bool isTopLevel() const { return m_topLevel; }
     void setTopLevel(bool topLevel);
     void setScale(UIScale scale);
     void retranslate();
