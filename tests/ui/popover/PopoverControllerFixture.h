@@ -1,54 +1,33 @@
 #pragma once
 
+#include "PopoverFixture.h"
 #include "RecordingRunTarget.h"
-#include "app/PopoverKeyboardBridge.h"
-#include "app/WindowRouter.h"
-#include "core/store/StoreFixture.h"
 #include "ui/popover/PopoverController.h"
 
 #include <QCoreApplication>
 
 #include <memory>
 
-// The popover's controller over a store on a private file, with its own keyboard bridge and a run target
-// that only records the runs: what the key, selection and hand-over rules are tested on.
-struct PopoverControllerFixture {
-    StoreFixture::StoreOnFile storage;
-    PopoverKeyboardBridge bridge;
+// The popover's controller over the popover fixture's state, with a run target that only records the runs:
+// what the key, selection and hand-over rules are tested on.
+struct PopoverControllerFixture : PopoverFixture {
     RecordingRunTarget *target = nullptr;
-    // The popover's window router, when a test sets one before opening.
-    WindowRouter *router = nullptr;
-    std::unique_ptr<PopoverState> popoverState;
     std::unique_ptr<PopoverController> controller;
 
-    CommandStore &store() const { return *storage.store; }
-    PopoverState &state() const { return *popoverState; }
     PopoverRunFlow &flow() const { return controller->runFlow(); }
 
     // Opens the store on `tree` and makes the controller over it, which then "appears" as the popover view
     // does; false when the tree could not be written.
     bool open(const QList<CommandItem> &tree) {
         controller.reset();
-        popoverState.reset();
-        if (!storage.open(tree))
+        if (!PopoverFixture::open(tree))
             return false;
-        WindowEnvironment environment;
-        environment.store = storage.store.get();
-        environment.keyboardBridge = &bridge;
-        environment.router = router;
-        auto recording = std::make_unique<RecordingRunTarget>(*storage.store);
+        auto recording = std::make_unique<RecordingRunTarget>(store());
         target = recording.get();
-        popoverState = std::make_unique<PopoverState>(environment);
-        controller = std::make_unique<PopoverController>(*popoverState, std::move(recording));
+        controller = std::make_unique<PopoverController>(state(), std::move(recording));
         controller->reactions().handleAppear();
         return true;
     }
-
-    // The command at a "/"-separated name path from the top level.
-    LocatedCommand find(const QString &namePath) const {
-        return store().resolveCommand(namePath.split(QLatin1Char('/'))).value();
-    }
-    QUuid idOf(const QString &namePath) const { return find(namePath).item.id; }
 
     // The name of the command with `id` anywhere in the tree; "?" for an id the tree does not hold.
     QString nameOf(const std::optional<QUuid> &id) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PopoverKeyboardBridge.h"
+#include "app/WindowRouter.h"
 #include "core/store/StoreFixture.h"
 #include "ui/popover/PopoverState.h"
 
@@ -11,27 +12,33 @@
 struct PopoverFixture {
     StoreFixture::StoreOnFile storage;
     PopoverKeyboardBridge bridge;
-    std::unique_ptr<PopoverState> state;
+    // The popover's window router, when a test sets one before opening.
+    WindowRouter *router = nullptr;
+    std::unique_ptr<PopoverState> popoverState;
 
     CommandStore &store() const { return *storage.store; }
+    PopoverState &state() const { return *popoverState; }
 
     // Opens the store on `tree` and makes the state over it; false when the tree could not be written.
     bool open(const QList<CommandItem> &tree, const std::optional<PopoverPreviewState> &preview = {}) {
-        state.reset();
+        popoverState.reset();
         if (!storage.open(tree))
             return false;
         WindowEnvironment environment;
         environment.store = storage.store.get();
         environment.keyboardBridge = &bridge;
-        state = std::make_unique<PopoverState>(environment, preview);
+        environment.router = router;
+        popoverState = std::make_unique<PopoverState>(environment, preview);
         return true;
     }
 
-    // The id of the top-level command named `name`, or a null id.
-    QUuid idOf(const QString &name) const {
-        for (const CommandItem &item : store().commands())
-            if (item.name == name)
-                return item.id;
-        return {};
+    // The command at a "/"-separated name path from the top level.
+    LocatedCommand find(const QString &namePath) const {
+        return store().resolveCommand(namePath.split(QLatin1Char('/'))).value();
+    }
+    // The id of the command at a "/"-separated name path, or a null id.
+    QUuid idOf(const QString &namePath) const {
+        const std::optional<LocatedCommand> found = store().resolveCommand(namePath.split(QLatin1Char('/')));
+        return found ? found->item.id : QUuid();
     }
 };

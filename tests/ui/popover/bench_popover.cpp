@@ -38,7 +38,7 @@ int main(int argc, char **argv) {
     PopoverFixture fixture;
     if (!fixture.open(tree))
         return 1;
-    WindowEnvironment environment = fixture.state->environment();
+    WindowEnvironment environment = fixture.state().environment();
     auto *view = new MenuBarPopoverView(environment);
     PopoverWindow window(view);
     window.placeUnder(QRect(600, 0, 24, 24));

@@ -24,7 +24,7 @@ struct BannerFixture : PopoverFixture {
         services.openAutomationSettings = [this] { calls.append("automation settings"); };
         services.openAccessibilitySettings = [this] { calls.append("accessibility settings"); };
         services.promptForAccessibility = [this] { calls.append("accessibility prompt"); };
-        actions = std::make_unique<PopoverBannerActions>(*state, services);
+        actions = std::make_unique<PopoverBannerActions>(state(), services);
         return true;
     }
 };
@@ -235,13 +235,13 @@ void TestPopoverBanners::copiedMarkFollowsTheOutput() {
     fixture.store().setLastBackgroundOutput(output);
     fixture.actions->copyBackgroundOutput(output);
     QCOMPARE(fixture.clipboard, output);
-    QVERIFY(fixture.state->copiedBackgroundOutput());
+    QVERIFY(fixture.state().copiedBackgroundOutput());
     // The mark belongs to the output it was given for.
     fixture.store().setLastBackgroundOutput(QStringLiteral("newer"));
-    QVERIFY(!fixture.state->copiedBackgroundOutput());
+    QVERIFY(!fixture.state().copiedBackgroundOutput());
     fixture.actions->copyBackgroundOutput(QStringLiteral("newer"));
     fixture.actions->dismissLastOutput();
-    QVERIFY(!fixture.state->copiedBackgroundOutput());
+    QVERIFY(!fixture.state().copiedBackgroundOutput());
     QVERIFY(!fixture.store().lastBackgroundOutput());
 }
 

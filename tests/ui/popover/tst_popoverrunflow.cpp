@@ -11,21 +11,16 @@ using Kind = CommandRunKind;
 
 namespace {
 
-CommandItem withConfirmation(CommandItem item) {
-    item.requiresConfirmation = true;
-    return item;
-}
-
 QList<CommandItem> tree() {
     return {
         item("Ops", "export ENV={{env}}",
              {item("Ping", "ping -c1 host"), item("Serve", "serve --env {{env}} --port {{port:8080}}")}),
-        withConfirmation(item("Guarded", "echo guarded", {item("A"), item("B")})),
-        withConfirmation(item("Prod", "echo prod", {item("Status", "status")})),
-        item("Cleanup", "echo cleanup", {withConfirmation(item("Drop", "drop {{table}}"))}),
+        guarded(item("Guarded", "echo guarded", {item("A"), item("B")})),
+        guarded(item("Prod", "echo prod", {item("Status", "status")})),
+        item("Cleanup", "echo cleanup", {guarded(item("Drop", "drop {{table}}"))}),
         item("Plain", "echo plain"),
-        withConfirmation(item("Risky", "rm {{file}}")),
-        withConfirmation(item("Halt", "halt")),
+        guarded(item("Risky", "rm {{file}}")),
+        guarded(item("Halt", "halt")),
     };
 }
 
@@ -52,7 +47,7 @@ private Q_SLOTS:
     void pendingRecordIsShownOnlyWithItsRowOrFolder();
 
 private:
-    PopoverState &state() { return *m_popover.state; }
+    PopoverState &state() { return m_popover.state(); }
     LocatedCommand find(const QString &path) const {
         return m_popover.store().resolveCommand(path.split('/')).value();
     }
@@ -77,13 +72,13 @@ private:
 void TestPopoverRunFlow::init() {
     QVERIFY(m_popover.open(tree()));
     m_target = std::make_unique<RecordingRunTarget>(m_popover.store());
-    m_flow = std::make_unique<PopoverRunFlow>(*m_popover.state, *m_target);
+    m_flow = std::make_unique<PopoverRunFlow>(m_popover.state(), *m_target);
 }
 
 void TestPopoverRunFlow::cleanup() {
     m_flow.reset();
     m_target.reset();
-    m_popover.state.reset();
+    m_popover.popoverState.reset();
 }
 
 void TestPopoverRunFlow::requestDecidesWhatHappens_data() {

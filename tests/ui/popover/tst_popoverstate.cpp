@@ -54,7 +54,7 @@ struct TwoRows {
         second = fixture.store().commands().last().id;
         return true;
     }
-    PopoverState &state() const { return *fixture.state; }
+    PopoverState &state() const { return fixture.state(); }
 };
 
 // Closes questions of the popover; the id is of a row other than the one whose questions are open.
@@ -110,21 +110,21 @@ void TestPopoverState::visibleItems() {
     QFETCH(QStringList, expected);
     PopoverFixture fixture;
     QVERIFY(fixture.open(searchTree()));
-    fixture.state->setSearchText(search);
-    QCOMPARE(names(fixture.state->visibleItems()), expected);
-    QCOMPARE(fixture.state->levelItems().size(), 5);
+    fixture.state().setSearchText(search);
+    QCOMPARE(names(fixture.state().visibleItems()), expected);
+    QCOMPARE(fixture.state().levelItems().size(), 5);
 }
 
 void TestPopoverState::unresolvedPathShowsNothing() {
     PopoverFixture fixture;
     QVERIFY(fixture.open(searchTree()));
     fixture.store().navigate({fixture.idOf(QStringLiteral("Folder"))});
-    QCOMPARE(names(fixture.state->visibleItems()), QStringList{"Build docs"});
+    QCOMPARE(names(fixture.state().visibleItems()), QStringList{"Build docs"});
     fixture.store().setNavigationPath({QUuid::createUuid()});
-    QVERIFY(fixture.state->visibleItems().isEmpty());
-    fixture.state->setSearchText(QStringLiteral("Build"));
-    QVERIFY(fixture.state->visibleItems().isEmpty());
-    QCOMPARE(fixture.state->listHeight(), 0.0);
+    QVERIFY(fixture.state().visibleItems().isEmpty());
+    fixture.state().setSearchText(QStringLiteral("Build"));
+    QVERIFY(fixture.state().visibleItems().isEmpty());
+    QCOMPARE(fixture.state().listHeight(), 0.0);
 }
 
 void TestPopoverState::metrics_data() {
@@ -192,15 +192,15 @@ void TestPopoverState::listHeight() {
     PopoverFixture fixture;
     QVERIFY(fixture.open(numbered(rows)));
     fixture.store().setUiScale(scale);
-    fixture.state->setSearchText(search);
+    fixture.state().setSearchText(search);
     for (const QString &panel : panels) {
         const QUuid id = fixture.store().commands().at(panel.left(panel.size() - 1).toInt() - 1).id;
         if (panel.endsWith('d'))
-            fixture.state->setPendingDeleteID(id);
+            fixture.state().setPendingDeleteID(id);
         else if (panel.endsWith('c'))
-            fixture.state->setPendingConfirmRun(PendingConfirmRun{id, {}, CommandRunKind::single});
+            fixture.state().setPendingConfirmRun(PendingConfirmRun{id, {}, CommandRunKind::single});
         else if (panel.endsWith('x'))
-            fixture.state->setPendingChainChoiceID(id);
+            fixture.state().setPendingChainChoiceID(id);
     }
     for (const QString &panel : panels) {
         if (!panel.contains('v'))
@@ -209,10 +209,10 @@ void TestPopoverState::listHeight() {
         QStringList variables;
         for (int i = 0; i < panel.section('v', 1).toInt(); ++i)
             variables.append(QStringLiteral("v%1").arg(i));
-        fixture.state->setPendingVariablePrompt(PendingVariablePrompt{
+        fixture.state().setPendingVariablePrompt(PendingVariablePrompt{
             fixture.store().commands().at(row - 1).id, {}, CommandRunKind::single, variables});
     }
-    QCOMPARE(fixture.state->listHeight(), expected);
+    QCOMPARE(fixture.state().listHeight(), expected);
 }
 
 void TestPopoverState::listFace_data() {
@@ -236,7 +236,7 @@ void TestPopoverState::listFace() {
 
     PopoverFixture fixture;
     QVERIFY(fixture.open(level));
-    PopoverState &state = *fixture.state;
+    PopoverState &state = fixture.state();
     state.setSearchText(search);
     QCOMPARE(PopoverState::listFace(state.levelItems().size(), state.visibleItems().size()), face);
 }
@@ -335,7 +335,7 @@ void TestPopoverState::panelOrderUnderOneRow() {
 void TestPopoverState::folderPanel() {
     PopoverFixture fixture;
     QVERIFY(fixture.open(searchTree()));
-    PopoverState &state = *fixture.state;
+    PopoverState &state = fixture.state();
     const QUuid folder = fixture.idOf(QStringLiteral("Folder"));
     state.setPendingConfirmRun(PendingConfirmRun{folder, {}, CommandRunKind::all});
     QCOMPARE(state.folderPanel(), InlinePanel::none);
@@ -373,7 +373,7 @@ void TestPopoverState::previewSeeding() {
     const QHash<QString, QString> values{{"port", "8080"}, {"host", "local"}};
     PopoverFixture fixture;
     QVERIFY(fixture.open({}, PopoverPreviewState{PopoverPreviewState::Kind(kind), id, values}));
-    const PopoverState &state = *fixture.state;
+    const PopoverState &state = fixture.state();
     QCOMPARE(state.hoveredCommandID() == id, hovered);
     QCOMPARE(state.selectedCommandID() == id, selected);
     QCOMPARE(state.panelFor(id), panel);
@@ -390,16 +390,16 @@ void TestPopoverState::previewSeeding() {
 void TestPopoverState::settersAnnounceOnlyChanges() {
     PopoverFixture fixture;
     QVERIFY(fixture.open({}));
-    QSignalSpy spy(fixture.state.get(), &PopoverState::searchTextChanged);
-    fixture.state->setSearchText(QStringLiteral("a"));
-    fixture.state->setSearchText(QStringLiteral("a"));
+    QSignalSpy spy(&fixture.state(), &PopoverState::searchTextChanged);
+    fixture.state().setSearchText(QStringLiteral("a"));
+    fixture.state().setSearchText(QStringLiteral("a"));
     QCOMPARE(spy.size(), 1);
-    QSignalSpy external(fixture.state.get(), &PopoverState::pendingExternalRunChanged);
+    QSignalSpy external(&fixture.state(), &PopoverState::pendingExternalRunChanged);
     PopoverKeyboardBridge::ExternalRun run;
-    fixture.state->setPendingExternalRun(run);
-    fixture.state->setPendingExternalRun(run);
+    fixture.state().setPendingExternalRun(run);
+    fixture.state().setPendingExternalRun(run);
     // The same run handed over again carries a fresh token, so it is a change.
-    fixture.state->setPendingExternalRun(PopoverKeyboardBridge::ExternalRun{});
+    fixture.state().setPendingExternalRun(PopoverKeyboardBridge::ExternalRun{});
     QCOMPARE(external.size(), 2);
 }
 

@@ -169,21 +169,21 @@ void TestSearchIndex::typingAndErasingAgreeWithTheDirectTest() {
 void TestSearchIndex::anEditedTreeIsSearchedAfresh() {
     PopoverFixture fixture;
     QVERIFY(fixture.open({item(QStringLiteral("Deploy web")), item(QStringLiteral("Build"))}));
-    fixture.state->setSearchText(QStringLiteral("dep"));
-    QCOMPARE(names(fixture.state->visibleItems()), QStringList{"Deploy web"});
+    fixture.state().setSearchText(QStringLiteral("dep"));
+    QCOMPARE(names(fixture.state().visibleItems()), QStringList{"Deploy web"});
 
     // Renamed in place, the way the editor saves.
     CommandItem renamed = fixture.store().commands().at(1);
     renamed.name = QStringLiteral("Deploy api");
     QVERIFY(fixture.store().updateCommand(renamed, {}));
-    QCOMPARE(names(fixture.state->visibleItems()), (QStringList{"Deploy web", "Deploy api"}));
-    fixture.state->setSearchText(QStringLiteral("deploy a"));
-    QCOMPARE(names(fixture.state->visibleItems()), QStringList{"Deploy api"});
+    QCOMPARE(names(fixture.state().visibleItems()), (QStringList{"Deploy web", "Deploy api"}));
+    fixture.state().setSearchText(QStringLiteral("deploy a"));
+    QCOMPARE(names(fixture.state().visibleItems()), QStringList{"Deploy api"});
 
     QVERIFY(fixture.store().deleteCommand(renamed.id, {}));
-    QCOMPARE(names(fixture.state->visibleItems()), QStringList{});
-    fixture.state->setSearchText(QStringLiteral("dep"));
-    QCOMPARE(names(fixture.state->visibleItems()), QStringList{"Deploy web"});
+    QCOMPARE(names(fixture.state().visibleItems()), QStringList{});
+    fixture.state().setSearchText(QStringLiteral("dep"));
+    QCOMPARE(names(fixture.state().visibleItems()), QStringList{"Deploy web"});
 }
 
 void TestSearchIndex::eachLevelIsSearchedOnItsOwn() {
@@ -191,14 +191,14 @@ void TestSearchIndex::eachLevelIsSearchedOnItsOwn() {
     QVERIFY(fixture.open({item(QStringLiteral("Deploy")),
                           item(QStringLiteral("Folder"), QStringLiteral("true"),
                                {item(QStringLiteral("Deploy docs")), item(QStringLiteral("Lint"))})}));
-    fixture.state->setSearchText(QStringLiteral("deploy"));
-    QCOMPARE(names(fixture.state->visibleItems()), QStringList{"Deploy"});
+    fixture.state().setSearchText(QStringLiteral("deploy"));
+    QCOMPARE(names(fixture.state().visibleItems()), QStringList{"Deploy"});
     fixture.store().enter(fixture.idOf(QStringLiteral("Folder")), true);
-    fixture.state->setSearchText(QStringLiteral("deploy"));
-    QCOMPARE(names(fixture.state->visibleItems()), QStringList{"Deploy docs"});
+    fixture.state().setSearchText(QStringLiteral("deploy"));
+    QCOMPARE(names(fixture.state().visibleItems()), QStringList{"Deploy docs"});
     fixture.store().goBack();
-    fixture.state->setSearchText(QStringLiteral("deploy"));
-    QCOMPARE(names(fixture.state->visibleItems()), QStringList{"Deploy"});
+    fixture.state().setSearchText(QStringLiteral("deploy"));
+    QCOMPARE(names(fixture.state().visibleItems()), QStringList{"Deploy"});
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)

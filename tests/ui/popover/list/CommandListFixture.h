@@ -51,7 +51,7 @@ protected:
     CommandRow *row(const QString &name) const {
         return m_section->findChild<CommandRow *>(QStringLiteral("popover.row.") + name);
     }
-    PopoverState &state() { return *m_popover.state; }
+    PopoverState &state() { return m_popover.state(); }
     CommandStore &store() { return m_popover.store(); }
 
     // Drops the list, the controller and the state, in that order.
@@ -80,5 +80,5 @@ inline void CommandListFixture::cleanupList() {
     m_section.reset();
     m_controller.reset();
     m_target = nullptr;
-    m_popover.state.reset();
+    m_popover.popoverState.reset();
 }

@@ -43,7 +43,7 @@ int main(int argc, char **argv) {
     if (!popover.open({StoreFixture::item(QStringLiteral("Big"), {}, many),
                        StoreFixture::item(QStringLiteral("Small"))}))
         return 1;
-    PopoverController controller(*popover.state);
+    PopoverController controller(popover.state());
     CommandListSection section(controller);
     section.resize(420, 480);
     section.show();
@@ -69,8 +69,8 @@ int main(int argc, char **argv) {
     QList<double> typing;
     for (int round = 0; round < rounds; ++round) {
         for (qsizetype length = 1; length <= typed.size(); ++length)
-            typing.append(timed(section, [&] { popover.state->setSearchText(typed.left(length)); }));
-        popover.state->setSearchText(QString());
+            typing.append(timed(section, [&] { popover.state().setSearchText(typed.left(length)); }));
+        popover.state().setSearchText(QString());
     }
     BenchStats::print("filter by a keystroke", typing, 24);
     return 0;
