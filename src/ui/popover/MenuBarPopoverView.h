@@ -13,6 +13,7 @@
 
 class DelayScheduler;
 class HintOverlay;
+class QScrollArea;
 class QVBoxLayout;
 
 // The popover's content: every section from the header to the footer in one column at the scale's width,
@@ -62,6 +63,7 @@ private:
     // The width, the hint's text size, the notices, banners and folder panel, the list's height and the Tab
     // order, for the scale, language and palette now in force.
     void refreshOwnParts();
+    void refreshWidth();
     void refreshWelcome();
     void refreshNavigation();
     void refreshFolderPanel();
@@ -83,6 +85,7 @@ private:
     QWidget *m_breadcrumbSection = nullptr;
     QWidget *m_folderPanelSlot = nullptr;
     QWidget *m_searchSection = nullptr;
+    QScrollArea *m_bannerScroll = nullptr;
     QWidget *m_bannerSlot = nullptr;
     QWidget *m_listFrame = nullptr;
     QWidget *m_commandList = nullptr;
