@@ -13,6 +13,7 @@
 #include "ui/popover/UIScaleMetrics.h"
 #include "ui/popover/list/PopoverListMetrics.h"
 #include "ui/popover/panels/FolderPanel.h"
+#include "ui/popover/panels/PanelFocus.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -114,7 +115,7 @@ MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Opt
     PopoverState &state = *m_state;
     const auto onNavigation = [this] {
         refreshNavigation();
-        refreshListHeight();
+        refreshHeights();
     };
     connect(&store, &CommandStore::navigationPathChanged, this, onNavigation);
     connect(&store, &CommandStore::commandsChanged, this, onNavigation);
@@ -130,7 +131,7 @@ MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Opt
     for (auto signal : {&PopoverState::searchTextChanged, &PopoverState::pendingDeleteIDChanged,
                         &PopoverState::pendingChainChoiceIDChanged, &PopoverState::pendingConfirmRunChanged,
                         &PopoverState::pendingVariablePromptChanged})
-        connect(&state, signal, this, &MenuBarPopoverView::refreshListHeight);
+        connect(&state, signal, this, &MenuBarPopoverView::refreshHeights);
     connect(&state, &PopoverState::pendingConfirmRunChanged, this, &MenuBarPopoverView::refreshFolderPanel);
     // The questions under rows are made as the list lays itself out.
     for (auto signal : {&PopoverState::pendingDeleteIDChanged, &PopoverState::pendingChainChoiceIDChanged,
@@ -201,7 +202,7 @@ bool MenuBarPopoverView::event(QEvent *event) {
     if (property == AvailableWidth::propertyName)
         refreshWidth();
     if (event->type() == QEvent::LayoutRequest || property == AvailableHeight::propertyName)
-        refreshListHeight();
+        refreshHeights();
     return handled;
 }
 
@@ -237,7 +238,7 @@ void MenuBarPopoverView::refreshOwnParts() {
     refreshWelcome();
     refreshNavigation();
     refreshBanners();
-    refreshListHeight();
+    refreshHeights();
     refreshTabOrder();
 }
 
@@ -354,7 +355,8 @@ void MenuBarPopoverView::refreshNavigation() {
 
 void MenuBarPopoverView::refreshFolderPanel() {
     // The old panel goes before the new one exists: two prompts at once would each take the keyboard for
-    // the same value from the other without end. The new one takes it back from the state.
+    // the same value from the other without end. The new one takes it back from the state, or by its name.
+    const QString focused = PanelFocus::focusedIn(m_folderPanelSlot);
     clearSlot(m_folderPanelSlot);
     const InlinePanel panel = m_state->folderPanel();
     const auto made = [this](const PopoverSectionFactories::Factory &factory) {
@@ -366,6 +368,8 @@ void MenuBarPopoverView::refreshFolderPanel() {
     else if (panel == InlinePanel::variables)
         content = FolderPanel::variablePrompt(made(m_sections.folderVariablePrompt), m_folderPanelSlot);
     fill(m_folderPanelSlot, content ? QList<QWidget *>{content} : QList<QWidget *>{});
+    if (content)
+        PanelFocus::giveBack(content, focused);
 }
 
 void MenuBarPopoverView::refreshBanners() {
@@ -376,10 +380,10 @@ void MenuBarPopoverView::refreshBanners() {
         sections.append(PopoverBannerViews::view(banner, *m_bannerActions, scale, m_bannerSlot));
     fill(m_bannerSlot, sections);
     // The banners' own layout is behind the scroll area's fixed height, so the column does not hear of it.
-    refreshListHeight();
+    refreshHeights();
 }
 
-void MenuBarPopoverView::refreshListHeight() {
+void MenuBarPopoverView::refreshHeights() {
     const QList<CommandItem> visible = m_state->visibleItems();
     const QList<QWidget *> banners =
         m_bannerSlot->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);

@@ -47,7 +47,7 @@ public:
     QWidget *commandList() const { return m_commandList; }
 
 protected:
-    // The height the window allows, and every new layout of the column, size the list again.
+    // The room the window allows, and every new layout of the column, size the list and banners again.
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     // Typing reaches the search field from wherever the keyboard is, unless a prompt's field holds it.
@@ -68,7 +68,8 @@ private:
     void refreshNavigation();
     void refreshFolderPanel();
     void refreshBanners();
-    void refreshListHeight();
+    // The list's height for its rows and questions, and the banners', within the height the window allows.
+    void refreshHeights();
     void clearSlot(QWidget *slot);
     void fill(QWidget *slot, const QList<QWidget *> &sections);
     void refreshTabOrder();

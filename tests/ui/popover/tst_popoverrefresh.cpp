@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <ranges>
 
 namespace {
 
@@ -218,20 +219,27 @@ QTEST_MAIN(TestPopoverRefresh)
 void TestPopoverRefresh::keepsAnOpenPromptAndItsKeyboard_data() {
     QTest::addColumn<bool>("folder");
     QTest::addColumn<PromptChange>("change");
+    // Where the keyboard is: in the second field, or one Tab on, on the prompt's Cancel button.
+    QTest::addColumn<bool>("onButton");
     const QList<std::pair<const char *, PromptChange>> changes{
         {"a row moved down", PromptChange::move},     {"a row dragged", PromptChange::drag},
         {"a dark palette", PromptChange::palette},    {"a larger scale", PromptChange::scale},
         {"another language", PromptChange::language},
     };
     for (const auto &[name, change] : changes) {
-        QTest::addRow("a row's prompt, %s", name) << false << change;
-        QTest::addRow("the folder's prompt, %s", name) << true << change;
+        QTest::addRow("a row's prompt, %s", name) << false << change << false;
+        QTest::addRow("the folder's prompt, %s", name) << true << change << false;
+    }
+    for (const auto &[name, change] : changes | std::views::drop(2)) {
+        QTest::addRow("a row's prompt on its Cancel button, %s", name) << false << change << true;
+        QTest::addRow("the folder's prompt on its Cancel button, %s", name) << true << change << true;
     }
 }
 
 void TestPopoverRefresh::keepsAnOpenPromptAndItsKeyboard() {
     QFETCH(bool, folder);
     QFETCH(PromptChange, change);
+    QFETCH(bool, onButton);
     InMemoryUserDefaults defaults;
     LocalizationManager localization(defaults, L10n::defaultHostRoot());
     localization.setSelectedLanguage(AppLanguage::en);
@@ -274,6 +282,11 @@ void TestPopoverRefresh::keepsAnOpenPromptAndItsKeyboard() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(focusedName(), field + names.at(1));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wor"));
+    const QString cancel = QStringLiteral("popover.variablesCancelButton");
+    if (onButton) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusedName(), cancel);
+    }
     const std::optional<PendingVariablePrompt> prompt = state.pendingVariablePrompt();
 
     // Scale and language are changed in the settings window, which takes the keyboard meanwhile.
@@ -309,12 +322,17 @@ void TestPopoverRefresh::keepsAnOpenPromptAndItsKeyboard() {
         QVERIFY(QTest::qWaitForWindowActive(popover.window.get()));
     }
     QCOMPARE(state.pendingVariablePrompt(), prompt);
-    QTRY_COMPARE(focusedName(), field + names.at(1));
-    QCOMPARE(state.focusedVariable(), std::optional(names.at(1)));
+    QTRY_COMPARE(focusedName(), onButton ? cancel : field + names.at(1));
+    QCOMPARE(state.focusedVariable(), onButton ? std::nullopt : std::optional(names.at(1)));
     // One prompt, and the keyboard in it, whatever else the popover holds.
     QCOMPARE(popover.view->findChildren<QWidget *>(QStringLiteral("popover.variablePanel")).size(), 1);
     QVERIFY(popover.view->findChild<QWidget *>(QStringLiteral("popover.variablePanel"))
                 ->isAncestorOf(QApplication::focusWidget()));
+    if (onButton) {
+        // Back in the field by the keyboard, which selects its text: on to its end.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    }
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ld"));
     const QHash<QString, QString> typed{{names.at(0), QStringLiteral("hello")},
                                         {names.at(1), QStringLiteral("world")}};
