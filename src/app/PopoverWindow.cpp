@@ -71,12 +71,10 @@ void PopoverWindow::fitToContent() {
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
-        // The content gives up height rather than reach past the screen: the most the popover may be on
-        // either side of its anchor.
-        const QRect area = screen->availableGeometry();
-        const int room = std::max(area.bottom() - m_anchor->bottom() - anchorGap,
-                                  m_anchor->top() - anchorGap - area.top());
-        AvailableHeight::set(m_content, std::min(room, area.height()) - 2 * frameWidth);
+        // The content gives up height and width rather than reach past the screen.
+        const QSize room = contentRoom(screen->availableGeometry(), *m_anchor);
+        AvailableWidth::set(m_content, room.width());
+        AvailableHeight::set(m_content, room.height());
     }
     if (m_content->layout())
         m_content->layout()->activate();
@@ -92,6 +90,13 @@ bool PopoverWindow::event(QEvent *event) {
     if (event->type() == QEvent::LayoutRequest)
         fitToContent();
     return handled;
+}
+
+QSize PopoverWindow::contentRoom(const QRect &available, const QRect &anchor) {
+    const int height = std::max(available.bottom() - anchor.bottom() - anchorGap,
+                                anchor.top() - anchorGap - available.top());
+    return QSize(available.width(), std::min(height, available.height())) -
+           QSize(2 * frameWidth, 2 * frameWidth);
 }
 
 QRect PopoverWindow::placement(const QSize &size, const QRect &anchor, const QRect &available,

@@ -29,6 +29,9 @@ public:
     // keeps `keptTop`, its top edge so far, unless that would bring it closer to the anchor than the gap.
     static QRect placement(const QSize &size, const QRect &anchor, const QRect &available,
                            std::optional<int> keptTop = std::nullopt);
+    // The most the content may take for `anchor` on a screen whose free area is `available`: the screen's
+    // width and the room on the roomier side of the anchor, less the outline.
+    static QSize contentRoom(const QRect &available, const QRect &anchor);
     // Moves the window to its place for `anchor` (screen coordinates) on the anchor's screen.
     void placeUnder(const QRect &anchor);
 

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
+#include <algorithm>
+
 namespace {
 
 // The "terminal.fill" symbol: a filled window with a prompt cut out of it, in the text colour so that
@@ -86,10 +88,23 @@ QRect StatusItem::anchorRect() const {
 }
 
 QRect StatusItem::fallbackAnchor() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    QList<Monitor> monitors;
+    QList<QScreen *> screens = QGuiApplication::screens();
+    // The primary screen first: the one to use when the pointer is on none.
+    if (QScreen *primary = QGuiApplication::primaryScreen(); screens.removeOne(primary))
+        screens.prepend(primary);
+    for (const QScreen *screen : std::as_const(screens))
+        monitors.append({screen->geometry(), screen->availableGeometry()});
+    return fallbackAnchor(QCursor::pos(), monitors);
+}
+
+QRect StatusItem::fallbackAnchor(const QPoint &pointer, const QList<Monitor> &monitors) {
+    if (monitors.isEmpty())
         return QRect(0, 0, fallbackAnchorSize, fallbackAnchorSize);
-    const QRect available = screen->availableGeometry();
+    const auto under = std::find_if(monitors.cbegin(), monitors.cend(), [&pointer](const Monitor &monitor) {
+        return monitor.geometry.contains(pointer);
+    });
+    const QRect available = (under != monitors.cend() ? *under : monitors.constFirst()).available;
     return QRect(available.right() + 1 - fallbackAnchorSize, available.top(), fallbackAnchorSize,
                  fallbackAnchorSize);
 }

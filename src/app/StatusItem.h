@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -11,9 +12,9 @@
 class QSystemTrayIcon;
 
 // The status item: an icon in the desktop's tray, and the place the popover hangs from. Where no tray host
-// exists (a bare X server, some desktops), the top right corner of the primary screen stands in as the
-// anchor, so that the hot key, links and reopening still show the popover there. A tray host that
-// appears later is used from then on.
+// exists (a bare X server, some desktops), the top right corner of the monitor under the pointer stands in
+// as the anchor, so that the hot key, links and reopening still show the popover where the user works. A
+// tray host that appears later is used from then on.
 class StatusItem : public QObject {
     Q_OBJECT
 
@@ -30,8 +31,17 @@ public:
     QRect anchorRect() const;
     // Where the tray shows the icon, when the tray tells.
     std::optional<QRect> buttonRect() const;
-    // The corner anchor on the primary screen: just inside its available area's top right corner.
+    // The corner anchor on the monitor under the pointer: just inside its available area's top right
+    // corner.
     static QRect fallbackAnchor();
+    // A monitor's whole area, and the part of it that panels leave free.
+    struct Monitor {
+        QRect geometry;
+        QRect available;
+    };
+    // The same among `monitors` (the primary one first): on the one that holds `pointer`, or on the first
+    // when none does.
+    static QRect fallbackAnchor(const QPoint &pointer, const QList<Monitor> &monitors);
     bool isInTray() const;
 
 Q_SIGNALS:

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void outsideClick();
     void openMenuKeepsThePopover();
     void settingsCommandOpensTheSettingsWindow();
+    void popoverKeepsToTheScreenUnderThePointer();
 };
 
 void TestAppDelegate::servicesAreBuiltInOrderAndSharedLast() {
@@ -573,6 +574,24 @@ void TestAppDelegate::settingsCommandOpensTheSettingsWindow() {
     delegate->localization().setSelectedLanguage(AppLanguage::fr);
     QCOMPARE(action->text(), L10n::string("popover.settings.help"));
     QVERIFY(action->text() != QStringLiteral("Settings"));
+}
+
+void TestAppDelegate::popoverKeepsToTheScreenUnderThePointer() {
+    // 800 x 600 at twice the size: the content may be as wide as the screen, outline aside, and as tall as
+    // the room below the corner anchor.
+    const QRect small(0, 0, 400, 300);
+    const QRect corner = StatusItem::fallbackAnchor(QPoint(10, 10), {{small, small}});
+    QCOMPARE(corner, QRect(376, 0, 24, 24));
+    QCOMPARE(PopoverWindow::contentRoom(small, corner), QSize(398, 300 - 24 - PopoverWindow::anchorGap - 2));
+
+    // Without a tray the popover opens on the monitor the pointer is on, also over its panel; on the first
+    // one when the pointer is on none.
+    const StatusItem::Monitor left{QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1050)};
+    const StatusItem::Monitor right{QRect(1920, 0, 1280, 1024), QRect(1920, 30, 1280, 994)};
+    QCOMPARE(StatusItem::fallbackAnchor(QPoint(2500, 500), {left, right}), QRect(3176, 30, 24, 24));
+    QCOMPARE(StatusItem::fallbackAnchor(QPoint(2500, 10), {left, right}), QRect(3176, 30, 24, 24));
+    QCOMPARE(StatusItem::fallbackAnchor(QPoint(100, 500), {left, right}), QRect(1896, 0, 24, 24));
+    QCOMPARE(StatusItem::fallbackAnchor(QPoint(-50, 2000), {left, right}), QRect(1896, 0, 24, 24));
 }
 
 int main(int argc, char **argv) {

@@ -8,10 +8,12 @@
 #include "ui/popover/NoticeSection.h"
 #include "ui/popover/PopoverBannerViews.h"
 #include "ui/popover/PopoverController.h"
+#include "ui/popover/PopoverFit.h"
 #include "ui/popover/SearchField.h"
 #include "ui/popover/UIScaleMetrics.h"
 #include "ui/popover/list/PopoverListMetrics.h"
 #include "ui/popover/panels/FolderPanel.h"
+#include "ui/popover/panels/PanelFocus.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -112,7 +115,7 @@ MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Opt
     PopoverState &state = *m_state;
     const auto onNavigation = [this] {
         refreshNavigation();
-        refreshListHeight();
+        refreshHeights();
     };
     connect(&store, &CommandStore::navigationPathChanged, this, onNavigation);
     connect(&store, &CommandStore::commandsChanged, this, onNavigation);
@@ -128,7 +131,7 @@ MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Opt
     for (auto signal : {&PopoverState::searchTextChanged, &PopoverState::pendingDeleteIDChanged,
                         &PopoverState::pendingChainChoiceIDChanged, &PopoverState::pendingConfirmRunChanged,
                         &PopoverState::pendingVariablePromptChanged})
-        connect(&state, signal, this, &MenuBarPopoverView::refreshListHeight);
+        connect(&state, signal, this, &MenuBarPopoverView::refreshHeights);
     connect(&state, &PopoverState::pendingConfirmRunChanged, this, &MenuBarPopoverView::refreshFolderPanel);
     // The questions under rows are made as the list lays itself out.
     for (auto signal : {&PopoverState::pendingDeleteIDChanged, &PopoverState::pendingChainChoiceIDChanged,
@@ -191,13 +194,25 @@ bool MenuBarPopoverView::typeIntoSearch(QKeyEvent *event) {
 
 bool MenuBarPopoverView::event(QEvent *event) {
     const bool handled = QWidget::event(event);
-    if (m_listFrame && !m_building &&
-        (event->type() == QEvent::LayoutRequest ||
-         (event->type() == QEvent::DynamicPropertyChange &&
-          static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() ==
-              AvailableHeight::propertyName)))
-        refreshListHeight();
+    if (!m_listFrame || m_building)
+        return handled;
+    const QByteArray property = event->type() == QEvent::DynamicPropertyChange
+                                    ? static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName()
+                                    : QByteArray();
+    if (property == AvailableWidth::propertyName)
+        refreshWidth();
+    if (event->type() == QEvent::LayoutRequest || property == AvailableHeight::propertyName)
+        refreshHeights();
     return handled;
+}
+
+void MenuBarPopoverView::refreshWidth() {
+    // On a screen narrower than the popover (a small one at a large scale factor) the popover gives up
+    // width rather than reach past the screen's edge; its rows shorten their texts.
+    const int width =
+        PopoverFit::width(qRound(popoverWidth(m_state->store().uiScale())), AvailableWidth::of(this));
+    if (width != minimumWidth() || width != maximumWidth())
+        setFixedWidth(width);
 }
 
 void MenuBarPopoverView::changeEvent(QEvent *event) {
@@ -218,21 +233,19 @@ void MenuBarPopoverView::changeEvent(QEvent *event) {
 }
 
 void MenuBarPopoverView::refreshOwnParts() {
-    const UIScale scale = m_state->store().uiScale();
-    setFixedWidth(qRound(popoverWidth(scale)));
-    m_hintOverlay->setFontSize(smallFontSize(scale));
+    refreshWidth();
+    m_hintOverlay->setFontSize(smallFontSize(m_state->store().uiScale()));
     refreshWelcome();
     refreshNavigation();
     refreshBanners();
-    refreshListHeight();
+    refreshHeights();
     refreshTabOrder();
 }
 
 void MenuBarPopoverView::buildSections() {
     m_building = true;
-    const UIScale scale = m_state->store().uiScale();
-    setFixedWidth(qRound(popoverWidth(scale)));
-    m_hintOverlay->setFontSize(smallFontSize(scale));
+    refreshWidth();
+    m_hintOverlay->setFontSize(smallFontSize(m_state->store().uiScale()));
     m_column->addWidget(barRow(m_sections.header(*m_controller, this), 12, this));
     m_welcomeSlot = new QWidget(this);
     columnOf(m_welcomeSlot);
@@ -254,9 +267,20 @@ void MenuBarPopoverView::buildSections() {
     search->addWidget(barRow(m_sections.searchBar(*m_controller, m_searchSection), 12, m_searchSection));
     m_column->addWidget(m_searchSection);
 
-    m_bannerSlot = new QWidget(this);
+    // Any number of jobs can run at once: past what the screen has room for, the banners scroll.
+    m_bannerScroll = new QScrollArea(this);
+    m_bannerScroll->setObjectName(QStringLiteral("popover.banners"));
+    m_bannerScroll->setFrameShape(QFrame::NoFrame);
+    m_bannerScroll->setFocusPolicy(Qt::NoFocus);
+    m_bannerScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_bannerScroll->setWidgetResizable(true);
+    m_bannerScroll->setAutoFillBackground(false);
+    m_bannerScroll->viewport()->setAutoFillBackground(false);
+    m_bannerSlot = new QWidget(m_bannerScroll);
     columnOf(m_bannerSlot);
-    m_column->addWidget(m_bannerSlot);
+    m_bannerScroll->setWidget(m_bannerSlot);
+    m_bannerScroll->setFixedHeight(0);
+    m_column->addWidget(m_bannerScroll);
 
     m_column->addWidget(new Divider(this));
     m_listFrame = new QWidget(this);
@@ -330,15 +354,22 @@ void MenuBarPopoverView::refreshNavigation() {
 }
 
 void MenuBarPopoverView::refreshFolderPanel() {
+    // The old panel goes before the new one exists: two prompts at once would each take the keyboard for
+    // the same value from the other without end. The new one takes it back from the state, or by its name.
+    const QString focused = PanelFocus::focusedIn(m_folderPanelSlot);
+    clearSlot(m_folderPanelSlot);
     const InlinePanel panel = m_state->folderPanel();
+    const auto made = [this](const PopoverSectionFactories::Factory &factory) {
+        return [this, &factory](QWidget *parent) { return factory(*m_controller, parent); };
+    };
     QWidget *content = nullptr;
     if (panel == InlinePanel::confirmation)
-        content = FolderPanel::confirmation(m_sections.folderConfirmation(*m_controller, m_folderPanelSlot),
-                                            m_folderPanelSlot);
+        content = FolderPanel::confirmation(made(m_sections.folderConfirmation), m_folderPanelSlot);
     else if (panel == InlinePanel::variables)
-        content = FolderPanel::variablePrompt(
-            m_sections.folderVariablePrompt(*m_controller, m_folderPanelSlot), m_folderPanelSlot);
+        content = FolderPanel::variablePrompt(made(m_sections.folderVariablePrompt), m_folderPanelSlot);
     fill(m_folderPanelSlot, content ? QList<QWidget *>{content} : QList<QWidget *>{});
+    if (content)
+        PanelFocus::giveBack(content, focused);
 }
 
 void MenuBarPopoverView::refreshBanners() {
@@ -348,24 +379,39 @@ void MenuBarPopoverView::refreshBanners() {
     for (const PopoverBanner &banner : PopoverBanners::shown(store, m_state->copiedBackgroundOutput()))
         sections.append(PopoverBannerViews::view(banner, *m_bannerActions, scale, m_bannerSlot));
     fill(m_bannerSlot, sections);
+    // The banners' own layout is behind the scroll area's fixed height, so the column does not hear of it.
+    refreshHeights();
 }
 
-void MenuBarPopoverView::refreshListHeight() {
+void MenuBarPopoverView::refreshHeights() {
     const QList<CommandItem> visible = m_state->visibleItems();
+    const QList<QWidget *> banners =
+        m_bannerSlot->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    PopoverFit::Wanted wanted;
+    // The empty and no-hits faces take their own height.
+    wanted.list = visible.isEmpty() ? 0 : qRound(m_state->listHeight(visible));
+    wanted.oneRow = qRound(rowHeight(m_state->store().uiScale())) + 2 * PopoverListMetrics::padding;
+    if (!banners.isEmpty()) {
+        const int width = m_bannerScroll->width() > 0 ? m_bannerScroll->width() : minimumWidth();
+        wanted.banners = m_bannerSlot->hasHeightForWidth() ? m_bannerSlot->heightForWidth(width)
+                                                           : m_bannerSlot->sizeHint().height();
+        const QWidget *first = banners.constFirst();
+        wanted.oneBanner =
+            first->hasHeightForWidth() ? first->heightForWidth(width) : first->sizeHint().height();
+    }
+    const std::optional<int> available = AvailableHeight::of(this);
+    if (available) {
+        const int whole = hasHeightForWidth() ? heightForWidth(minimumWidth()) : sizeHint().height();
+        wanted.others =
+            whole - m_bannerScroll->minimumHeight() - (visible.isEmpty() ? 0 : m_listFrame->minimumHeight());
+    }
+    const PopoverFit::Given given = PopoverFit::heights(wanted, available);
+    m_bannerScroll->setFixedHeight(given.banners);
+    m_bannerScroll->setVisible(given.banners > 0);
     if (visible.isEmpty()) {
-        // The empty and no-hits faces take their own height.
         m_listFrame->setMinimumHeight(0);
         m_listFrame->setMaximumHeight(QWIDGETSIZE_MAX);
         return;
     }
-    int height = qRound(m_state->listHeight(visible));
-    // On a screen too small for the whole popover the list gives up height first, down to one row: the
-    // rest, the footer with it, stays on the screen, and the list scrolls to its selection.
-    if (const std::optional<int> available = AvailableHeight::of(this)) {
-        const int whole = hasHeightForWidth() ? heightForWidth(minimumWidth()) : sizeHint().height();
-        const int others = whole - m_listFrame->minimumHeight();
-        const int oneRow = qRound(rowHeight(m_state->store().uiScale())) + 2 * PopoverListMetrics::padding;
-        height = std::min(height, std::max(oneRow, *available - others));
-    }
-    m_listFrame->setFixedHeight(height);
+    m_listFrame->setFixedHeight(given.list);
 }

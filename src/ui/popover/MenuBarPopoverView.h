@@ -13,6 +13,7 @@
 
 class DelayScheduler;
 class HintOverlay;
+class QScrollArea;
 class QVBoxLayout;
 
 // The popover's content: every section from the header to the footer in one column at the scale's width,
@@ -45,7 +46,7 @@ public:
     QWidget *commandList() const { return m_commandList; }
 
 protected:
-    // The height the window allows, and every new layout of the column, size the list again.
+    // The room the window allows, and every new layout of the column, size the list and banners again.
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     // Typing reaches the search field from wherever the keyboard is, unless a prompt's field holds it.
@@ -61,11 +62,13 @@ private:
     // The width, the hint's text size, the notices, banners and folder panel, the list's height and the Tab
     // order, for the scale, language and palette now in force.
     void refreshOwnParts();
+    void refreshWidth();
     void refreshWelcome();
     void refreshNavigation();
     void refreshFolderPanel();
     void refreshBanners();
-    void refreshListHeight();
+    // The list's height for its rows and questions, and the banners', within the height the window allows.
+    void refreshHeights();
     void clearSlot(QWidget *slot);
     void fill(QWidget *slot, const QList<QWidget *> &sections);
     void refreshTabOrder();
@@ -82,6 +85,7 @@ private:
     QWidget *m_breadcrumbSection = nullptr;
     QWidget *m_folderPanelSlot = nullptr;
     QWidget *m_searchSection = nullptr;
+    QScrollArea *m_bannerScroll = nullptr;
     QWidget *m_bannerSlot = nullptr;
     QWidget *m_listFrame = nullptr;
     QWidget *m_commandList = nullptr;

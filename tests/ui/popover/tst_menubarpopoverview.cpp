@@ -1,4 +1,5 @@
 #include "PopoverViewFixture.h"
+#include "app/AvailableHeight.h"
 #include "app/PopoverWindow.h"
 #include "core/l10n/L10n.h"
 #include "core/model/ModelEnums.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void windowFollowsTheContent();
     void thePopoverFitsItsScreen_data();
     void thePopoverFitsItsScreen();
+    void thePopoverGivesUpWidthOnANarrowScreen();
 };
 
 void TestMenuBarPopoverView::sectionsFollowTheLevel() {
@@ -250,18 +252,24 @@ void TestMenuBarPopoverView::thePopoverFitsItsScreen_data() {
     QTest::addColumn<int>("scale");
     QTest::addColumn<QStringList>("variables");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("jobs");
 
     const int comfortable = int(UIScale::comfortable);
     const QString longError =
         QStringLiteral("A long message that wraps over more than one line of the popover, "
                        "so the banner needs several lines of its own.");
-    QTest::newRow("many rows") << 400 << comfortable << QStringList{} << QString();
-    QTest::newRow("many rows at the large size") << 400 << int(UIScale::large) << QStringList{} << QString();
+    QTest::newRow("many rows") << 400 << comfortable << QStringList{} << QString() << 0;
+    QTest::newRow("many rows at the large size")
+        << 400 << int(UIScale::large) << QStringList{} << QString() << 0;
     QTest::newRow("a two-value prompt under a row")
-        << 400 << comfortable << QStringList{"who", "where"} << QString();
+        << 400 << comfortable << QStringList{"who", "where"} << QString() << 0;
     QTest::newRow("a two-value prompt among a few rows")
-        << 3 << comfortable << QStringList{"who", "where"} << QString();
-    QTest::newRow("an error banner above") << 400 << comfortable << QStringList{} << longError;
+        << 3 << comfortable << QStringList{"who", "where"} << QString() << 0;
+    QTest::newRow("an error banner above") << 400 << comfortable << QStringList{} << longError << 0;
+    // The banners come one by one while the popover is shown, and every one must fit as it comes.
+    QTest::newRow("nine running jobs") << 400 << comfortable << QStringList{} << QString() << 9;
+    QTest::newRow("nine running jobs and an error over a few rows")
+        << 3 << comfortable << QStringList{} << longError << 9;
 }
 
 // On a screen with little room the list gives up height: the footer and the selected row stay on screen.
@@ -270,6 +278,7 @@ void TestMenuBarPopoverView::thePopoverFitsItsScreen() {
     QFETCH(int, scale);
     QFETCH(QStringList, variables);
     QFETCH(QString, error);
+    QFETCH(int, jobs);
     QList<CommandItem> items;
     for (int i = 1; i <= commands; ++i)
         items.append(item(QStringLiteral("Command %1").arg(i)));
@@ -288,13 +297,34 @@ void TestMenuBarPopoverView::thePopoverFitsItsScreen() {
     const QRect area = fixture.window->screen()->availableGeometry();
     fixture.window->placeUnder(QRect(area.center().x(), area.top() + area.height() / 2 - 40, 24, 24));
     QTest::qWait(50);
-    QTRY_COMPARE(fixture.window->height(), fixture.window->contentSize().height());
-
-    const QRect frame = fixture.window->geometry();
-    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1 px tall at %2 on a screen of %3 px")
-                                                  .arg(frame.height())
-                                                  .arg(frame.top())
-                                                  .arg(area.height())));
+    const auto fits = [&] {
+        QTRY_COMPARE(fixture.window->height(), fixture.window->contentSize().height());
+        const QRect frame = fixture.window->geometry();
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1 px tall at %2 on a screen of %3 px")
+                                                      .arg(frame.height())
+                                                      .arg(frame.top())
+                                                      .arg(area.height())));
+    };
+    fits();
+    QList<QUuid> started;
+    const auto stopJobs = qScopeGuard([&] {
+        for (const QUuid &id : std::as_const(started))
+            fixture.registry.cancel(id);
+    });
+    for (int i = 1; i <= jobs && !QTest::currentTestFailed(); ++i) {
+        Process::Options options;
+        options.program = QStringLiteral("/bin/sleep");
+        options.arguments = {QStringLiteral("60")};
+        options.input = Process::Input::nullDevice;
+        options.newSession = true;
+        const auto process = Process::start(options);
+        QVERIFY(process);
+        started.append(fixture.registry.registerJob(QStringLiteral("Job %1").arg(i), *process));
+        QTRY_COMPARE(fixture.store().runningBackgroundJobs().size(), i);
+        fits();
+    }
+    if (QTest::currentTestFailed())
+        return;
     const QWidget *footer = fixture.find(QStringLiteral("popover.footer"));
     QVERIFY(footer && footer->isVisibleTo(fixture.view));
     const QRect footerShown(footer->mapTo(fixture.window.get(), QPoint(0, 0)), footer->size());
@@ -310,6 +340,29 @@ void TestMenuBarPopoverView::thePopoverFitsItsScreen() {
                             .arg(bottom)
                             .arg(shownTop)
                             .arg(list->viewport()->height())));
+}
+
+// A screen narrower than the popover (800 px at twice the size) takes it whole, footer and all.
+void TestMenuBarPopoverView::thePopoverGivesUpWidthOnANarrowScreen() {
+    ViewFixture fixture;
+    QVERIFY(fixture.open(tree()));
+    fixture.store().setUiScale(UIScale::large);
+    fixture.store().setExternalErrorMessage(QStringLiteral("The commands file could not be read."));
+    QTRY_COMPARE(fixture.window->width(), 460 + 2 * PopoverWindow::frameWidth);
+    AvailableWidth::set(fixture.view, 398);
+    QTRY_COMPARE(fixture.window->width(), 400);
+    QTRY_COMPARE(fixture.window->size(), fixture.window->contentSize());
+    for (const QString &name : {QStringLiteral("popover.quitButton"), QStringLiteral("popover.addButton"),
+                                QStringLiteral("popover.settingsButton")}) {
+        const QWidget *control = fixture.find(name);
+        QVERIFY2(control && control->isVisibleTo(fixture.view), qPrintable(name));
+        const QRect shown(control->mapTo(fixture.window.get(), QPoint(0, 0)), control->size());
+        QVERIFY2(fixture.window->rect().contains(shown), qPrintable(name));
+    }
+    // A larger scale asks for more width again; the screen still holds it back.
+    fixture.store().setUiScale(UIScale::comfortable);
+    fixture.store().setUiScale(UIScale::large);
+    QTRY_COMPARE(fixture.window->width(), 400);
 }
 
 QTEST_MAIN(TestMenuBarPopoverView)

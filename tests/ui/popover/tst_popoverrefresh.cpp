@@ -9,6 +9,7 @@
 #include "support/DarkPalette.h"
 #include "support/PixelDifference.h"
 #include "ui/popover/MenuBarPopoverView.h"
+#include "ui/popover/PopoverController.h"
 #include "ui/popover/list/CommandListView.h"
 #include "ui/popover/list/CommandRow.h"
 
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <ranges>
 
 namespace {
 
@@ -54,7 +56,18 @@ struct Popover {
 
 enum Change { largerScale = 1, otherLanguage = 2, darkPalette = 4 };
 
+// What happens to the popover while a prompt for values is open and holds the keyboard.
+enum class PromptChange { move, drag, palette, scale, language };
+
+// The keyboard's widget, by name: a field of a prompt is named after its value.
+QString focusedName() {
+    const QWidget *focused = QApplication::focusWidget();
+    return focused ? focused->objectName() : QString();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(PromptChange)
 
 class TestPopoverRefresh : public QObject {
     Q_OBJECT
@@ -63,6 +76,8 @@ private Q_SLOTS:
     void initTestCase() { QApplication::setCursorFlashTime(0); }
     void followsTheChangeInPlace_data();
     void followsTheChangeInPlace();
+    void keepsAnOpenPromptAndItsKeyboard_data();
+    void keepsAnOpenPromptAndItsKeyboard();
 };
 
 void TestPopoverRefresh::followsTheChangeInPlace_data() {
@@ -200,3 +215,126 @@ void TestPopoverRefresh::followsTheChangeInPlace() {
 
 QTEST_MAIN(TestPopoverRefresh)
 #include "tst_popoverrefresh.moc"
+
+void TestPopoverRefresh::keepsAnOpenPromptAndItsKeyboard_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<PromptChange>("change");
+    // Where the keyboard is: in the second field, or one Tab on, on the prompt's Cancel button.
+    QTest::addColumn<bool>("onButton");
+    const QList<std::pair<const char *, PromptChange>> changes{
+        {"a row moved down", PromptChange::move},     {"a row dragged", PromptChange::drag},
+        {"a dark palette", PromptChange::palette},    {"a larger scale", PromptChange::scale},
+        {"another language", PromptChange::language},
+    };
+    for (const auto &[name, change] : changes) {
+        QTest::addRow("a row's prompt, %s", name) << false << change << false;
+        QTest::addRow("the folder's prompt, %s", name) << true << change << false;
+    }
+    for (const auto &[name, change] : changes | std::views::drop(2)) {
+        QTest::addRow("a row's prompt on its Cancel button, %s", name) << false << change << true;
+        QTest::addRow("the folder's prompt on its Cancel button, %s", name) << true << change << true;
+    }
+}
+
+void TestPopoverRefresh::keepsAnOpenPromptAndItsKeyboard() {
+    QFETCH(bool, folder);
+    QFETCH(PromptChange, change);
+    QFETCH(bool, onButton);
+    InMemoryUserDefaults defaults;
+    LocalizationManager localization(defaults, L10n::defaultHostRoot());
+    localization.setSelectedLanguage(AppLanguage::en);
+    const QPalette desktop = QApplication::palette();
+    const auto restore = qScopeGuard([&] {
+        QApplication::setPalette(desktop);
+        localization.setSelectedLanguage(AppLanguage::en);
+    });
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("commands.json"));
+    using StoreFixture::item;
+    const QList<CommandItem> deploy{item("Ship", "echo {{who}}"), item("Tell", "echo {{where}}"),
+                                    item("Plain")};
+    QVERIFY(StoreFixture::writeTree(file, {item("Greet", "echo {{who}} {{where}}"), item("Other"),
+                                           item("Deploy", "echo deploy", deploy)}));
+    auto store = StoreFixture::makeStore(file, defaults);
+    PopoverKeyboardBridge bridge;
+    WindowEnvironment environment;
+    environment.store = store.get();
+    environment.localization = &localization;
+    environment.keyboardBridge = &bridge;
+    Popover popover;
+    QVERIFY(popover.open(environment));
+    popover.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(popover.window.get()));
+    PopoverController &controller = popover.view->controller();
+    PopoverState &state = popover.view->state();
+    if (folder) {
+        store->enter(store->commands().at(2).id, true);
+        controller.runAllOfBrowsedFolder();
+    } else {
+        controller.runFlow().requestRun(store->commands().at(0), {}, CommandRunKind::single, false);
+    }
+    QVERIFY(state.pendingVariablePrompt());
+    const QStringList names = state.pendingVariablePrompt()->variables;
+    QCOMPARE(names.size(), 2);
+    const QString field = QStringLiteral("popover.variableField.");
+    QTRY_COMPARE(focusedName(), field + names.at(0));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("hello"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(focusedName(), field + names.at(1));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wor"));
+    const QString cancel = QStringLiteral("popover.variablesCancelButton");
+    if (onButton) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusedName(), cancel);
+    }
+    const std::optional<PendingVariablePrompt> prompt = state.pendingVariablePrompt();
+
+    // Scale and language are changed in the settings window, which takes the keyboard meanwhile.
+    const bool elsewhere = change == PromptChange::scale || change == PromptChange::language;
+    QWidget settings;
+    if (elsewhere) {
+        settings.show();
+        settings.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&settings));
+    }
+    const QList<CommandItem> level = store->items(store->navigationPath());
+    switch (change) {
+    case PromptChange::move:
+        QVERIFY(store->moveCommandDown(level.at(0).id, store->navigationPath()));
+        break;
+    case PromptChange::drag:
+        QVERIFY(controller.dropOnto({uuidText(level.at(0).id)}, level.at(1)));
+        break;
+    case PromptChange::palette:
+        useDarkPalette();
+        break;
+    case PromptChange::scale:
+        store->setUiScale(UIScale::large);
+        break;
+    case PromptChange::language:
+        localization.setSelectedLanguage(AppLanguage::de);
+        break;
+    }
+    QTest::qWait(50);
+    if (elsewhere) {
+        settings.close();
+        popover.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(popover.window.get()));
+    }
+    QCOMPARE(state.pendingVariablePrompt(), prompt);
+    QTRY_COMPARE(focusedName(), onButton ? cancel : field + names.at(1));
+    QCOMPARE(state.focusedVariable(), onButton ? std::nullopt : std::optional(names.at(1)));
+    // One prompt, and the keyboard in it, whatever else the popover holds.
+    QCOMPARE(popover.view->findChildren<QWidget *>(QStringLiteral("popover.variablePanel")).size(), 1);
+    QVERIFY(popover.view->findChild<QWidget *>(QStringLiteral("popover.variablePanel"))
+                ->isAncestorOf(QApplication::focusWidget()));
+    if (onButton) {
+        // Back in the field by the keyboard, which selects its text: on to its end.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ld"));
+    const QHash<QString, QString> typed{{names.at(0), QStringLiteral("hello")},
+                                        {names.at(1), QStringLiteral("world")}};
+    QCOMPARE(state.variableInputs(), typed);
+}

@@ -6,6 +6,7 @@
 #include "ui/popover/list/CommandListModel.h"
 #include "ui/popover/list/ListScrollBarStyle.h"
 #include "ui/popover/list/RowActions.h"
+#include "ui/popover/panels/PanelFocus.h"
 
 #include <QScrollBar>
 #include <QSet>
@@ -79,7 +80,11 @@ void CommandListView::setPanelFactory(PanelFactory factory) {
 }
 
 void CommandListView::dropPanels() {
-    for (Entry &entry : m_entries) {
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        Entry &entry = it.value();
+        if (const QString focused = entry.panel ? PanelFocus::focusedIn(entry.panel) : QString();
+            !focused.isEmpty())
+            m_panelFocus = {it.key(), focused};
         delete entry.panel;
         entry.panelKind = InlinePanel::none;
     }
@@ -213,6 +218,10 @@ void CommandListView::placeEntries() {
                 entry.panel = m_panelFactory(item, kind, viewport());
                 if (entry.panel)
                     entry.panel->show();
+                if (entry.panel && m_panelFocus.first == item.id)
+                    PanelFocus::giveBack(entry.panel, m_panelFocus.second);
+                if (m_panelFocus.first == item.id)
+                    m_panelFocus = {};
             }
         }
         if (entry.panel)

@@ -135,6 +135,8 @@ private:
     // The top of each entry in content coordinates, and the content's end after the last one.
     std::vector<int> m_offsets;
     QHash<QUuid, int> m_panelHeights;
+    // The control that had the keyboard in a panel made anew, by its row and its name, until the panel is.
+    std::pair<QUuid, QString> m_panelFocus;
     QHash<QUuid, Entry> m_entries;
     QList<CommandRow *> m_spareRows;
     QVariantAnimation m_scroll;

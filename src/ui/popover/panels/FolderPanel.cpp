@@ -7,32 +7,34 @@
 
 namespace {
 
-QWidget *placed(QWidget *inner, QWidget *parent) {
+QHBoxLayout *holderRow(QWidget *parent) {
     auto *holder = new QWidget(parent);
     holder->setObjectName(QStringLiteral("popover.folderPanel"));
     auto *layout = new QHBoxLayout(holder);
     layout->setContentsMargins(8, 0, 8, 8);
-    layout->addWidget(inner);
-    return holder;
+    return layout;
 }
 
 } // namespace
 
 namespace FolderPanel {
 
-QWidget *confirmation(QWidget *content, QWidget *parent) {
-    auto *frame = new PanelFrame(parent);
+QWidget *confirmation(const Content &content, QWidget *parent) {
+    QHBoxLayout *placed = holderRow(parent);
+    auto *frame = new PanelFrame(placed->parentWidget());
     frame->setFixedHeight(PopoverListMetrics::oneLinePanelHeight);
     auto *row = new QHBoxLayout(frame);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(12);
-    content->setParent(frame);
-    row->addWidget(content, 1, Qt::AlignVCenter);
-    return placed(frame, parent);
+    row->addWidget(content(frame), 1, Qt::AlignVCenter);
+    placed->addWidget(frame);
+    return placed->parentWidget();
 }
 
-QWidget *variablePrompt(QWidget *content, QWidget *parent) {
-    return placed(content, parent);
+QWidget *variablePrompt(const Content &content, QWidget *parent) {
+    QHBoxLayout *placed = holderRow(parent);
+    placed->addWidget(content(placed->parentWidget()));
+    return placed->parentWidget();
 }
 
 } // namespace FolderPanel

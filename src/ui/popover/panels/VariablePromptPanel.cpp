@@ -9,8 +9,10 @@
 #include "ui/popover/panels/InlinePanelRules.h"
 #include "ui/popover/panels/PanelButtons.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,15 @@
 namespace {
 
 constexpr int variableNameMinimumWidth = 68;
+
+// Whether the value a field loses the keyboard from still holds it in the state. It does when the keyboard
+// went to another window (the settings, where the language or size is changed) or to a menu over this one,
+// and when it went nowhere because the prompt is being made again: the field, or the one made in its
+// place, takes the keys again. Only the keyboard moving to another control of the popover moves it away.
+bool keepsFocusInItsWindow(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+           !QApplication::focusWidget();
+}
 
 } // namespace
 
@@ -157,7 +168,8 @@ bool VariablePromptPanel::eventFilter(QObject *watched, QEvent *event) {
         if (event->type() == QEvent::FocusIn) {
             state.setSearchFocused(false);
             state.setFocusedVariable(name);
-        } else if (event->type() == QEvent::FocusOut && state.focusedVariable() == name) {
+        } else if (event->type() == QEvent::FocusOut && state.focusedVariable() == name &&
+                   !keepsFocusInItsWindow(static_cast<QFocusEvent *>(event)->reason())) {
             state.setFocusedVariable(std::nullopt);
         }
     }
