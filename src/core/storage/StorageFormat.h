@@ -30,7 +30,11 @@ enum class Reader { quick, thorough };
 // always the thorough reader's; `answered`, when given, tells which reader gave it.
 std::expected<QList<CommandItem>, StorageError> decode(const QByteArray &bytes, Reader *answered = nullptr);
 
-// The whole content of a file, or why it could not be read.
+// The largest file read as a tree: far beyond any a user made, and refused before it fills the memory.
+inline constexpr qint64 largestFile = 256LL * 1024 * 1024;
+
+// The whole content of a regular file, or why it could not be read. Nothing else is opened for reading
+// long: a pipe, a device or a folder is refused at once, as is a file larger than `largestFile`.
 std::expected<QByteArray, StorageError> readBytes(const QString &path);
 
 // Reads the whole file; zero bytes give an empty tree.

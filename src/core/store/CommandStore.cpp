@@ -26,6 +26,8 @@ CommandStore::CommandStore(std::unique_ptr<StorageService> storageService,
           QTimer::singleShot(delay, context, std::move(callback));
       }) {
     readSettings();
+    // Nothing else writes these: a save cut short earlier left them, each a full copy of the tree.
+    StorageService::removeStaleTemporaryFiles(m_storageService->fileURL());
     loadCommands();
     // The store as context: announcements after it is gone reach nobody.
     m_backgroundJobsObserver = connect(&backgroundJobs, &BackgroundJobRegistry::backgroundJobsDidChange, this,
