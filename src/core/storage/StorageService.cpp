@@ -274,8 +274,7 @@ std::optional<QString> newestOutsideVersion(const QString &fileURL) {
                                       .arg(QRegularExpression::escape(stem)));
     std::optional<std::pair<QString, int>> newest;
     QString newestName;
-    const QStringList names =
-        info.absoluteDir().entryList({stem + QStringLiteral(".outside-*.json")}, QDir::Files);
+    const QStringList names = info.absoluteDir().entryList(QDir::Files);
     for (const QString &name : names) {
         const QRegularExpressionMatch match = form.match(name);
         if (!match.hasMatch())
@@ -342,15 +341,17 @@ std::expected<FileStamp, StorageError> StorageService::write(const QList<Command
 void StorageService::removeStaleTemporaryFiles(const QString &fileURL) {
     const QFileInfo info(writtenPath(fileURL));
     const QString prefix = info.fileName() + QLatin1String(temporaryMark);
-    QDir folder = info.absoluteDir();
-    const QStringList candidates =
-        folder.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : candidates) {
+    const QDir folder = info.absoluteDir();
+    // Compared by hand, not by a name filter: the file's own name may hold the filter's wildcards.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue;
         // Only what a save of this user left behind: a regular file, never a link, of exactly that form.
         const QByteArray native = QFile::encodeName(folder.filePath(name));
         struct stat status {};
         if (::lstat(native.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
-            status.st_uid == ::geteuid() && name.size() == prefix.size() + 6)
+            status.st_uid == ::geteuid())
             (void)::unlink(native.constData());
     }
 }

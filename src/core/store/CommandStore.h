@@ -311,6 +311,8 @@ private:
     // `evenIfUnchanged`), and the file now holds another tree, that version is written beside it; answers
     // the copy's path.
     std::expected<std::optional<QString>, StorageError> keepOutsideVersion(bool evenIfUnchanged);
+    // The same once the new file is written, right before it takes the old one's place.
+    std::expected<void, StorageError> lookBeforeReplace();
     bool storageFileReadsNow() const;
     QString saveFailureMessage(const StorageError &error) const;
     // The file as the store last read or wrote it.

@@ -48,7 +48,6 @@ void CommandStore::saveCommands() {
         }
         if (*backup)
             note = L10n::format("error.storage_backup", **backup);
-        m_storageFileUnreadable = false;
         m_storedFileStamp = m_storageService->stamp();
     } else if (const auto kept = keepOutsideVersion(mended); !kept) {
         setStorageErrorMessage(saveFailureMessage(kept.error()));
@@ -59,13 +58,7 @@ void CommandStore::saveCommands() {
     // Looked at again right before the new file takes the old one's place: another program may have
     // written meanwhile, while the tree was encoded and synced.
     const auto written = StorageService::write(m_commands, m_storageService->fileURL(),
-                                               [this]() -> std::expected<void, StorageError> {
-                                                   if (m_beforeStorageReplace)
-                                                       m_beforeStorageReplace();
-                                                   if (const auto kept = keepOutsideVersion(false); !kept)
-                                                       return std::unexpected(kept.error());
-                                                   return {};
-                                               });
+                                               [this] { return lookBeforeReplace(); });
     Heap::releaseFreedMemoryLater();
     if (!written) {
         setStorageErrorMessage(saveFailureMessage(written.error()));
@@ -79,6 +72,14 @@ void CommandStore::saveCommands() {
         note =
             L10n::format("error.storage_outside_change", *std::exchange(m_keptOutsideVersion, std::nullopt));
     setStorageErrorMessage(note);
+}
+
+std::expected<void, StorageError> CommandStore::lookBeforeReplace() {
+    if (m_beforeStorageReplace)
+        m_beforeStorageReplace();
+    if (const auto kept = keepOutsideVersion(false); !kept)
+        return std::unexpected(kept.error());
+    return {};
 }
 
 QString CommandStore::saveFailureMessage(const StorageError &error) const {
