@@ -58,10 +58,11 @@ std::expected<QList<CommandItem>, StorageError> decode(const QByteArray &bytes, 
     return decodeWithQt(bytes);
 }
 
-std::expected<QByteArray, StorageError> readBytes(const QString &path) {
+std::expected<QByteArray, StorageError> readBytes(const QString &path, Source source) {
+    const bool treeFile = source == Source::treeFile;
     // Opened so that nothing blocks: a pipe in the file's place would wait for a writer forever.
-    const int descriptor =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int descriptor = ::open(QFile::encodeName(path).constData(),
+                                  O_RDONLY | O_CLOEXEC | O_NOCTTY | (treeFile ? O_NONBLOCK : 0));
     if (descriptor < 0)
         return std::unexpected(StorageError{systemErrorText(errno)});
     const auto closing = qScopeGuard([descriptor] { ::close(descriptor); });
@@ -69,9 +70,9 @@ std::expected<QByteArray, StorageError> readBytes(const QString &path) {
     if (::fstat(descriptor, &status) != 0)
         return std::unexpected(StorageError{systemErrorText(errno)});
     // A device would be read without end; a file of this size is no tree a user made.
-    if (!S_ISREG(status.st_mode))
+    if (treeFile && !S_ISREG(status.st_mode))
         return std::unexpected(StorageError{L10n::format("error.storage_not_regular_file", path)});
-    if (status.st_size > largestFile)
+    if (treeFile && status.st_size > largestFile)
         return std::unexpected(StorageError{L10n::format("error.storage_file_too_large", path)});
     // Room for the fast reader's padding, so that it can parse the bytes where they are.
     QByteArray bytes;
@@ -96,7 +97,7 @@ std::expected<QByteArray, StorageError> readBytes(const QString &path) {
             filled += read;
             continue;
         }
-        if (bytes.size() + read > largestFile)
+        if (treeFile && bytes.size() + read > largestFile)
             return std::unexpected(StorageError{L10n::format("error.storage_file_too_large", path)});
         bytes.append(more, read);
         filled = bytes.size();
