@@ -93,6 +93,7 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
     auto runner = std::make_shared<TerminalRunner>();
     m_commandStore =
         std::make_unique<CommandStore>(std::move(storageService), std::move(runner), *m_userDefaults);
+    reportSettingsFileProblem();
 
     const bool hotKeyActive = !m_arguments.contains(QLatin1String(openPopoverArgument));
     m_hotKeyManager = std::make_unique<HotKeyManager>(*m_userDefaults, hotKeyActive,
@@ -119,6 +120,20 @@ AppDelegate::AppDelegate(Options options, QObject *parent)
 
     sharedDelegate = this;
     CommandStore::setShared(m_commandStore.get());
+}
+
+void AppDelegate::reportSettingsFileProblem() {
+    const auto *file = dynamic_cast<const FileUserDefaults *>(m_userDefaults);
+    if (!file || !file->problem())
+        return;
+    // Told where storage notices go: the settings file may have named where the commands are, and a list
+    // that is empty for that reason must say so.
+    const FileUserDefaults::Problem &problem = *file->problem();
+    const QString text = problem.kind == FileUserDefaults::Problem::setAside
+                             ? L10n::format("error.settings_set_aside", problem.keptAs)
+                             : L10n::format("error.settings_unused", file->path());
+    const std::optional<QString> &earlier = m_commandStore->storageErrorMessage();
+    m_commandStore->setStorageErrorMessage(earlier ? *earlier + QLatin1Char('\n') + text : text);
 }
 
 AppDelegate::~AppDelegate() {

@@ -153,6 +153,7 @@ public:
     void ensurePopoverShown() override;
 
 private:
+    void reportSettingsFileProblem();
     void schedule(std::chrono::milliseconds delay, std::function<void()> callback);
     void wireWindowRouter();
     void makeStatusItem();

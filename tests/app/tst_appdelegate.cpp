@@ -11,6 +11,7 @@
 #include "core/l10n/L10n.h"
 #include "core/l10n/LocalizationManager.h"
 #include "core/store/CommandStore.h"
+#include "platform/FileUserDefaults.h"
 #include "support/TestSupport.h"
 #include "ui/popover/MenuBarPopoverView.h"
 
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QMenu>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace DelegateFixture;
 using namespace std::chrono_literals;
@@ -55,6 +58,8 @@ class TestAppDelegate : public QObject {
 private Q_SLOTS:
     void servicesAreBuiltInOrderAndSharedLast();
     void storageFailureIsReportedInTheChosenLanguage();
+    void aSettingsFileThatCannotBeReadIsToldAtStart_data();
+    void aSettingsFileThatCannotBeReadIsToldAtStart();
     void storageArgument_data();
     void storageArgument();
     void openPopoverArgumentSkipsHotKeyAndWelcome();
@@ -139,6 +144,33 @@ void TestAppDelegate::storageFailureIsReportedInTheChosenLanguage() {
     QVERIFY(message);
     QVERIFY2(message->startsWith(QStringLiteral("Deine Befehle konnten nicht geladen werden")),
              qPrintable(*message));
+}
+
+void TestAppDelegate::aSettingsFileThatCannotBeReadIsToldAtStart_data() {
+    QTest::addColumn<bool>("pipe");
+    QTest::newRow("bytes that are no text") << false;
+    QTest::newRow("a pipe") << true;
+}
+
+// Start-up never waits on the settings path, and the popover tells what became of a settings file that
+// could not be read.
+void TestAppDelegate::aSettingsFileThatCannotBeReadIsToldAtStart() {
+    QFETCH(bool, pipe);
+    Fixture fixture;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("zorvane.conf"));
+    if (pipe)
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else
+        QVERIFY(TestSupport::writeFile(path, QByteArray("[General]\n\xff\xfe\x00\x01", 14)));
+    FileUserDefaults settings(path);
+    AppDelegate::Options options = fixture.options();
+    options.userDefaults = &settings;
+    auto delegate = std::make_unique<AppDelegate>(std::move(options));
+    QVERIFY(settings.problem());
+    const QString expected = pipe ? L10n::format("error.settings_unused", path)
+                                  : L10n::format("error.settings_set_aside", settings.problem()->keptAs);
+    QCOMPARE(delegate->commandStore().storageErrorMessage(), std::optional<QString>(expected));
 }
 
 void TestAppDelegate::storageArgument_data() {

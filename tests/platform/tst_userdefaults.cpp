@@ -3,10 +3,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestUserDefaults : public QObject {
     Q_OBJECT
@@ -17,6 +19,8 @@ private Q_SLOTS:
     void fileAndFolderAreOwnerOnly();
     void foldersMadeOnTheWayAreOwnerOnlyWhateverTheUmask_data();
     void foldersMadeOnTheWayAreOwnerOnlyWhateverTheUmask();
+    void aSettingsFileThatCannotBeReadIsKeptAndTold_data();
+    void aSettingsFileThatCannotBeReadIsKeptAndTold();
     void inMemoryReadsLikeTheFile();
 };
 
@@ -91,6 +95,65 @@ void TestUserDefaults::foldersMadeOnTheWayAreOwnerOnlyWhateverTheUmask() {
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(dir.filePath("shared")).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, 0755u);
+}
+
+void TestUserDefaults::aSettingsFileThatCannotBeReadIsKeptAndTold_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("random bytes") << "garbage";
+    QTest::newRow("no permission to read") << "unreadable";
+}
+
+// Start-up goes on whatever is at the settings path; a file it cannot read is kept, never written over,
+// and the settings say what happened.
+void TestUserDefaults::aSettingsFileThatCannotBeReadIsKeptAndTold() {
+    QFETCH(QString, kind);
+    if (kind == "unreadable" && ::geteuid() == 0)
+        QSKIP("The superuser reads any file.");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("zorvane/zorvane.conf");
+    QVERIFY(QDir().mkpath(dir.filePath("zorvane")));
+    const QByteArray native = QFile::encodeName(path);
+    QByteArray original;
+    if (kind == "pipe") {
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    } else {
+        QRandomGenerator random(39);
+        original.resize(4096);
+        random.fillRange(reinterpret_cast<quint32 *>(original.data()), original.size() / 4);
+        if (kind == "unreadable")
+            original = "[General]\nzorvane.settings.customStoragePath=/srv/commands.json\n";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(original), original.size());
+        file.close();
+        if (kind == "unreadable")
+            QCOMPARE(::chmod(native.constData(), 0), 0);
+    }
+
+    FileUserDefaults defaults(path);
+    QVERIFY(defaults.problem());
+    defaults.setValue("k", "v");
+    QCOMPARE(defaults.string("k"), QStringLiteral("v"));
+    // A second look in the same run (start-up makes several) tells the same.
+    QCOMPARE(FileUserDefaults(path).problem()->kind, defaults.problem()->kind);
+    struct stat status {};
+    if (kind == "pipe") {
+        QCOMPARE(defaults.problem()->kind, FileUserDefaults::Problem::unused);
+        QCOMPARE(::lstat(native.constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+        return;
+    }
+    QCOMPARE(defaults.problem()->kind, FileUserDefaults::Problem::setAside);
+    const QString kept = defaults.problem()->keptAs;
+    QCOMPARE(QFileInfo(kept).absolutePath(), QFileInfo(path).absolutePath());
+    QVERIFY(QFileInfo(kept).fileName().startsWith("zorvane.unreadable-"));
+    QCOMPARE(::stat(QFile::encodeName(kept).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 0777, 0600u);
+    QFile copy(kept);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), original);
+    QCOMPARE(FileUserDefaults(path).string("k"), QStringLiteral("v"));
 }
 
 void TestUserDefaults::inMemoryReadsLikeTheFile() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <ctime>
@@ -20,6 +22,10 @@ struct FileStamp {
 
     bool operator==(const FileStamp &) const = default;
 
+    // The modification time as the file's attributes give it, to the millisecond.
+    QDateTime modificationDate() const;
+
     // Absent when there is no regular file at the path (or it cannot be looked at).
     static std::optional<FileStamp> of(const QString &path);
+    static FileStamp of(const struct stat &status);
 };

@@ -1,14 +1,22 @@
 #include "core/storage/StorageFormat.h"
 
+#include "core/l10n/L10n.h"
 #include "core/model/CommandItemDecoding.h"
 #include "core/storage/FileStamp.h"
 #include "core/storage/StorageQuickReader.h"
+#include "platform/SystemError.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QScopeGuard>
 #include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <future>
 #include <optional>
@@ -50,23 +58,51 @@ std::expected<QList<CommandItem>, StorageError> decode(const QByteArray &bytes, 
     return decodeWithQt(bytes);
 }
 
-std::expected<QByteArray, StorageError> readBytes(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(StorageError{file.errorString()});
+std::expected<QByteArray, StorageError> readBytes(const QString &path, Source source) {
+    const bool treeFile = source == Source::treeFile;
+    // Opened so that nothing blocks: a pipe in the file's place would wait for a writer forever.
+    const int descriptor = ::open(QFile::encodeName(path).constData(),
+                                  O_RDONLY | O_CLOEXEC | O_NOCTTY | (treeFile ? O_NONBLOCK : 0));
+    if (descriptor < 0)
+        return std::unexpected(StorageError{systemErrorText(errno)});
+    const auto closing = qScopeGuard([descriptor] { ::close(descriptor); });
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return std::unexpected(StorageError{systemErrorText(errno)});
+    // A device would be read without end; a file of this size is no tree a user made.
+    if (treeFile && !S_ISREG(status.st_mode))
+        return std::unexpected(StorageError{L10n::format("error.storage_not_regular_file", path)});
+    if (treeFile && status.st_size > largestFile)
+        return std::unexpected(StorageError{L10n::format("error.storage_file_too_large", path)});
     // Room for the fast reader's padding, so that it can parse the bytes where they are.
     QByteArray bytes;
-    bytes.reserve(qsizetype(file.size()) + StorageQuickReader::padding);
-    bytes.resize(qsizetype(file.size()));
-    const qint64 read = file.read(bytes.data(), bytes.size());
-    if (read < 0)
-        return std::unexpected(StorageError{file.errorString()});
-    bytes.resize(read);
-    // A file that grew meanwhile, or one whose size the system does not know in advance.
-    const QByteArray rest = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::unexpected(StorageError{file.errorString()});
-    bytes.append(rest);
+    bytes.reserve(qsizetype(status.st_size) + StorageQuickReader::padding);
+    bytes.resize(qsizetype(status.st_size));
+    qsizetype filled = 0;
+    // A file that grows meanwhile is read on, up to the same bound.
+    char more[65536];
+    for (;;) {
+        const bool inPlace = filled < bytes.size();
+        const ssize_t read =
+            inPlace ? ::read(descriptor, bytes.data() + filled, std::size_t(bytes.size() - filled))
+                    : ::read(descriptor, more, sizeof more);
+        if (read < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::unexpected(StorageError{systemErrorText(errno)});
+        }
+        if (read == 0)
+            break;
+        if (inPlace) {
+            filled += read;
+            continue;
+        }
+        if (treeFile && bytes.size() + read > largestFile)
+            return std::unexpected(StorageError{L10n::format("error.storage_file_too_large", path)});
+        bytes.append(more, read);
+        filled = bytes.size();
+    }
+    bytes.resize(filled);
     return bytes;
 }
 

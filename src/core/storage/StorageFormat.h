@@ -30,8 +30,17 @@ enum class Reader { quick, thorough };
 // always the thorough reader's; `answered`, when given, tells which reader gave it.
 std::expected<QList<CommandItem>, StorageError> decode(const QByteArray &bytes, Reader *answered = nullptr);
 
-// The whole content of a file, or why it could not be read.
-std::expected<QByteArray, StorageError> readBytes(const QString &path);
+// The largest file read as a tree: far beyond any a user made, and refused before it fills the memory.
+inline constexpr qint64 largestFile = 256LL * 1024 * 1024;
+
+// What a read is for: a file that may hold a tree (storage, backups, imports of a tree), or any file a
+// project names, read off the interface thread, where a pipe may be waited on.
+enum class Source { treeFile, anyFile };
+
+// The whole content of a file, or why it could not be read. A tree file is opened so that nothing blocks,
+// and only a regular one is read: a pipe, a device or a folder is refused at once, as is a file larger than
+// `largestFile`.
+std::expected<QByteArray, StorageError> readBytes(const QString &path, Source source = Source::treeFile);
 
 // Reads the whole file; zero bytes give an empty tree.
 std::expected<QList<CommandItem>, StorageError> readFile(const QString &path);

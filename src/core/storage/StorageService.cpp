@@ -1,5 +1,6 @@
 #include "core/storage/StorageService.h"
 
+#include "core/l10n/L10n.h"
 #include "core/storage/StorageFormat.h"
 #include "platform/OwnerOnlyFolders.h"
 #include "platform/SystemError.h"
@@ -10,7 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -58,39 +60,109 @@ int writeAll(int descriptor, QByteArrayView bytes) {
     return 0;
 }
 
+std::expected<FileStamp, StorageError> failure(const QString &text) {
+    return std::unexpected(StorageError{text});
+}
+
+// Where a save really writes: a link to a file is kept, and the file it leads to is replaced.
+QString writtenPath(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+// "<name>.zorvane-save-XXXXXX" beside the file, made so that no other file is ever opened in its place.
+int makeTemporaryFile(const QString &target, QString &made) {
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = target + QLatin1String(StorageService::temporaryMark);
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+        const int descriptor = ::open(QFile::encodeName(name).constData(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+        if (descriptor >= 0 || errno != EEXIST) {
+            made = name;
+            return descriptor;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+std::optional<FileStamp> stampOf(int descriptor) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return std::nullopt;
+    return FileStamp::of(status);
+}
+
 // The tree holds the user's commands, often with tokens in them: whatever the umask, the folder or the
 // mode of a file it came from, only the user may read it. A reader sees the old content or the new one,
 // never half a file, and a failed write leaves the old file as it was.
 // `fill` writes the content to the open file's descriptor and answers the system's error, 0 when all of
-// it went in.
-std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path,
-                                                     const std::function<int(int)> &fill) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(StorageError{file.errorString()});
-    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
-        file.cancelWriting();
-        return std::unexpected(StorageError{QStringLiteral("Cannot make %1 private.").arg(path)});
+// it went in. `beforeReplace` has the last word before the new file takes the old one's place.
+// The answer is the stamp of the file written, taken from the file itself: one taken from the path after
+// the replacement would take a write that landed in between for this one.
+std::expected<FileStamp, StorageError>
+writeOwnerOnlyFile(const QString &path, const std::function<int(int)> &fill,
+                   const StorageService::BeforeReplace &beforeReplace) {
+    const QString target = writtenPath(path);
+    const QByteArray nativeTarget = QFile::encodeName(target);
+    struct stat existing {};
+    if (::stat(nativeTarget.constData(), &existing) == 0) {
+        // A device, a pipe or a folder in the file's place is never replaced by a file.
+        if (!S_ISREG(existing.st_mode))
+            return failure(L10n::format("error.storage_not_regular_file", path));
+        if (::access(nativeTarget.constData(), W_OK) != 0)
+            return failure(QStringLiteral("Existing file %1 is not writable").arg(path));
     }
-    if (const int error = fill(file.handle())) {
-        file.cancelWriting();
-        return std::unexpected(StorageError{systemErrorText(error)});
+    QString temporary;
+    const int descriptor = makeTemporaryFile(target, temporary);
+    if (descriptor < 0)
+        return failure(systemErrorText(errno));
+    const QByteArray nativeTemporary = QFile::encodeName(temporary);
+    const auto abandon = [&](const QString &text) {
+        ::close(descriptor);
+        ::unlink(nativeTemporary.constData());
+        return failure(text);
+    };
+    if (::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0)
+        return abandon(QStringLiteral("Cannot make %1 private.").arg(path));
+    if (const int error = fill(descriptor))
+        return abandon(systemErrorText(error));
+    if (::fdatasync(descriptor) != 0)
+        return abandon(systemErrorText(errno));
+    const std::optional<FileStamp> written = stampOf(descriptor);
+    if (!written)
+        return abandon(systemErrorText(errno));
+    if (beforeReplace) {
+        if (auto allowed = beforeReplace(); !allowed)
+            return abandon(allowed.error().description);
     }
     // The file being replaced stays open until the new one is in its place: the last close of a file
     // releases its blocks on the disk, which for a large file took as long again as writing the new
     // one, and that is left to a thread of its own rather than to the save.
-    const int replaced =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    const bool committed = file.commit();
+    const int replaced = ::open(nativeTarget.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const bool renamed = ::rename(nativeTemporary.constData(), nativeTarget.constData()) == 0;
+    const int renameError = errno;
     if (replaced >= 0)
         releaseLater(replaced);
-    if (!committed)
-        return std::unexpected(StorageError{file.errorString()});
-    return {};
+    if (!renamed)
+        return abandon(systemErrorText(renameError));
+    // The rename itself moves the change time; only that is taken as the save's own. Had another
+    // program written into the new file already, its size or time differs, and the next save looks.
+    FileStamp stamp = *written;
+    if (const std::optional<FileStamp> now = stampOf(descriptor);
+        now && now->size == stamp.size && now->modified == stamp.modified && now->inode == stamp.inode)
+        stamp = *now;
+    ::close(descriptor);
+    return stamp;
 }
 
-std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path, const QByteArray &bytes) {
-    return writeOwnerOnlyFile(path, [&](int descriptor) { return writeAll(descriptor, bytes); });
+std::expected<FileStamp, StorageError> writeOwnerOnlyFile(const QString &path, const QByteArray &bytes) {
+    return writeOwnerOnlyFile(path, [&](int descriptor) { return writeAll(descriptor, bytes); }, {});
 }
 
 // Each piece is handed to the disk at once, so that the sync at the end of the save finds little left to
@@ -189,8 +261,46 @@ QString StorageService::outsideVersionFileURL(const QString &fileURL, const QDat
                          copy > 1 ? QStringLiteral("-%1").arg(copy) : QString());
 }
 
+namespace {
+
+// The copy of another program's version made last beside the file: the latest time in its name, and of
+// one second the highest number.
+std::optional<QString> newestOutsideVersion(const QString &fileURL) {
+    const QFileInfo info(fileURL);
+    QString stem = info.fileName();
+    if (const qsizetype dot = stem.lastIndexOf(QLatin1Char('.')); dot > 0)
+        stem.truncate(dot);
+    const QRegularExpression form(QStringLiteral("^%1\\.outside-(\\d{8}-\\d{6})(?:-(\\d+))?\\.json$")
+                                      .arg(QRegularExpression::escape(stem)));
+    std::optional<std::pair<QString, int>> newest;
+    QString newestName;
+    const QStringList names = info.absoluteDir().entryList(QDir::Files);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = form.match(name);
+        if (!match.hasMatch())
+            continue;
+        const std::pair<QString, int> order{match.captured(1),
+                                            match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()};
+        if (!newest || order > *newest) {
+            newest = order;
+            newestName = name;
+        }
+    }
+    if (!newest)
+        return std::nullopt;
+    return info.absoluteDir().filePath(newestName);
+}
+
+} // namespace
+
 std::expected<QString, StorageError> StorageService::keepOutsideVersion(const QByteArray &bytes,
                                                                         const QDateTime &date) const {
+    // The same version written again and again by another program is kept once.
+    if (const std::optional<QString> newest = newestOutsideVersion(m_fileURL);
+        newest && QFileInfo(*newest).size() == bytes.size()) {
+        if (const auto held = StorageFormat::readBytes(*newest); held && *held == bytes)
+            return *newest;
+    }
     QString kept = outsideVersionFileURL(m_fileURL, date);
     for (int copy = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++copy)
         kept = outsideVersionFileURL(m_fileURL, date, copy);
@@ -217,11 +327,31 @@ StorageService::backupUnreadableFile(const QDateTime &date) const {
     return std::optional<QString>{backup};
 }
 
-std::expected<void, StorageError> StorageService::write(const QList<CommandItem> &items,
-                                                        const QString &fileURL) {
+std::expected<FileStamp, StorageError> StorageService::write(const QList<CommandItem> &items,
+                                                             const QString &fileURL,
+                                                             const BeforeReplace &beforeReplace) {
     const QString folder = QFileInfo(fileURL).absolutePath();
     if (!makeOwnerOnlyPath(folder))
         return std::unexpected(StorageError{QStringLiteral("Cannot create the folder %1.").arg(folder)});
 
-    return writeOwnerOnlyFile(fileURL, [&](int descriptor) { return writeEncoded(descriptor, items); });
+    return writeOwnerOnlyFile(
+        fileURL, [&](int descriptor) { return writeEncoded(descriptor, items); }, beforeReplace);
+}
+
+void StorageService::removeStaleTemporaryFiles(const QString &fileURL) {
+    const QFileInfo info(writtenPath(fileURL));
+    const QString prefix = info.fileName() + QLatin1String(temporaryMark);
+    const QDir folder = info.absoluteDir();
+    // Compared by hand, not by a name filter: the file's own name may hold the filter's wildcards.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            continue;
+        // Only what a save of this user left behind: a regular file, never a link, of exactly that form.
+        const QByteArray native = QFile::encodeName(folder.filePath(name));
+        struct stat status {};
+        if (::lstat(native.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == ::geteuid())
+            (void)::unlink(native.constData());
+    }
 }

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <optional>
 
 class UserDefaults;
@@ -55,7 +56,17 @@ public:
                                                             const QDateTime &date) const;
     static QString outsideVersionFileURL(const QString &fileURL, const QDateTime &date, int copy = 1);
 
-    static std::expected<void, StorageError> write(const QList<CommandItem> &items, const QString &fileURL);
+    // Runs when the new file is written and synced, right before it takes the old one's place; an error
+    // stops the save and leaves the old file as it was.
+    using BeforeReplace = std::function<std::expected<void, StorageError>()>;
+    // Answers the stamp of the file as written.
+    static std::expected<FileStamp, StorageError>
+    write(const QList<CommandItem> &items, const QString &fileURL, const BeforeReplace &beforeReplace = {});
+
+    // A save's file before it takes its place is "<name>.zorvane-save-" and six letters or digits.
+    static constexpr auto temporaryMark = ".zorvane-save-";
+    // Removes what saves that were cut short (the process killed, the machine off) left beside the file.
+    static void removeStaleTemporaryFiles(const QString &fileURL);
 
 private:
     QString m_fileURL;

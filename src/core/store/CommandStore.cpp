@@ -22,6 +22,8 @@ CommandStore::CommandStore(std::unique_ptr<StorageService> storageService,
       m_userDefaults(userDefaults), m_clock(Timing::systemClock()), m_backgroundJobs(&backgroundJobs),
       m_scheduler(Timing::timerScheduler()) {
     readSettings();
+    // Nothing else writes these: a save cut short earlier left them, each a full copy of the tree.
+    StorageService::removeStaleTemporaryFiles(m_storageService->fileURL());
     loadCommands();
     // The store as context: announcements after it is gone reach nobody.
     m_backgroundJobsObserver = connect(&backgroundJobs, &BackgroundJobRegistry::backgroundJobsDidChange, this,

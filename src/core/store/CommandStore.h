@@ -123,6 +123,9 @@ public:
     void setClock(Timing::Clock clock);
     // The timer behind the success mark's clearing; QTimer::singleShot unless a test sets another.
     void setScheduler(Timing::Scheduler scheduler);
+    // Runs in every save when the new file is written, right before the store's last look at the old one
+    // (tests write from outside there).
+    void setBeforeStorageReplace(std::function<void()> hook) { m_beforeStorageReplace = std::move(hook); }
 
     // --- Published state ---
     const QList<CommandItem> &commands() const { return m_commands; }
@@ -301,9 +304,14 @@ Q_SIGNALS:
 private:
     void readSettings();
     void setStorageFileURL(const QString &fileURL);
-    // Before a save: when another program wrote the file since the store last read or wrote it, and the
-    // file now holds another tree, that version is written beside it; answers the copy's path.
-    std::expected<std::optional<QString>, StorageError> keepOutsideVersion();
+    // Before a save: when another program wrote the file since the store last read or wrote it (or
+    // `evenIfUnchanged`), and the file now holds another tree, that version is written beside it; answers
+    // the copy's path.
+    std::expected<std::optional<QString>, StorageError> keepOutsideVersion(bool evenIfUnchanged);
+    // The same once the new file is written, right before it takes the old one's place.
+    std::expected<void, StorageError> lookBeforeReplace();
+    bool storageFileReadsNow() const;
+    QString saveFailureMessage(const StorageError &error) const;
     // The file as the store last read or wrote it.
     void rememberStoredFile(const QList<CommandItem> &tree);
     // Applies `edit` at the parent path and saves when it resolved.
@@ -364,6 +372,9 @@ private:
     // What the file was, and the tree it held, when the store last read or wrote it.
     std::optional<FileStamp> m_storedFileStamp;
     QList<CommandItem> m_storedCommands;
+    // Another program's version kept by a save that has not succeeded since: the next one names it.
+    std::optional<QString> m_keptOutsideVersion;
+    std::function<void()> m_beforeStorageReplace;
     Timing::Clock m_clock;
     BackgroundJobRegistry *m_backgroundJobs = nullptr;
     Timing::Scheduler m_scheduler;

@@ -37,7 +37,9 @@ void CommandStore::loadCommands() {
 void CommandStore::saveCommands() {
     m_lastSaveFailed = true;
     std::optional<QString> note;
-    if (m_storageFileUnreadable) {
+    // A file mended by hand since it failed to load is another program's version like any other.
+    const bool mended = m_storageFileUnreadable && storageFileReadsNow();
+    if (m_storageFileUnreadable && !mended) {
         // The unreadable content may be the user's only copy of the tree: it is kept before it is replaced.
         const auto backup = m_storageService->backupUnreadableFile(m_clock());
         if (!backup) {
@@ -46,34 +48,56 @@ void CommandStore::saveCommands() {
         }
         if (*backup)
             note = L10n::format("error.storage_backup", **backup);
-        m_storageFileUnreadable = false;
-    } else {
-        const auto kept = keepOutsideVersion();
-        if (!kept) {
-            setStorageErrorMessage(L10n::format("error.storage_save", kept.error().description));
-            return;
-        }
-        if (*kept)
-            note = L10n::format("error.storage_outside_change", **kept);
+        m_storedFileStamp = m_storageService->stamp();
+    } else if (const auto kept = keepOutsideVersion(mended); !kept) {
+        setStorageErrorMessage(saveFailureMessage(kept.error()));
+        return;
     }
+    m_storageFileUnreadable = false;
 
-    const auto written = StorageService::write(m_commands, m_storageService->fileURL());
+    // Looked at again right before the new file takes the old one's place: another program may have
+    // written meanwhile, while the tree was encoded and synced.
+    const auto written = StorageService::write(m_commands, m_storageService->fileURL(),
+                                               [this] { return lookBeforeReplace(); });
     Heap::releaseFreedMemoryLater();
     if (!written) {
-        setStorageErrorMessage(L10n::format("error.storage_save", written.error().description));
+        setStorageErrorMessage(saveFailureMessage(written.error()));
         return;
     }
     m_lastSaveFailed = false;
-    m_lastKnownStorageModificationDate = m_storageService->modificationDate();
-    rememberStoredFile(m_commands);
+    m_lastKnownStorageModificationDate = written->modificationDate();
+    m_storedFileStamp = *written;
+    m_storedCommands = m_commands;
+    if (m_keptOutsideVersion)
+        note =
+            L10n::format("error.storage_outside_change", *std::exchange(m_keptOutsideVersion, std::nullopt));
     setStorageErrorMessage(note);
 }
 
-std::expected<std::optional<QString>, StorageError> CommandStore::keepOutsideVersion() {
+std::expected<void, StorageError> CommandStore::lookBeforeReplace() {
+    if (m_beforeStorageReplace)
+        m_beforeStorageReplace();
+    if (const auto kept = keepOutsideVersion(false); !kept)
+        return std::unexpected(kept.error());
+    return {};
+}
+
+QString CommandStore::saveFailureMessage(const StorageError &error) const {
+    // Another program's version kept before the failure is named now: the user hears of it either way.
+    if (m_keptOutsideVersion)
+        return L10n::format("error.storage_save_outside_kept", error.description, *m_keptOutsideVersion);
+    return L10n::format("error.storage_save", error.description);
+}
+
+bool CommandStore::storageFileReadsNow() const {
+    return StorageFormat::readFile(m_storageService->fileURL()).has_value();
+}
+
+std::expected<std::optional<QString>, StorageError> CommandStore::keepOutsideVersion(bool evenIfUnchanged) {
     // A save with no change from outside costs one look at the file's attributes. A file that vanished
     // leaves nothing to keep.
     const std::optional<FileStamp> stamp = m_storageService->stamp();
-    if (!stamp || stamp == m_storedFileStamp)
+    if (!stamp || (stamp == m_storedFileStamp && !evenIfUnchanged))
         return std::optional<QString>{};
     const auto bytes = StorageFormat::readBytes(m_storageService->fileURL());
     if (!bytes)
@@ -93,6 +117,7 @@ std::expected<std::optional<QString>, StorageError> CommandStore::keepOutsideVer
     m_storedFileStamp = stamp;
     if (outside)
         m_storedCommands = *outside;
+    m_keptOutsideVersion = *kept;
     return std::optional<QString>{*kept};
 }
 
@@ -147,6 +172,7 @@ std::expected<void, StorageError> CommandStore::moveStorage(const QString &fileU
     m_storageFileUnreadable = false;
     m_lastKnownStorageModificationDate = m_storageService->modificationDate();
     rememberStoredFile(stored.value_or(m_commands));
+    m_keptOutsideVersion.reset();
     setStorageErrorMessage(std::nullopt);
     return {};
 }

@@ -39,7 +39,7 @@ std::optional<QString> firstExistingText(const QString &folder, const QStringLis
         const QString path = QDir(folder).filePath(name);
         if (!QFileInfo::exists(path))
             continue;
-        const auto bytes = StorageFormat::readBytes(path);
+        const auto bytes = StorageFormat::readBytes(path, StorageFormat::Source::anyFile);
         if (!bytes)
             return std::nullopt;
         return QString::fromUtf8(*bytes);
@@ -159,7 +159,7 @@ std::expected<QList<ProjectEntry>, StorageError> packageScripts(const QString &f
     const QString path = QDir(folder).filePath(QStringLiteral("package.json"));
     if (!QFileInfo::exists(path))
         return QList<ProjectEntry>{};
-    const auto bytes = StorageFormat::readBytes(path);
+    const auto bytes = StorageFormat::readBytes(path, StorageFormat::Source::anyFile);
     if (!bytes)
         return std::unexpected(bytes.error());
 

@@ -9,31 +9,35 @@ namespace RepeatedIDs {
 
 namespace {
 
-// How many times each id was met so far.
+// How many times each id of the file was met so far.
 using Seen = QHash<QUuid, int>;
 
-QUuid freshID(const QUuid &id, const Seen &seen) {
-    for (int round = seen.value(id);; ++round) {
+// A later holder's id must be no id of the file at all: one that only avoided the ids met so far could be
+// the id of a command further on, which would then lose it, and a link to that command run this one.
+QUuid freshID(const QUuid &id, int round, const QSet<QUuid> &taken) {
+    for (;; ++round) {
         const QUuid candidate = QUuid::createUuidV5(id, QString::number(round));
-        if (!seen.contains(candidate))
+        if (!taken.contains(candidate))
             return candidate;
     }
 }
 
-bool walk(QList<CommandItem> &items, Seen &seen) {
+bool walk(QList<CommandItem> &items, Seen &seen, QSet<QUuid> &taken) {
     bool changed = false;
     for (CommandItem &item : items) {
         if (const auto found = seen.find(item.id); found != seen.end()) {
-            ++*found;
-            item.id = freshID(item.id, seen);
+            item.id = freshID(item.id, ++*found, taken);
+            taken.insert(item.id);
             changed = true;
+        } else {
+            seen.insert(item.id, 1);
         }
-        seen.insert(item.id, 1);
-        changed |= walk(item.subcommands, seen);
+        changed |= walk(item.subcommands, seen, taken);
     }
     return changed;
 }
 
+// True when an id is held twice; `seen` ends with every id of the tree when none is.
 bool holdsRepeats(const QList<CommandItem> &items, QSet<QUuid> &seen) {
     for (const CommandItem &item : items) {
         if (seen.contains(item.id))
@@ -45,6 +49,13 @@ bool holdsRepeats(const QList<CommandItem> &items, QSet<QUuid> &seen) {
     return false;
 }
 
+void collect(const QList<CommandItem> &items, QSet<QUuid> &ids) {
+    for (const CommandItem &item : items) {
+        ids.insert(item.id);
+        collect(item.subcommands, ids);
+    }
+}
+
 } // namespace
 
 bool giveEachItsOwn(QList<CommandItem> &tree) {
@@ -53,8 +64,9 @@ bool giveEachItsOwn(QList<CommandItem> &tree) {
     QSet<QUuid> ids;
     if (!holdsRepeats(std::as_const(tree), ids))
         return false;
+    collect(std::as_const(tree), ids);
     Seen seen;
-    return walk(tree, seen);
+    return walk(tree, seen, ids);
 }
 
 } // namespace RepeatedIDs

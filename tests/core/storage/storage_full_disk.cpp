@@ -25,7 +25,8 @@ QList<CommandItem> treeOfSize(qsizetype bytes) {
     return tree;
 }
 
-void print(const QString &what, const std::expected<void, StorageError> &answer) {
+template <typename Answer>
+void print(const QString &what, const std::expected<Answer, StorageError> &answer) {
     std::printf("%s\t%s\n", qPrintable(what), answer ? "ok" : qPrintable(answer.error().description));
     std::fflush(stdout);
 }

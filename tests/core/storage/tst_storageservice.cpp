@@ -307,6 +307,16 @@ void TestStorageService::writeFailureLeavesTheOldFile() {
     QVERIFY(writeFile(dir.filePath("taken/inside"), "keep"));
     QVERIFY(!StorageService::write({item("A", "a")}, dir.filePath("taken")).has_value());
     QCOMPARE(readFile(dir.filePath("taken/inside")), QByteArray("keep"));
+
+    // A pipe in the file's place (as a device would be) is never replaced by a file.
+    const QByteArray pipe = QFile::encodeName(dir.filePath("pipe"));
+    QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+    const auto refused = StorageService::write({item("A", "a")}, dir.filePath("pipe"));
+    QVERIFY(!refused.has_value());
+    QVERIFY(refused.error().description.contains(dir.filePath("pipe")));
+    struct stat status {};
+    QCOMPARE(::lstat(pipe.constData(), &status), 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
 }
 
 void TestStorageService::everyFileIsOwnerOnly_data() {

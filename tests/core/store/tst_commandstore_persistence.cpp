@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include "core/l10n/L10n.h"
+#include "core/store/RepeatedIDs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void loadsAValidFile();
     void aRepeatedIDGoesToItsFirstHolderOnly_data();
     void aRepeatedIDGoesToItsFirstHolderOnly();
+    void theRepeatedIDRuleKeepsItsPromisesOnAnyTree();
     void unreadableFileIsBackedUpBeforeTheFirstOverwriteOnly_data();
     void unreadableFileIsBackedUpBeforeTheFirstOverwriteOnly();
     void readableFileIsNeverBackedUp();
@@ -90,6 +92,14 @@ private Q_SLOTS:
     void aSaveKeepsTheVersionAnotherProgramWrote();
     void whatCountsAsAnotherVersion_data();
     void whatCountsAsAnotherVersion();
+    void aWriteInTheSaveWindowIsKept_data();
+    void aWriteInTheSaveWindowIsKept();
+    void aFailedSaveNamesTheVersionItKept();
+    void theSameOutsideVersionIsKeptOnce();
+    void aFileMendedAfterAFailedLoadIsAnotherProgramsVersion();
+    void aStoragePathThatIsNoTreeFileIsRefused_data();
+    void aStoragePathThatIsNoTreeFileIsRefused();
+    void staleTemporaryFilesOfSavesAreRemovedAtStart();
     void settingsReadAtCreation_data();
     void settingsReadAtCreation();
     void settingsWrittenOnEveryAssignment();
@@ -185,6 +195,16 @@ void TestCommandStorePersistence::aRepeatedIDGoesToItsFirstHolderOnly_data() {
         << QList<CommandItem>{withID(item("A", {}, {withID(item("A1"), shared)}), shared)};
     QTest::newRow("on different levels")
         << QList<CommandItem>{item("A", {}, {withID(item("A1"), shared)}), withID(item("B"), shared)};
+    // An old and a new copy of a file merged by hand: the later command holds the id an earlier load gave
+    // the second holder, and it is that id's first holder.
+    QTest::newRow("a later command holds the id the second holder would get")
+        << QList<CommandItem>{withID(item("A"), shared), withID(item("B"), shared),
+                              withID(item("C"), QUuid::createUuidV5(shared, QStringLiteral("2")))};
+    QTest::newRow("the derived id held deeper down")
+        << QList<CommandItem>{withID(item("A"), shared), withID(item("B"), shared), withID(item("C"), shared),
+                              item("D", {},
+                                   {withID(item("D1"), QUuid::createUuidV5(shared, QStringLiteral("3"))),
+                                    withID(item("D2"), QUuid::createUuidV5(shared, QStringLiteral("2")))})};
 }
 
 // The list draws every row and runs the row it shows only when every command has an id of its own.
@@ -197,9 +217,12 @@ void TestCommandStorePersistence::aRepeatedIDGoesToItsFirstHolderOnly() {
     auto store = makeStore(file, defaults);
     const QList<QUuid> ids = allIDs(store->commands());
     QCOMPARE(QSet<QUuid>(ids.cbegin(), ids.cend()).size(), ids.size());
-    // The first holder, in the order lookups go, keeps its id; nothing else changed.
+    // The first holder of every id, in the order lookups go, keeps it; nothing else changed.
     const QList<QUuid> before = allIDs(tree);
-    QCOMPARE(ids.at(before.indexOf(sharedID)), sharedID);
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (before.indexOf(before.at(i)) == i)
+            QCOMPARE(ids.at(i), before.at(i));
+    }
     QCOMPARE(ids.count(sharedID), 1);
     QCOMPARE(names(store->commands()), names(tree));
 
@@ -218,6 +241,54 @@ void TestCommandStorePersistence::aRepeatedIDGoesToItsFirstHolderOnly() {
     const auto saved = StorageFormat::readFile(file);
     QVERIFY(saved);
     QCOMPARE(allIDs(*saved), ids);
+}
+
+namespace {
+
+// A tree of up to three levels whose ids come from a small pool: a few ids and the ids the rule derives
+// from them, so that repeats, and commands holding what a repeat would be given, are common.
+QList<CommandItem> treeFromPool(QRandomGenerator &random, const QList<QUuid> &pool, int depth = 0) {
+    QList<CommandItem> items;
+    const int count = random.bounded(depth == 0 ? 1 : 0, 5);
+    for (int i = 0; i < count; ++i) {
+        CommandItem entry = withID(item(QString::number(i)), pool.at(random.bounded(pool.size())));
+        if (depth < 2 && random.bounded(3) == 0)
+            entry.subcommands = treeFromPool(random, pool, depth + 1);
+        items.append(entry);
+    }
+    return items;
+}
+
+} // namespace
+
+// Over many trees: every command keeps its id unless an earlier one holds it, no two end equal, and the
+// same tree gives the same ids.
+void TestCommandStorePersistence::theRepeatedIDRuleKeepsItsPromisesOnAnyTree() {
+    QRandomGenerator random(20251218);
+    for (int round = 0; round < 3000; ++round) {
+        QList<QUuid> pool;
+        for (int base = 0; base < 2; ++base) {
+            const QUuid id =
+                QUuid::fromString(QStringLiteral("0B4C6B1E-0A52-4D0F-9E3A-3C2F1B7D9A1%1").arg(base));
+            pool << id << id;
+            for (int derived = 2; derived < 5; ++derived)
+                pool << QUuid::createUuidV5(id, QString::number(derived));
+        }
+        const QList<CommandItem> tree = treeFromPool(random, pool);
+        QList<CommandItem> mended = tree;
+        RepeatedIDs::giveEachItsOwn(mended);
+        const QList<QUuid> before = allIDs(tree), after = allIDs(mended);
+        QCOMPARE(after.size(), before.size());
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (before.indexOf(before.at(i)) == i)
+                QCOMPARE(after.at(i), before.at(i));
+        }
+        QCOMPARE(QSet<QUuid>(after.cbegin(), after.cend()).size(), after.size());
+        QList<CommandItem> again = tree;
+        RepeatedIDs::giveEachItsOwn(again);
+        QCOMPARE(allIDs(again), after);
+        QVERIFY(!RepeatedIDs::giveEachItsOwn(mended));
+    }
 }
 
 void TestCommandStorePersistence::unreadableFileIsBackedUpBeforeTheFirstOverwriteOnly_data() {
@@ -459,6 +530,186 @@ void TestCommandStorePersistence::whatCountsAsAnotherVersion() {
         QVERIFY(versions.isEmpty());
         QVERIFY(!on.store->storageErrorMessage());
     }
+}
+
+void TestCommandStorePersistence::aWriteInTheSaveWindowIsKept_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a new file put in its place") << "replaced";
+    QTest::newRow("written in place") << "in place";
+}
+
+// Another program's write that lands while the save encodes and syncs its file is kept beside it, not
+// replaced unseen.
+void TestCommandStorePersistence::aWriteInTheSaveWindowIsKept() {
+    QFETCH(QString, change);
+    StoreOnFile on;
+    QVERIFY(on.open({item("A")}));
+    on.store->setClock([] { return saveTime; });
+    const QByteArray outside = StorageFormat::encode({item("External")});
+    on.store->setBeforeStorageReplace([&] {
+        if (change == "replaced") {
+            QVERIFY(replaceFromOutside(on.file(), outside));
+        } else {
+            QVERIFY(waitForALaterChangeTime(on.file()));
+            QVERIFY(writeFile(on.file(), outside));
+        }
+        on.store->setBeforeStorageReplace({});
+    });
+
+    QVERIFY(on.store->addCommand(item("Mine"), {}));
+    QVERIFY(!on.store->lastSaveFailed());
+    QCOMPARE(readTree(on.file()), on.store->commands());
+    const QString kept = on.dir.filePath(QStringLiteral("commands.outside-20250305-140309.json"));
+    QCOMPARE(outsideVersionsIn(on.dir.path()), QStringList{QFileInfo(kept).fileName()});
+    QCOMPARE(readFile(kept), outside);
+    QCOMPARE(on.store->storageErrorMessage(),
+             std::optional<QString>(L10n::format("error.storage_outside_change", kept)));
+}
+
+void TestCommandStorePersistence::aFailedSaveNamesTheVersionItKept() {
+    StoreOnFile on;
+    QVERIFY(on.open({item("A")}));
+    on.store->setClock([] { return saveTime; });
+    const QByteArray outside = StorageFormat::encode({item("External")});
+    QVERIFY(replaceFromOutside(on.file(), outside));
+    // A folder with content in the file's place: the new file cannot take it, as on a full disk.
+    on.store->setBeforeStorageReplace([&] {
+        QVERIFY(QFile::remove(on.file()));
+        QVERIFY(writeFile(on.file() + QStringLiteral("/inside"), "x"));
+    });
+
+    QVERIFY(on.store->addCommand(item("Mine"), {}));
+    QVERIFY(on.store->lastSaveFailed());
+    const QString kept = on.dir.filePath(QStringLiteral("commands.outside-20250305-140309.json"));
+    QCOMPARE(readFile(kept), outside);
+    QVERIFY(on.store->storageErrorMessage());
+    QVERIFY2(on.store->storageErrorMessage()->contains(kept), qPrintable(*on.store->storageErrorMessage()));
+
+    // The next save that succeeds still tells of it.
+    on.store->setBeforeStorageReplace({});
+    QVERIFY(QDir(on.file()).removeRecursively());
+    QVERIFY(on.store->addCommand(item("Next"), {}));
+    QVERIFY(!on.store->lastSaveFailed());
+    QCOMPARE(on.store->storageErrorMessage(),
+             std::optional<QString>(L10n::format("error.storage_outside_change", kept)));
+    QCOMPARE(outsideVersionsIn(on.dir.path()).size(), 1);
+}
+
+void TestCommandStorePersistence::theSameOutsideVersionIsKeptOnce() {
+    StoreOnFile on;
+    QVERIFY(on.open({item("A")}));
+    on.store->setClock([] { return saveTime; });
+    const QByteArray same = StorageFormat::encode({item("External")});
+    const QString first = on.dir.filePath(QStringLiteral("commands.outside-20250305-140309.json"));
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(replaceFromOutside(on.file(), same));
+        QVERIFY(on.store->addCommand(item("Mine"), {}));
+        QCOMPARE(outsideVersionsIn(on.dir.path()), QStringList{QFileInfo(first).fileName()});
+        QCOMPARE(on.store->storageErrorMessage(),
+                 std::optional<QString>(L10n::format("error.storage_outside_change", first)));
+    }
+
+    // Another version is kept as well, and the first one again after it: no distinct one is ever lost.
+    const QByteArray other = StorageFormat::encode({item("Other")});
+    QVERIFY(replaceFromOutside(on.file(), other));
+    QVERIFY(on.store->addCommand(item("Mine"), {}));
+    QVERIFY(replaceFromOutside(on.file(), same));
+    QVERIFY(on.store->addCommand(item("Mine"), {}));
+    const QStringList versions = outsideVersionsIn(on.dir.path());
+    QCOMPARE(versions.size(), 3);
+    QCOMPARE(readFile(first), same);
+    QCOMPARE(readFile(on.dir.filePath(QStringLiteral("commands.outside-20250305-140309-2.json"))), other);
+    QCOMPARE(readFile(on.dir.filePath(QStringLiteral("commands.outside-20250305-140309-3.json"))), same);
+}
+
+void TestCommandStorePersistence::aFileMendedAfterAFailedLoadIsAnotherProgramsVersion() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString file = dir.filePath("commands.json");
+    QVERIFY(writeFile(file, "[{ broken"));
+    auto store = makeStore(file, defaults);
+    store->setClock([] { return saveTime; });
+    QVERIFY(store->storageFileUnreadable());
+
+    const QByteArray mended = StorageFormat::encode({item("Mended in an editor")});
+    QVERIFY(replaceFromOutside(file, mended));
+    QVERIFY(store->addCommand(item("Mine"), {}));
+    QVERIFY(backupsIn(dir.path()).isEmpty());
+    const QString kept = dir.filePath(QStringLiteral("commands.outside-20250305-140309.json"));
+    QCOMPARE(readFile(kept), mended);
+    QCOMPARE(store->storageErrorMessage(),
+             std::optional<QString>(L10n::format("error.storage_outside_change", kept)));
+    QVERIFY(!store->storageFileUnreadable());
+    QCOMPARE(readTree(file), store->commands());
+}
+
+void TestCommandStorePersistence::aStoragePathThatIsNoTreeFileIsRefused_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a pipe") << "pipe";
+    QTest::newRow("a link to a device") << "device";
+    QTest::newRow("a file far larger than any tree") << "large";
+}
+
+// The store opens nothing that could block it or fill the memory, and replaces nothing but a file.
+void TestCommandStorePersistence::aStoragePathThatIsNoTreeFileIsRefused() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString file = dir.filePath("commands.json");
+    const QByteArray native = QFile::encodeName(file);
+    if (kind == "pipe") {
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    } else if (kind == "device") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    } else {
+        QVERIFY(writeFile(file, "["));
+        QVERIFY(QFile::resize(file, StorageFormat::largestFile + 1));
+    }
+    struct stat before {};
+    QCOMPARE(::lstat(native.constData(), &before), 0);
+
+    auto store = makeStore(file, defaults);
+    QVERIFY(store->commands().isEmpty());
+    QVERIFY(store->storageErrorMessage());
+    QVERIFY2(store->storageErrorMessage()->contains(file), qPrintable(*store->storageErrorMessage()));
+
+    QVERIFY(store->addCommand(item("A"), {}));
+    QVERIFY(store->lastSaveFailed());
+    QVERIFY(store->storageErrorMessage()->contains(file));
+    struct stat after {};
+    QCOMPARE(::lstat(native.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{QStringLiteral("commands.json")});
+}
+
+void TestCommandStorePersistence::staleTemporaryFilesOfSavesAreRemovedAtStart() {
+    QTemporaryDir dir;
+    InMemoryUserDefaults defaults;
+    const QString file = dir.filePath("commands.json");
+    QVERIFY(writeTree(file, {item("A")}));
+    const QString mark = QLatin1String(StorageService::temporaryMark);
+    const QString stale = file + mark + QStringLiteral("aB3xY9");
+    QVERIFY(writeTree(stale, {item("A"), item("Half")}));
+    // Anything else is the user's, however close its name.
+    const QStringList others = {QStringLiteral("commands.json.backup"),
+                                QStringLiteral("commands.json.aB3xY9"),
+                                QStringLiteral("commands.json") + mark + QStringLiteral("aB3xY"),
+                                QStringLiteral("commands.json") + mark + QStringLiteral("aB3xY9z"),
+                                QStringLiteral("other.json") + mark + QStringLiteral("aB3xY9")};
+    for (const QString &name : others)
+        QVERIFY(writeFile(dir.filePath(name), "mine"));
+    const QString link = file + mark + QStringLiteral("Link00");
+    QVERIFY(QFile::link(dir.filePath(others.first()), link));
+
+    auto store = makeStore(file, defaults);
+    QVERIFY(!QFileInfo::exists(stale));
+    for (const QString &name : others)
+        QCOMPARE(readFile(dir.filePath(name)), QByteArray("mine"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(names(store->commands()), QStringList{QStringLiteral("A")});
 }
 
 void TestCommandStorePersistence::settingsReadAtCreation_data() {
