@@ -1,4 +1,5 @@
 #include "core/storage/StorageFormat.h"
+#include "core/l10n/L10n.h"
 
 #include "core/model/CommandItemDecoding.h"
 #include "core/storage/FileStamp.h"
@@ -28,8 +29,8 @@ std::expected<QList<CommandItem>, StorageError> decodeWithQt(const QByteArray &b
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return std::unexpected(StorageError{
-            QStringLiteral("%1 (offset %2)").arg(parseError.errorString()).arg(parseError.offset)});
+        return std::unexpected(StorageError{L10n::format("error.json.at_offset", parseError.errorString(),
+                                                         QString::number(parseError.offset))});
     if (!document.isArray())
         return std::unexpected(StorageError{QStringLiteral("Expected a JSON array of commands.")});
     return itemsOrError(commandItemsFromJson(document.array()));

@@ -1,5 +1,7 @@
 #include "core/storage/StorageService.h"
 
+#include "core/l10n/L10n.h"
+
 #include "core/storage/StorageFormat.h"
 #include "platform/OwnerOnlyFolders.h"
 #include "platform/SystemError.h"
@@ -58,6 +60,12 @@ int writeAll(int descriptor, QByteArrayView bytes) {
     return 0;
 }
 
+// Why a file call failed, in the user's language: Qt keeps only the system's text, the error number is still
+// where the failed call left it.
+QString reasonOf(const QFileDevice &file) {
+    return L10n::systemError(errno, file.errorString());
+}
+
 // The tree holds the user's commands, often with tokens in them: whatever the umask, the folder or the
 // mode of a file it came from, only the user may read it. A reader sees the old content or the new one,
 // never half a file, and a failed write leaves the old file as it was.
@@ -67,14 +75,16 @@ std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path,
                                                      const std::function<int(int)> &fill) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(StorageError{file.errorString()});
+        return std::unexpected(StorageError{reasonOf(file)});
     if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        const int error = errno;
         file.cancelWriting();
-        return std::unexpected(StorageError{QStringLiteral("Cannot make %1 private.").arg(path)});
+        return std::unexpected(
+            StorageError{L10n::format("storage.error.make_private", path, L10n::systemError(error))});
     }
     if (const int error = fill(file.handle())) {
         file.cancelWriting();
-        return std::unexpected(StorageError{systemErrorText(error)});
+        return std::unexpected(StorageError{L10n::systemError(error)});
     }
     // The file being replaced stays open until the new one is in its place: the last close of a file
     // releases its blocks on the disk, which for a large file took as long again as writing the new
@@ -85,7 +95,7 @@ std::expected<void, StorageError> writeOwnerOnlyFile(const QString &path,
     if (replaced >= 0)
         releaseLater(replaced);
     if (!committed)
-        return std::unexpected(StorageError{file.errorString()});
+        return std::unexpected(StorageError{reasonOf(file)});
     return {};
 }
 
@@ -220,8 +230,9 @@ StorageService::backupUnreadableFile(const QDateTime &date) const {
 std::expected<void, StorageError> StorageService::write(const QList<CommandItem> &items,
                                                         const QString &fileURL) {
     const QString folder = QFileInfo(fileURL).absolutePath();
-    if (!makeOwnerOnlyPath(folder))
-        return std::unexpected(StorageError{QStringLiteral("Cannot create the folder %1.").arg(folder)});
+    if (const auto made = makeOwnerOnlyPath(folder); !made)
+        return std::unexpected(StorageError{
+            L10n::format("storage.error.create_folder", folder, L10n::systemError(made.error()))});
 
     return writeOwnerOnlyFile(fileURL, [&](int descriptor) { return writeEncoded(descriptor, items); });
 }
