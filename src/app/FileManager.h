@@ -2,13 +2,19 @@
 
 #include <QString>
 
+#include <functional>
+
 // The desktop's file manager.
 namespace FileManager {
 
+// Called once, on the thread that asked, when it is known whether the file manager came up: the opener's
+// exit status counts, not only its start, since it starts even where it has nothing to open with.
+using Done = std::function<void(bool shown)>;
+
 // Shows the file selected in its folder; where no file manager offers that over the session bus, the
-// folder opens instead. False when nothing could show it.
-bool revealFile(const QString &path);
-// Opens the folder in the desktop's file manager; false when none could be started.
-bool openFolder(const QString &path);
+// folder opens instead.
+void revealFile(const QString &path, Done done);
+// Opens the folder in the desktop's file manager.
+void openFolder(const QString &path, Done done);
 
 } // namespace FileManager

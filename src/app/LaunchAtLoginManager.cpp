@@ -28,9 +28,10 @@ std::optional<QString> LaunchAtLoginManager::errorMessage() const {
     if (!m_lastFailure)
         return std::nullopt;
     const LoginItemService::Failure &failure = m_lastFailure->failure;
+    const QString reason = L10n::systemError(failure.errorNumber, failure.reason);
     if (m_lastFailure->enabling)
-        return L10n::format("login_item.error.register", failure.path, failure.reason);
-    return L10n::format("login_item.error.unregister", failure.path, failure.reason);
+        return L10n::format("login_item.error.register", failure.path, reason);
+    return L10n::format("login_item.error.unregister", failure.path, reason);
 }
 
 void LaunchAtLoginManager::readStatus() {

@@ -20,6 +20,8 @@ public:
         QString path;
         // The system's reason, as it gives it.
         QString reason;
+        // The system's error number behind it, 0 where none is known; the text shown is chosen by it.
+        int errorNumber = 0;
 
         bool operator==(const Failure &) const = default;
     };

@@ -4,12 +4,13 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
 #include <sys/stat.h>
 
-bool makeOwnerOnlyPath(const QString &path) {
+std::expected<void, int> makeOwnerOnlyPath(const QString &path) {
     const QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (QFileInfo(target).isDir())
-        return true;
+        return {};
 
     QStringList missing;
     QString current = target;
@@ -25,10 +26,16 @@ bool makeOwnerOnlyPath(const QString &path) {
         if (::mkdir(native.constData(), 0700) == 0) {
             // The umask may take bits off the mode a folder is made with; the folder is ours to set.
             ::chmod(native.constData(), 0700);
-        } else if (!QFileInfo(folder).isDir()) {
-            // Another process may have made it meanwhile; what counts is that it exists afterwards.
-            return false;
+            continue;
         }
+        // Read before anything else can set it.
+        const int error = errno;
+        // Another process may have made it meanwhile; what counts is that it exists afterwards.
+        if (!QFileInfo(folder).isDir())
+            return std::unexpected(error == EEXIST ? ENOTDIR : error);
     }
-    return QFileInfo(target).isDir();
+    // No call failed: something that is not a folder stands where one should be.
+    if (!QFileInfo(target).isDir())
+        return std::unexpected(ENOTDIR);
+    return {};
 }

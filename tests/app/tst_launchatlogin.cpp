@@ -42,6 +42,7 @@ private Q_SLOTS:
     void entryTurnedOffOrForeignIsNotEnabled();
     void refusedChangeShowsTheReasonUntilTheNextSuccess();
     void refusedRemovalKeepsTheStateReadAfterwards();
+    void refusalIsWordedInTheLanguageInForce_data();
     void refusalIsWordedInTheLanguageInForce();
     void successWithoutEnabledStatusGivesNoError();
     void standByManagerDoesNotReadTheState();
@@ -203,20 +204,37 @@ void TestLaunchAtLogin::refusedChangeShowsTheReasonUntilTheNextSuccess() {
     QCOMPARE(errorChanges.count(), 2);
 }
 
+void TestLaunchAtLogin::refusalIsWordedInTheLanguageInForce_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("autostart");
+    // Where no system call fails (the folder's own place) and where one does (a folder above it).
+    QTest::newRow("file in the folder's place") << "autostart"
+                                                << "autostart";
+    QTest::newRow("file in a folder's place above") << "config"
+                                                    << "config/autostart";
+}
+
 void TestLaunchAtLogin::refusalIsWordedInTheLanguageInForce() {
-    QVERIFY(TestSupport::writeFile(folder(), "not a folder"));
+    QFETCH(QString, file);
+    QFETCH(QString, autostart);
+    QVERIFY(TestSupport::writeFile(m_dir->filePath(file), "not a folder"));
     L10n::BundleBox::activate(AppLanguage::en, L10n::defaultHostRoot(), {});
-    LaunchAtLoginManager manager(true, std::make_unique<XdgAutostartEntry>(folder(), "/usr/bin/zorvane"));
+    LaunchAtLoginManager manager(
+        true, std::make_unique<XdgAutostartEntry>(m_dir->filePath(autostart), "/usr/bin/zorvane"));
     manager.setEnabled(true);
     QVERIFY(manager.errorMessage());
     QVERIFY2(manager.errorMessage()->startsWith("Could not turn on"), qPrintable(*manager.errorMessage()));
-    // A switch of the language after the refusal: the line shown from now on is German.
+    QVERIFY2(manager.errorMessage()->contains("A file stands where a folder is needed"),
+             qPrintable(*manager.errorMessage()));
+    // A switch of the language after the refusal: the line shown from now on is German, its reason too.
     L10n::BundleBox::activate(AppLanguage::de, L10n::defaultHostRoot(), {});
     const std::optional<QString> german = manager.errorMessage();
     L10n::BundleBox::activate(AppLanguage::en, L10n::defaultHostRoot(), {});
     QVERIFY(german);
     QVERIFY2(german->contains("konnte nicht eingeschaltet werden"), qPrintable(*german));
-    QVERIFY(german->contains(folder()));
+    QVERIFY2(german->contains(QString::fromUtf8("Wo ein Ordner nötig ist, liegt eine Datei")),
+             qPrintable(*german));
+    QVERIFY(german->contains(m_dir->filePath(autostart)));
 }
 
 void TestLaunchAtLogin::refusedRemovalKeepsTheStateReadAfterwards() {

@@ -1,10 +1,13 @@
 // The real zorvane on a virtual display with the desktop's accessibility bus, read as a screen reader reads
 // it: walking down from the application, a row's menu is there while it is open, named by its command and
-// with its entries, and the application says when it comes and goes. Skipped where the accessibility bus
-// is not installed.
+// with its entries, and the application says when it comes and goes; an error, in the popover or in a
+// window, comes to show as a notification that says it in the user's language. Skipped where the
+// accessibility bus is not installed.
 #include "support/RunningApp.h"
 #include "support/TestSupport.h"
 #include "support/XTestInput.h"
+
+#include "core/l10n/L10n.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -15,6 +18,7 @@
 #include <QDBusVariant>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -38,7 +42,18 @@ QByteArray commandsFile() {
         const QByteArray name = QStringLiteral("Command %1").arg(i).toLatin1();
         commands.append(TestSupport::backgroundCommandJson(id.constData(), name.constData(), "true"));
     }
+    commands.append(TestSupport::backgroundCommandJson("5A0F1A2B-3C4D-4E5F-8A6B-00000000000F", "Failing",
+                                                       "echo broken pipe dream; exit 3"));
     return QJsonDocument(commands).toJson();
+}
+
+// The text of `key` in the language table of `code` that ships with the application, up to its first
+// placeholder.
+QString tableTextHead(const QString &code, const char *key) {
+    const QString text = L10n::bundle(code, TestSupport::sourceDir() + "/resources/l10n")
+                             ->text(QString::fromLatin1(key))
+                             .value_or(QString());
+    return text.left(text.indexOf(QLatin1Char('%'))).trimmed();
 }
 
 using XTest::Keyboard;
@@ -53,9 +68,12 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void anOpenRowMenuIsReachableFromTheApplication();
+    void errorsAreHeardInTheUsersLanguage_data();
+    void errorsAreHeardInTheUsersLanguage();
 
 public Q_SLOTS:
     void childrenChanged(const QDBusMessage &signal);
+    void stateChanged(const QDBusMessage &signal);
 
 private:
     QList<Reference> children(const Reference &of) const;
@@ -64,12 +82,24 @@ private:
     // The application's child that is a menu, or none.
     Reference openMenu() const;
     const char *tail() const { return m_app.tail(); }
+    bool startApp(const QHash<QString, QString> &variables = {});
+    // By the showings and closings the application logged since its last start.
+    bool popoverShown() const {
+        const QByteArray log = m_app.log().mid(m_logStart);
+        return log.count("popover shown") > log.count("popover closed");
+    }
+    // Whether a notification that says `text` came to show.
+    bool heard(const QString &text) const;
 
     RunningApp m_app;
     std::optional<QDBusConnection> m_bus;
     Reference m_application;
     // "add" or "remove" and the child's path, as the application announced them.
     QList<std::pair<QString, QString>> m_announced;
+    // Each object that came to show, as "role: name".
+    QStringList m_shown;
+    // Where the log of the application's last start begins.
+    qsizetype m_logStart = 0;
 };
 
 void TestPopoverAtspi::initTestCase() {
@@ -99,17 +129,8 @@ void TestPopoverAtspi::initTestCase() {
     m_bus = QDBusConnection::connectToBus(address.arguments().value(0).toString(), "zorvane-test-atspi");
     QVERIFY(m_bus->isConnected());
 
-    const QString storage = qEnvironmentVariable("HOME") + "/fixture/commands.json";
-    QVERIFY(TestSupport::writeFile(storage, commandsFile()));
-    // As under a desktop with a screen reader on.
-    QVERIFY2(m_app.start(storage, "zorvane.popover.rows.debug=true\nzorvane.shell.debug=true",
-                         {{"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}}),
-             tail());
-    // The desktop's registry lists the applications that joined the bus; this one is the only one.
-    const Reference registry{"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"};
-    QTRY_VERIFY2_WITH_TIMEOUT(!children(registry).isEmpty(), tail(), 15000);
-    m_application = children(registry).first();
-    QCOMPARE(call(m_application, "GetRoleName"), QStringLiteral("application"));
+    QVERIFY(TestSupport::writeFile(qEnvironmentVariable("HOME") + "/fixture/commands.json", commandsFile()));
+    QVERIFY(startApp());
 
     // A reader asks to hear of children that come and go and of states that change, as screen readers do;
     // the application sends only what is asked for, and a child that goes only to those who ask for both.
@@ -122,6 +143,55 @@ void TestPopoverAtspi::initTestCase() {
     }
     QVERIFY(m_bus->connect(m_application.service, m_application.path, "org.a11y.atspi.Event.Object",
                            "ChildrenChanged", this, SLOT(childrenChanged(QDBusMessage))));
+    // From every object of every start.
+    QVERIFY(m_bus->connect(QString(), QString(), "org.a11y.atspi.Event.Object", "StateChanged", this,
+                           SLOT(stateChanged(QDBusMessage))));
+}
+
+bool TestPopoverAtspi::startApp(const QHash<QString, QString> &variables) {
+    m_app.stop();
+    m_logStart = m_app.log().size();
+    // As under a desktop with a screen reader on.
+    QHash<QString, QString> environment = variables;
+    environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    if (!m_app.start(qEnvironmentVariable("HOME") + "/fixture/commands.json",
+                     "zorvane.popover.rows.debug=true\nzorvane.shell.debug=true\n"
+                     "zorvane.settings.places.debug=true",
+                     environment)) {
+        qWarning("%s", tail());
+        return false;
+    }
+    // The desktop's registry lists the applications that joined the bus; this one is the only one.
+    const Reference registry{"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"};
+    const Reference before = m_application;
+    const auto joined = [&] {
+        const QList<Reference> applications = children(registry);
+        if (applications.size() != 1 || applications.first().service == before.service ||
+            call(applications.first(), "GetRoleName") != QStringLiteral("application"))
+            return false;
+        m_application = applications.first();
+        return true;
+    };
+    if (!QTest::qWaitFor(joined, 15000)) {
+        qWarning("%s", tail());
+        return false;
+    }
+    return true;
+}
+
+void TestPopoverAtspi::stateChanged(const QDBusMessage &signal) {
+    const QList<QVariant> arguments = signal.arguments();
+    if (arguments.value(0).toString() != QStringLiteral("showing") || arguments.value(1).toInt() != 1)
+        return;
+    const Reference source{signal.service(), signal.path()};
+    m_shown.append(call(source, "GetRoleName") + QStringLiteral(": ") + name(source));
+}
+
+bool TestPopoverAtspi::heard(const QString &text) const {
+    for (const QString &shown : m_shown)
+        if (shown.startsWith(QStringLiteral("notification: ")) && shown.contains(text))
+            return true;
+    return false;
 }
 
 void TestPopoverAtspi::cleanupTestCase() {
@@ -224,6 +294,71 @@ void TestPopoverAtspi::anOpenRowMenuIsReachableFromTheApplication() {
     for (const auto &[change, child] : std::as_const(m_announced))
         heard.append(change + ' ' + child);
     QVERIFY2(announced(), qPrintable(menu.path + " among: " + heard.join(", ")));
+}
+
+void TestPopoverAtspi::errorsAreHeardInTheUsersLanguage_data() {
+    QTest::addColumn<QString>("code");
+    QTest::newRow("German") << "de";
+    QTest::newRow("Japanese") << "ja";
+}
+
+void TestPopoverAtspi::errorsAreHeardInTheUsersLanguage() {
+    QFETCH(QString, code);
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QVERIFY(TestSupport::writeFile(config + "/zorvane/zorvane.conf",
+                                   ("[General]\nzorvane.settings.appLanguage=" + code + "\n").toUtf8()));
+    // A file where the autostart folder should be: Launch at Login cannot be turned on.
+    QDir(config + "/autostart").removeRecursively();
+    QVERIFY(TestSupport::writeFile(config + "/autostart", "not a folder"));
+    QVERIFY(startApp());
+    m_shown.clear();
+
+    // A failing command run from the popover by its keys: searched for and started with Return. The keys go
+    // to the popover once it has the input focus, a moment after it shows: tried again until the run's
+    // error is heard.
+    Keyboard keyboard;
+    const QString failed = tableTextHead(code, "error.background_failed.desc");
+    QVERIFY(!failed.isEmpty());
+    for (int attempt = 0; attempt < 5 && !heard("broken pipe dream"); ++attempt) {
+        if (!popoverShown())
+            QVERIFY(RunningApp::openLink("zorvane://open"));
+        QTRY_VERIFY2_WITH_TIMEOUT(popoverShown(), tail(), 15000);
+        for (int press = 0; press < 12; ++press)
+            keyboard.press({keyBackSpace});
+        keyboard.type(QStringLiteral("failing"));
+        keyboard.press({keyReturn});
+        (void)QTest::qWaitFor([this] { return heard("broken pipe dream"); }, 10000);
+    }
+    QVERIFY2(heard("broken pipe dream"), qPrintable(m_shown.join("; ") + '\n' + tail()));
+    QVERIFY2(heard(failed), qPrintable(failed + " among: " + m_shown.join("; ")));
+    // Heard once: the popover shown again does not repeat it.
+    const auto timesHeard = [this] {
+        return m_shown
+            .filter(QRegularExpression(QStringLiteral("^notification: .*broken pipe dream"),
+                                       QRegularExpression::DotMatchesEverythingOption))
+            .size();
+    };
+    QVERIFY2(timesHeard() == 1, qPrintable(m_shown.join("; ")));
+
+    // The settings window's error, heard as it comes up.
+    const auto settingsShown = [this] {
+        return m_app.log().mid(m_logStart).contains("settings control settings.launchAtLoginToggle");
+    };
+    for (int attempt = 0; attempt < 10 && !settingsShown(); ++attempt) {
+        if (!popoverShown())
+            QVERIFY(RunningApp::openLink("zorvane://open"));
+        QTRY_VERIFY2_WITH_TIMEOUT(popoverShown(), tail(), 15000);
+        keyboard.press({keyControl, keyComma});
+        (void)QTest::qWaitFor(settingsShown, 2000);
+    }
+    const QRect toggle = m_app.lastPlace("settings control settings.launchAtLoginToggle");
+    QVERIFY2(!toggle.isEmpty(), tail());
+    Pointer pointer;
+    pointer.clickAt({toggle.left() + toggle.height() / 2, toggle.center().y()});
+    const QString refused = tableTextHead(code, "login_item.error.register");
+    const QString reason = tableTextHead(code, "error.system.not_a_folder");
+    QTRY_VERIFY2_WITH_TIMEOUT(heard(refused) && heard(reason), qPrintable(m_shown.join("; ")), 15000);
+    QVERIFY2(timesHeard() == 1, qPrintable(m_shown.join("; ")));
 }
 
 QTEST_GUILESS_MAIN(TestPopoverAtspi)

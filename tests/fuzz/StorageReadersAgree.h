@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/l10n/L10n.h"
 #include "core/storage/StorageFormat.h"
 #include "core/storage/StorageQuickReader.h"
 
@@ -18,8 +19,8 @@ inline std::expected<QList<CommandItem>, QString> thoroughReading(const QByteArr
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return std::unexpected(
-            QStringLiteral("%1 (offset %2)").arg(parseError.errorString()).arg(parseError.offset));
+        return std::unexpected(L10n::format("error.json.at_offset", parseError.errorString(),
+                                            QString::number(parseError.offset)));
     if (!document.isArray())
         return std::unexpected(QStringLiteral("Expected a JSON array of commands."));
     return commandItemsFromJson(document.array());

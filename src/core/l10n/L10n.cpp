@@ -1,5 +1,7 @@
 #include "core/l10n/L10n.h"
 
+#include "platform/SystemError.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -7,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 
 LocalizedBundle::LocalizedBundle(QString path, QHash<QString, QString> table)
     : m_path(std::move(path)), m_table(std::move(table)) {}
@@ -165,6 +168,37 @@ QString excerpt(const QString &outside, qsizetype limit) {
     if (limit > 0 && outside.at(limit - 1).isHighSurrogate())
         --limit;
     return outside.left(limit) + QChar(0x2026);
+}
+
+QString systemError(int errorNumber, const QString &raw) {
+    static constexpr std::pair<int, const char *> known[] = {
+        {ENOENT, L10n::key("error.system.no_such_file")},
+        {EACCES, L10n::key("error.system.permission_denied")},
+        {EPERM, L10n::key("error.system.not_permitted")},
+        {ENOTDIR, L10n::key("error.system.not_a_folder")},
+        {EISDIR, L10n::key("error.system.is_a_folder")},
+        {ENOSPC, L10n::key("error.system.no_space")},
+        {EDQUOT, L10n::key("error.system.quota")},
+        {EROFS, L10n::key("error.system.read_only")},
+        {EEXIST, L10n::key("error.system.exists")},
+        {ENAMETOOLONG, L10n::key("error.system.name_too_long")},
+        {ELOOP, L10n::key("error.system.link_loop")},
+        {EBUSY, L10n::key("error.system.busy")},
+        {ETXTBSY, L10n::key("error.system.busy")},
+        {EIO, L10n::key("error.system.input_output")},
+        {ENOTEMPTY, L10n::key("error.system.not_empty")},
+        {EXDEV, L10n::key("error.system.other_device")},
+    };
+    for (const auto &[number, key] : known)
+        if (number == errorNumber)
+            return string(QString::fromLatin1(key));
+    if (!raw.isEmpty() || errorNumber == 0)
+        return raw;
+    return systemErrorText(errorNumber);
+}
+
+QString systemErrorAt(const QString &path, int errorNumber) {
+    return path + QStringLiteral(": ") + systemError(errorNumber);
 }
 
 } // namespace L10n

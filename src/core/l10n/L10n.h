@@ -53,6 +53,12 @@ template <FormatArgument... Args> QString format(const QString &key, Args &&...a
 inline constexpr qsizetype excerptLimit = 200;
 QString excerpt(const QString &outside, qsizetype limit = excerptLimit);
 
+// The text of the system's error `errorNumber` in the active language, for the errors a user meets with
+// files and folders; `raw` (the system's own text where it is empty) for the rest.
+QString systemError(int errorNumber, const QString &raw = {});
+// What failed and why: "<path>: <reason>", the reason as systemError() gives it.
+QString systemErrorAt(const QString &path, int errorNumber);
+
 // Marks a literal as a text key that is looked up later (kept in a table, passed along), so that the
 // key-coverage test finds it. Keys looked up directly are written as the first argument of string()/format().
 constexpr const char *key(const char *textKey) {

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 LocalizationManager::LocalizationManager(UserDefaults &userDefaults, QString hostRoot,
@@ -35,6 +36,8 @@ void LocalizationManager::installQtTranslations(const QString &languageCode) {
         QCoreApplication::removeTranslator(m_qtTranslator.get());
         m_qtTranslator.reset();
     }
+    // Sizes, dates and type names in Qt's dialogs follow the default locale, not the translator.
+    QLocale::setDefault(QLocale(languageCode));
     // English is what Qt is written in.
     if (languageCode == QLatin1String("en") || !QCoreApplication::instance())
         return;

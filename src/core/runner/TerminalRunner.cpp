@@ -171,7 +171,7 @@ ProcessOutcome TerminalRunner::runProcess(const QString &executablePath, const Q
     options.arguments = arguments;
     auto started = Process::start(options);
     if (!started) {
-        return {-1, started.error().localizedDescription()};
+        return {-1, L10n::systemErrorAt(started.error().program, started.error().errorNumber)};
     }
     Process &process = **started;
     if (!process.waitForFinished(Process::Clock::now() + timeLimit)) {
@@ -214,7 +214,8 @@ TerminalRunner::runBackgroundCommand(const QString &shellCommand, const QString 
     options.newSession = true;
     auto started = Process::start(options);
     if (!started) {
-        return std::unexpected(PlatformRunError{started.error().localizedDescription()});
+        return std::unexpected(
+            PlatformRunError{L10n::systemErrorAt(started.error().program, started.error().errorNumber)});
     }
     const std::shared_ptr<Process> process = *started;
     const QUuid id = registry.registerJob(jobName, process);

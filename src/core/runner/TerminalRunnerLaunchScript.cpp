@@ -1,6 +1,6 @@
 // TerminalRunner, launch scripts: the owner-only file a terminal runs, which deletes itself first.
+#include "core/l10n/L10n.h"
 #include "core/runner/TerminalRunner.h"
-#include "platform/SystemError.h"
 #include "platform/UserFolders.h"
 
 #include <QCoreApplication>
@@ -16,7 +16,7 @@
 namespace {
 
 PlatformRunError fileSystemError(const QString &path, int errorNumber) {
-    return PlatformRunError{path + QStringLiteral(": ") + systemErrorText(errorNumber)};
+    return PlatformRunError{L10n::systemErrorAt(path, errorNumber)};
 }
 
 bool writeAll(int fd, const QByteArray &data) {

@@ -4,7 +4,6 @@
 #include "core/model/CommandItemDecoding.h"
 #include "core/storage/FileStamp.h"
 #include "core/storage/StorageQuickReader.h"
-#include "platform/SystemError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,8 +35,8 @@ std::expected<QList<CommandItem>, StorageError> decodeWithQt(const QByteArray &b
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return std::unexpected(StorageError{
-            QStringLiteral("%1 (offset %2)").arg(parseError.errorString()).arg(parseError.offset)});
+        return std::unexpected(StorageError{L10n::format("error.json.at_offset", parseError.errorString(),
+                                                         QString::number(parseError.offset))});
     if (!document.isArray())
         return std::unexpected(StorageError{QStringLiteral("Expected a JSON array of commands.")});
     return itemsOrError(commandItemsFromJson(document.array()));
@@ -64,11 +63,11 @@ std::expected<QByteArray, StorageError> readBytes(const QString &path, Source so
     const int descriptor = ::open(QFile::encodeName(path).constData(),
                                   O_RDONLY | O_CLOEXEC | O_NOCTTY | (treeFile ? O_NONBLOCK : 0));
     if (descriptor < 0)
-        return std::unexpected(StorageError{systemErrorText(errno)});
+        return std::unexpected(StorageError{L10n::systemError(errno)});
     const auto closing = qScopeGuard([descriptor] { ::close(descriptor); });
     struct stat status {};
     if (::fstat(descriptor, &status) != 0)
-        return std::unexpected(StorageError{systemErrorText(errno)});
+        return std::unexpected(StorageError{L10n::systemError(errno)});
     // A device would be read without end; a file of this size is no tree a user made.
     if (treeFile && !S_ISREG(status.st_mode))
         return std::unexpected(StorageError{L10n::format("error.storage_not_regular_file", path)});
@@ -89,7 +88,7 @@ std::expected<QByteArray, StorageError> readBytes(const QString &path, Source so
         if (read < 0) {
             if (errno == EINTR)
                 continue;
-            return std::unexpected(StorageError{systemErrorText(errno)});
+            return std::unexpected(StorageError{L10n::systemError(errno)});
         }
         if (read == 0)
             break;

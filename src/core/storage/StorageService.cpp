@@ -3,7 +3,6 @@
 #include "core/l10n/L10n.h"
 #include "core/storage/StorageFormat.h"
 #include "platform/OwnerOnlyFolders.h"
-#include "platform/SystemError.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserFolders.h"
 
@@ -116,12 +115,12 @@ writeOwnerOnlyFile(const QString &path, const std::function<int(int)> &fill,
         if (!S_ISREG(existing.st_mode))
             return failure(L10n::format("error.storage_not_regular_file", path));
         if (::access(nativeTarget.constData(), W_OK) != 0)
-            return failure(QStringLiteral("Existing file %1 is not writable").arg(path));
+            return failure(L10n::systemErrorAt(path, EACCES));
     }
     QString temporary;
     const int descriptor = makeTemporaryFile(target, temporary);
     if (descriptor < 0)
-        return failure(systemErrorText(errno));
+        return failure(L10n::systemError(errno));
     const QByteArray nativeTemporary = QFile::encodeName(temporary);
     const auto abandon = [&](const QString &text) {
         ::close(descriptor);
@@ -129,14 +128,14 @@ writeOwnerOnlyFile(const QString &path, const std::function<int(int)> &fill,
         return failure(text);
     };
     if (::fchmod(descriptor, S_IRUSR | S_IWUSR) != 0)
-        return abandon(QStringLiteral("Cannot make %1 private.").arg(path));
+        return abandon(L10n::format("storage.error.make_private", path, L10n::systemError(errno)));
     if (const int error = fill(descriptor))
-        return abandon(systemErrorText(error));
+        return abandon(L10n::systemError(error));
     if (::fdatasync(descriptor) != 0)
-        return abandon(systemErrorText(errno));
+        return abandon(L10n::systemError(errno));
     const std::optional<FileStamp> written = stampOf(descriptor);
     if (!written)
-        return abandon(systemErrorText(errno));
+        return abandon(L10n::systemError(errno));
     if (beforeReplace) {
         if (auto allowed = beforeReplace(); !allowed)
             return abandon(allowed.error().description);
@@ -150,7 +149,7 @@ writeOwnerOnlyFile(const QString &path, const std::function<int(int)> &fill,
     if (replaced >= 0)
         releaseLater(replaced);
     if (!renamed)
-        return abandon(systemErrorText(renameError));
+        return abandon(L10n::systemError(renameError));
     // The rename itself moves the change time; only that is taken as the save's own. Had another
     // program written into the new file already, its size or time differs, and the next save looks.
     FileStamp stamp = *written;
@@ -331,8 +330,9 @@ std::expected<FileStamp, StorageError> StorageService::write(const QList<Command
                                                              const QString &fileURL,
                                                              const BeforeReplace &beforeReplace) {
     const QString folder = QFileInfo(fileURL).absolutePath();
-    if (!makeOwnerOnlyPath(folder))
-        return std::unexpected(StorageError{QStringLiteral("Cannot create the folder %1.").arg(folder)});
+    if (const auto made = makeOwnerOnlyPath(folder); !made)
+        return std::unexpected(StorageError{
+            L10n::format("storage.error.create_folder", folder, L10n::systemError(made.error()))});
 
     return writeOwnerOnlyFile(
         fileURL, [&](int descriptor) { return writeEncoded(descriptor, items); }, beforeReplace);

@@ -1,4 +1,5 @@
 #include "core/store/ProjectImport.h"
+#include "core/l10n/L10n.h"
 
 #include "core/storage/StorageFormat.h"
 
@@ -166,9 +167,9 @@ std::expected<QList<ProjectEntry>, StorageError> packageScripts(const QString &f
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return std::unexpected(StorageError{QStringLiteral("package.json: %1 (offset %2)")
-                                                .arg(parseError.errorString())
-                                                .arg(parseError.offset)});
+        return std::unexpected(StorageError{QStringLiteral("package.json: ") +
+                                            L10n::format("error.json.at_offset", parseError.errorString(),
+                                                         QString::number(parseError.offset))});
     const QJsonValue scriptsValue = document.object().value(QStringLiteral("scripts"));
     if (!document.isObject() || !scriptsValue.isObject())
         return QList<ProjectEntry>{};

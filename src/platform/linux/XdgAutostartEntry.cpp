@@ -49,6 +49,13 @@ bool isTrue(const QString &value) {
     return value.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
+// A file call that failed: Qt keeps only its text, the system's error number is still where the failed call
+// left it.
+LoginItemService::Failure fileFailure(const QString &path, const QFileDevice &file) {
+    const int error = errno;
+    return {path, file.errorString(), error};
+}
+
 } // namespace
 
 XdgAutostartEntry::XdgAutostartEntry(QString autostartFolder, QString executablePath)
@@ -91,16 +98,14 @@ LoginItemService::Status XdgAutostartEntry::status() const {
 }
 
 std::expected<void, LoginItemService::Failure> XdgAutostartEntry::registerItem() {
-    if (!makeOwnerOnlyPath(m_folder)) {
-        const int error = errno;
-        return std::unexpected(Failure{m_folder, qt_error_string(error)});
-    }
+    if (const auto made = makeOwnerOnlyPath(m_folder); !made)
+        return std::unexpected(Failure{m_folder, qt_error_string(made.error()), made.error()});
     QSaveFile file(filePath());
     if (!file.open(QIODevice::WriteOnly))
-        return std::unexpected(Failure{filePath(), file.errorString()});
+        return std::unexpected(fileFailure(filePath(), file));
     file.write(entryText().toUtf8());
     if (!file.commit())
-        return std::unexpected(Failure{filePath(), file.errorString()});
+        return std::unexpected(fileFailure(filePath(), file));
     return {};
 }
 
@@ -109,7 +114,7 @@ std::expected<void, LoginItemService::Failure> XdgAutostartEntry::unregisterItem
     if (!QFileInfo::exists(filePath()) && !QFileInfo(filePath()).isSymLink())
         return {};
     if (!file.remove())
-        return std::unexpected(Failure{filePath(), file.errorString()});
+        return std::unexpected(fileFailure(filePath(), file));
     return {};
 }
 

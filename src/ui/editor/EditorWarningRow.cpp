@@ -1,7 +1,7 @@
 #include "ui/editor/EditorWarningRow.h"
 
+#include "accessibility/Announcer.h"
 #include "core/l10n/L10n.h"
-#include "ui/common/AlertAnnouncer.h"
 #include "ui/common/BareRow.h"
 #include "ui/common/Symbols.h"
 #include "ui/editor/CommandEditorModel.h"
@@ -34,7 +34,7 @@ void EditorWarningRow::refresh(const CommandEditorModel &model) {
     const CommandEditorModel::Warning warning = model.warning();
     setVisible(warning != CommandEditorModel::Warning::none);
     m_text->setText(model.warningText());
-    AlertAnnouncer::follow(m_text, warning == CommandEditorModel::Warning::none ? QString() : m_text->text());
+    Announcer::follow(m_text, warning == CommandEditorModel::Warning::none ? QString() : m_text->text());
     const bool missing = warning == CommandEditorModel::Warning::terminalMissing;
     const ThemeColor color = missing ? ThemeColor::named(Theme::NamedColor::orange) : ThemeColor::secondary();
     setTextColor(m_text, color);

@@ -1,5 +1,6 @@
 #include "ui/popover/MenuBarPopoverView.h"
 
+#include "accessibility/Announcer.h"
 #include "app/AvailableHeight.h"
 #include "app/HotKeyManager.h"
 #include "core/l10n/LocalizationManager.h"
@@ -375,10 +376,14 @@ void MenuBarPopoverView::refreshFolderPanel() {
 void MenuBarPopoverView::refreshBanners() {
     const CommandStore &store = m_state->store();
     const UIScale scale = store.uiScale();
+    const QList<PopoverBanner> banners = PopoverBanners::shown(store, m_state->copiedBackgroundOutput());
     QList<QWidget *> sections;
-    for (const PopoverBanner &banner : PopoverBanners::shown(store, m_state->copiedBackgroundOutput()))
+    for (const PopoverBanner &banner : banners)
         sections.append(PopoverBannerViews::view(banner, *m_bannerActions, scale, m_bannerSlot));
     fill(m_bannerSlot, sections);
+    // The banners are made afresh at every change: the slot, which stays, remembers what was said.
+    for (const char *topic : PopoverBanners::spokenTopics)
+        Announcer::follow(m_bannerSlot, topic, PopoverBanners::spokenText(banners, topic));
     // The banners' own layout is behind the scroll area's fixed height, so the column does not hear of it.
     refreshHeights();
 }

@@ -28,6 +28,37 @@ ErrorBannerContent runErrorContent(const TerminalRunnerError &error, bool loadSh
     return content;
 }
 
+template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+
+QString lines(const QString &first, const std::optional<QString> &second) {
+    return second ? first + QLatin1Char('\n') + *second : first;
+}
+
+// The topic of a banner that is spoken, with what is said.
+std::optional<std::pair<QLatin1StringView, QString>> spoken(const PopoverBanner &banner) {
+    using Said = std::optional<std::pair<QLatin1StringView, QString>>;
+    return std::visit(
+        Overloaded{[](const ErrorBannerContent &error) -> Said {
+                       static constexpr const char *topics[] = {"run", "storage", "external"};
+                       return std::pair{QLatin1StringView(topics[int(error.source)]),
+                                        lines(error.message, error.detail)};
+                   },
+                   [](const PopoverBanner::AccessibilityNotice &) -> Said {
+                       return std::pair{
+                           QLatin1StringView("accessibility"),
+                           lines(L10n::string(QStringLiteral("popover.accessibility_fallback.title")),
+                                 L10n::string(QStringLiteral("popover.accessibility_fallback.subtitle.v2")))};
+                   },
+                   [](const PopoverBanner::TmuxNotice &tmux) -> Said {
+                       return std::pair{
+                           QLatin1StringView("tmux"),
+                           lines(L10n::format(QStringLiteral("popover.tmux_detached.title"), tmux.session),
+                                 tmuxAttachCommand(tmux.session))};
+                   },
+                   [](const auto &) -> Said { return std::nullopt; }},
+        banner.content);
+}
+
 } // namespace
 
 std::optional<ErrorBannerContent> runOrStorageError(const CommandStore &store) {
@@ -73,6 +104,13 @@ QString welcomeHotKeyLine(const HotKeyManager *hotKeys) {
 
 QString tmuxAttachCommand(const QString &session) {
     return QStringLiteral("tmux attach -t ") + session;
+}
+
+QString spokenText(const QList<PopoverBanner> &banners, const char *topic) {
+    for (const PopoverBanner &banner : banners)
+        if (const auto said = spoken(banner); said && said->first == QLatin1StringView(topic))
+            return said->second;
+    return {};
 }
 
 } // namespace PopoverBanners

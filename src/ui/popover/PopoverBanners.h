@@ -67,4 +67,10 @@ std::optional<ErrorBannerContent> externalError(const CommandStore &store);
 QString welcomeHotKeyLine(const HotKeyManager *hotKeys);
 QString tmuxAttachCommand(const QString &session);
 
+// The banners a screen reader is told of, each kind under its own topic: the errors and the notices that
+// something went otherwise than asked. Running jobs, output and welcome stay quiet.
+inline constexpr const char *spokenTopics[] = {"run", "storage", "external", "accessibility", "tmux"};
+// What is said of the banner of `topic` among `banners`; empty while none shows.
+QString spokenText(const QList<PopoverBanner> &banners, const char *topic);
+
 } // namespace PopoverBanners

@@ -1,6 +1,5 @@
 #include "ui/settings/GeneralSection.h"
 
-#include "ui/common/AlertAnnouncer.h"
 #include "ui/settings/SettingsController.h"
 
 #include <QCheckBox>
@@ -50,10 +49,8 @@ void GeneralSection::refresh() {
     m_launchAtLogin->setChecked(controller().launchAtLoginIsOn());
     const std::optional<QString> error = controller().launchAtLoginError();
     m_launchAtLoginError->setText(error.value_or(QString()));
-    setRowShown(m_launchAtLoginError, error.has_value());
-    AlertAnnouncer::follow(m_launchAtLoginError, error.value_or(QString()));
+    showMessage(m_launchAtLoginError, error.value_or(QString()), true);
     selectValue(m_hotKey, static_cast<int>(controller().hotKeyPreset()));
     const bool unavailable = controller().hotKeyUnavailable();
-    setRowShown(m_hotKeyUnavailable, unavailable);
-    AlertAnnouncer::follow(m_hotKeyUnavailable, unavailable ? m_hotKeyUnavailable->text() : QString());
+    showMessage(m_hotKeyUnavailable, unavailable ? m_hotKeyUnavailable->text() : QString(), true);
 }

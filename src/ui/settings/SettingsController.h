@@ -46,8 +46,8 @@ public:
         std::unique_ptr<FileChooser> fileChooser;
         std::unique_ptr<FolderChooser> folderChooser;
         // Each false when no file manager could be opened.
-        std::function<bool(const QString &path)> revealFile;
-        std::function<bool(const QString &path)> openFolder;
+        std::function<void(const QString &path, std::function<void(bool shown)> done)> revealFile;
+        std::function<void(const QString &path, std::function<void(bool shown)> done)> openFolder;
         std::function<void()> openAutomationSettings;
         std::function<void()> openAccessibilitySettings;
     };

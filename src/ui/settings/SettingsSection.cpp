@@ -1,5 +1,7 @@
 #include "ui/settings/SettingsSection.h"
 
+#include "accessibility/Announcer.h"
+
 #include "ui/common/AccentRoom.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/WrappedText.h"
@@ -136,6 +138,16 @@ void SettingsSection::selectValue(QComboBox *picker, int value) {
 
 void SettingsSection::setRowShown(QWidget *field, bool shown) {
     m_form->setRowVisible(field, shown);
+}
+
+void SettingsSection::showMessage(QWidget *line, const QString &text, bool heard) {
+    setRowShown(line, !text.isEmpty());
+    Announcer::follow(line, heard ? text : QString());
+    constexpr auto shownProperty = "zorvane.shownMessage";
+    const QString shown = line->property(shownProperty).toString();
+    line->setProperty(shownProperty, text);
+    if (!text.isEmpty() && text != shown)
+        Q_EMIT messageShown(line);
 }
 
 QPushButton *SettingsSection::makeSymbolButton(const QString &objectName, const QString &symbol,

@@ -28,6 +28,10 @@ public:
     virtual QList<QWidget *> focusChain() const = 0;
     QLabel *header() const { return m_header; }
 
+Q_SIGNALS:
+    // A message line came up or changed its text: the page is to bring it into view.
+    void messageShown(QWidget *line);
+
 protected:
     SettingsController &controller() const { return m_controller; }
     QFormLayout *form() const { return m_form; }
@@ -50,6 +54,9 @@ protected:
     QLabel *makeRowLabel(const QString &objectName);
     // Shows or hides the whole row that holds `field`, so a hidden row leaves no gap.
     void setRowShown(QWidget *field, bool shown);
+    // The row of a message line, shown while `text` is not empty; a new text is brought into view and, when
+    // `heard`, said to screen readers. The line's own text is the caller's to set.
+    void showMessage(QWidget *line, const QString &text, bool heard);
     // Replaces the picker's rows (text and an enumeration value each) and selects `current`, without
     // reporting it as the user's choice.
     static void fillPicker(QComboBox *picker, const QList<std::pair<QString, int>> &rows, int current);

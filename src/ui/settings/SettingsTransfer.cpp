@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace {
 
@@ -63,12 +64,17 @@ bool SettingsController::checkSaved() {
 
 void SettingsController::revealStorageFile() {
     const QString path = storageFilePath();
-    const bool shown = QFileInfo::exists(path) ? m_services.revealFile(path)
-                                               : m_services.openFolder(QFileInfo(path).absolutePath());
-    if (!shown) {
-        beginTransfer();
-        reportError(L10n::string("settings.storage.reveal_failed"));
-    }
+    // The answer may come after the window has gone.
+    auto done = [controller = QPointer<SettingsController>(this)](bool shown) {
+        if (shown || !controller)
+            return;
+        controller->beginTransfer();
+        controller->reportError(L10n::string("settings.storage.reveal_failed"));
+    };
+    if (QFileInfo::exists(path))
+        m_services.revealFile(path, done);
+    else
+        m_services.openFolder(QFileInfo(path).absolutePath(), done);
 }
 
 void SettingsController::changeStorageLocation() {

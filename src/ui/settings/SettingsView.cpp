@@ -51,8 +51,12 @@ SettingsView::SettingsView(SettingsController::Services services, QWidget *paren
                   new ExecutionSection(*m_controller, page), new PermissionsSection(*m_controller, page),
                   new UpdatesSection(*m_controller, page),   new StorageSection(*m_controller, page),
                   new HistorySection(*m_controller, page)};
-    for (SettingsSection *section : std::as_const(m_sections))
+    for (SettingsSection *section : std::as_const(m_sections)) {
         pageLayout->addWidget(section);
+        // Once the page has laid out the line's row.
+        connect(section, &SettingsSection::messageShown, this, &SettingsView::bringIntoView,
+                Qt::QueuedConnection);
+    }
     pageLayout->addStretch();
 
     m_scrollArea->setObjectName(QStringLiteral("settings.scrollArea"));
@@ -158,6 +162,12 @@ void SettingsView::retranslate() {
     const QString title = m_controller->string("window.settings");
     setAccessibleName(title);
     m_scrollArea->setAccessibleName(title);
+}
+
+void SettingsView::bringIntoView(QWidget *line) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (line->isVisibleTo(m_scrollArea->widget()))
+        m_scrollArea->ensureWidgetVisible(line, 0, 24);
 }
 
 void SettingsView::keepInView(QWidget *focused) {

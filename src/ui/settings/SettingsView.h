@@ -44,6 +44,7 @@ private:
     void logPlaces() const;
     void logPickerRows(const QComboBox *picker) const;
     void keepInView(QWidget *focused);
+    void bringIntoView(QWidget *line);
 
     SettingsController *m_controller;
     QScrollArea *m_scrollArea;

@@ -1,6 +1,5 @@
 #include "ui/settings/StorageSection.h"
 
-#include "ui/common/AlertAnnouncer.h"
 #include "ui/common/WrappedText.h"
 #include "ui/settings/SettingsController.h"
 
@@ -82,6 +81,6 @@ void StorageSection::refreshTransferLine() {
         m_transferLine->setText(*error);
         m_transferLine->setColor(ThemeColor::named(Theme::NamedColor::orange));
     }
-    setRowShown(m_transferLine, status || error);
-    AlertAnnouncer::follow(m_transferLine, status ? QString() : error.value_or(QString()));
+    // Successes are seen where they were asked for; only errors are said.
+    showMessage(m_transferLine, status ? *status : error.value_or(QString()), !status);
 }

@@ -1,8 +1,11 @@
 #include "core/l10n/L10n.h"
+#include "platform/SystemError.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 class TestL10n : public QObject {
     Q_OBJECT
@@ -17,6 +20,8 @@ private Q_SLOTS:
     void excerptQuotesABoundedPart();
     void bundleFallsBackToEnglishFolder();
     void activeLanguageDrivesLookupAndNumbers();
+    void systemErrorsReadInTheActiveLanguage_data();
+    void systemErrorsReadInTheActiveLanguage();
 };
 
 void TestL10n::preferredLanguage_data() {
@@ -140,6 +145,39 @@ void TestL10n::activeLanguageDrivesLookupAndNumbers() {
     QCOMPARE(L10n::activeLanguageCode(), QStringLiteral("pt-BR"));
     QCOMPARE(L10n::string("k"), QStringLiteral("English"));
     QCOMPARE(L10n::format("n", 2.5), QStringLiteral("2,5 s"));
+}
+
+void TestL10n::systemErrorsReadInTheActiveLanguage_data() {
+    QTest::addColumn<AppLanguage>("language");
+    QTest::addColumn<int>("errorNumber");
+    // The system's text as a caller has it, if any.
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("German, no such file")
+        << AppLanguage::de << ENOENT << QString() << "Datei oder Ordner nicht gefunden";
+    QTest::newRow("Japanese, a file in a folder's place")
+        << AppLanguage::ja << ENOTDIR << QString()
+        << QString::fromUtf8("フォルダが必要な場所にファイルがあります");
+    QTest::newRow("Russian, over the system's text") << AppLanguage::ru << ENOSPC << "No space left on device"
+                                                     << QString::fromUtf8("На диске не осталось места");
+    QTest::newRow("a rare one keeps the system's text")
+        << AppLanguage::de << EHOSTDOWN << QString() << systemErrorText(EHOSTDOWN);
+    QTest::newRow("a rare one keeps the caller's text") << AppLanguage::de << EHOSTDOWN << "Host is down"
+                                                        << "Host is down";
+}
+
+void TestL10n::systemErrorsReadInTheActiveLanguage() {
+    QFETCH(AppLanguage, language);
+    QFETCH(int, errorNumber);
+    QFETCH(QString, raw);
+    QFETCH(QString, said);
+    L10n::BundleBox::activate(language, L10n::defaultHostRoot(), {});
+    const QString text = L10n::systemError(errorNumber, raw);
+    const QString at = L10n::systemErrorAt(QStringLiteral("/x/y"), errorNumber);
+    L10n::BundleBox::activate(AppLanguage::en, L10n::defaultHostRoot(), {});
+    QCOMPARE(text, said);
+    if (raw.isEmpty())
+        QCOMPARE(at, QStringLiteral("/x/y: ") + said);
 }
 
 void TestL10n::excerptQuotesABoundedPart_data() {

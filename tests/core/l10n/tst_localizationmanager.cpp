@@ -111,26 +111,33 @@ void TestLocalizationManager::qtTextsFollowTheLanguage_data() {
     QTest::addColumn<AppLanguage>("first");
     QTest::addColumn<AppLanguage>("switchedTo");
     QTest::addColumn<QString>("lookIn");
+    // What the dialog's sizes, dates and file types are written in.
+    QTest::addColumn<QString>("locale");
     // The label of Qt's own file dialog, at start and after a switch while running.
-    QTest::newRow("German at start") << AppLanguage::de << AppLanguage::de << "Suchen in:";
+    QTest::newRow("German at start") << AppLanguage::de << AppLanguage::de << "Suchen in:"
+                                     << "de_DE";
     QTest::newRow("Japanese after English")
-        << AppLanguage::en << AppLanguage::ja << QString::fromUtf8("アドレス:");
+        << AppLanguage::en << AppLanguage::ja << QString::fromUtf8("アドレス:") << "ja_JP";
     QTest::newRow("Brazilian Portuguese after German")
-        << AppLanguage::de << AppLanguage::ptBR << "Procurar em:";
+        << AppLanguage::de << AppLanguage::ptBR << "Procurar em:"
+        << "pt_BR";
     QTest::newRow("Simplified Chinese after Russian")
-        << AppLanguage::ru << AppLanguage::zhHans << QString::fromUtf8("查找范围：");
-    QTest::newRow("back to English") << AppLanguage::uk << AppLanguage::en << "Look in:";
+        << AppLanguage::ru << AppLanguage::zhHans << QString::fromUtf8("查找范围：") << "zh_CN";
+    QTest::newRow("back to English") << AppLanguage::uk << AppLanguage::en << "Look in:"
+                                     << "en_US";
 }
 
 void TestLocalizationManager::qtTextsFollowTheLanguage() {
     QFETCH(AppLanguage, first);
     QFETCH(AppLanguage, switchedTo);
     QFETCH(QString, lookIn);
+    QFETCH(QString, locale);
     InMemoryUserDefaults defaults;
     defaults.setValue(LocalizationManager::settingsKey, rawValue(first));
     LocalizationManager manager(defaults, L10n::defaultHostRoot());
     manager.setSelectedLanguage(switchedTo);
     QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), lookIn);
+    QCOMPARE(QLocale().name(), locale);
 }
 
 QTEST_GUILESS_MAIN(TestLocalizationManager)

@@ -187,7 +187,8 @@ private Q_SLOTS:
         const auto written = TerminalRunner::writeLaunchScript(QStringLiteral("ls"));
         QVERIFY(!written.has_value());
         QVERIFY(written.error().localizedDescription.startsWith(missing + QStringLiteral("/zorvane-")));
-        QVERIFY(written.error().localizedDescription.endsWith(QStringLiteral(": No such file or directory")));
+        QVERIFY(
+            written.error().localizedDescription.endsWith(QStringLiteral(": ") + L10n::systemError(ENOENT)));
         // The branch passes it on unchanged.
         const auto outcome = TerminalRunner::launchCommandLineTerminal(
             services(false), command(), TargetTerminal::kitty, ExecutionMode::newWindow, std::nullopt, false);

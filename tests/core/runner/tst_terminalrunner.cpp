@@ -163,7 +163,7 @@ private Q_SLOTS:
         const QString path = QStringLiteral("/nonexistent/launcher");
         const ProcessOutcome outcome = TerminalRunner::runProcess(path, {});
         QCOMPARE(outcome.status, -1);
-        QCOMPARE(outcome.output, (ProcessLaunchError{path, ENOENT}.localizedDescription()));
+        QCOMPARE(outcome.output, L10n::systemErrorAt(path, ENOENT));
         QVERIFY(TerminalRunner::runCheckedProcess(path, {}, TargetTerminal::kitty).error() ==
                 Error::launchFailed(TargetTerminal::kitty, outcome.output));
     }

@@ -1,4 +1,4 @@
-#include "platform/SystemError.h"
+#include "core/l10n/L10n.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -37,7 +37,8 @@ void TestStorageFullDisk::aFullDiskIsNamedAsTheSystemNamesIt() {
         QSKIP("no private mount namespace here");
     QCOMPARE(run.exitCode(), 0);
 
-    const QString full = systemErrorText(ENOSPC);
+    // In the language of the machine, as the helper reads it too.
+    const QString full = L10n::systemError(ENOSPC);
     int failed = 0;
     for (const QString &line :
          QString::fromUtf8(run.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {

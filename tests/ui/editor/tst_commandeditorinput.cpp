@@ -4,8 +4,8 @@
 // capitals in every label.
 #include "EditorWindowFixture.h"
 
+#include "accessibility/Announcer.h"
 #include "support/AccentedLabels.h"
-#include "ui/common/AlertAnnouncer.h"
 #include "ui/editor/CommandEditorView.h"
 
 #include <QAbstractButton>
@@ -27,7 +27,7 @@ namespace {
 
 // The widgets screen readers were told to announce as alerts.
 QStringList alerts;
-void recordAlert(QWidget *widget) {
+void recordAlert(QWidget *widget, const QString &) {
     alerts.append(widget->objectName());
 }
 
@@ -231,11 +231,11 @@ void TestCommandEditorInput::warningsAreAnnouncedToScreenReaders() {
     m_fixture->missingTerminals = {TargetTerminal::kitty, TargetTerminal::ghostty};
     show();
     alerts.clear();
-    AlertAnnouncer::setObserver(recordAlert);
+    Announcer::setObserver(recordAlert);
     for (TargetTerminal terminal :
          {TargetTerminal::kitty, TargetTerminal::kitty, TargetTerminal::ghostty, TargetTerminal::terminalApp})
         m_view->model().terminalDidChange(terminal);
-    AlertAnnouncer::setObserver(nullptr);
+    Announcer::setObserver(nullptr);
     // Once for each warning that comes up, not at every redraw, and not for its going away.
     QCOMPARE(alerts, (QStringList{"editor.warningText", "editor.warningText"}));
 }

@@ -1,4 +1,5 @@
 #include "PopoverViewFixture.h"
+#include "accessibility/Announcer.h"
 #include "app/AvailableHeight.h"
 #include "app/PopoverWindow.h"
 #include "core/l10n/L10n.h"
@@ -29,6 +30,12 @@ QList<CommandItem> tree() {
             item(QStringLiteral("Deploy"))};
 }
 
+// What screen readers were told, in order.
+QStringList heard;
+void recordHeard(QWidget *, const QString &text) {
+    heard.append(text);
+}
+
 } // namespace
 
 class TestMenuBarPopoverView : public QObject {
@@ -38,6 +45,8 @@ private Q_SLOTS:
     void sectionsFollowTheLevel();
     void listGetsItsHeight();
     void bannersComeAndGo();
+    void bannersAreHeardOnce_data();
+    void bannersAreHeardOnce();
     void turnOnButtonShowsTheNotice();
     void userTextIsPlain();
     void errorBannerKeepsItsLastLineWhole_data();
@@ -120,6 +129,58 @@ void TestMenuBarPopoverView::bannersComeAndGo() {
     }
     for (const QString &name : names)
         QVERIFY2(!fixture.shows(name), qPrintable(name));
+}
+
+void TestMenuBarPopoverView::bannersAreHeardOnce_data() {
+    QTest::addColumn<QString>("banner");
+    // Said of the banner's first and second version.
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("failed run") << "run" << QStringList{"disk full", "no route"};
+    QTest::newRow("storage") << "storage" << QStringList{"Could not save", "Kept the other copy"};
+    QTest::newRow("link") << "external" << QStringList{"No command named Deploy", "No command named Build"};
+    QTest::newRow("tmux") << "tmux" << QStringList{"tmux attach -t dev", "tmux attach -t ops"};
+    QTest::newRow("accessibility") << "accessibility"
+                                   << QStringList(2, L10n::string(QStringLiteral(
+                                                         "popover.accessibility_fallback.title")));
+}
+
+void TestMenuBarPopoverView::bannersAreHeardOnce() {
+    QFETCH(QString, banner);
+    QFETCH(QStringList, said);
+    ViewFixture fixture;
+    QVERIFY(fixture.open(tree()));
+    CommandStore &store = fixture.store();
+    const auto show = [&](int version) {
+        const QString text = said.at(version);
+        if (banner == "run")
+            store.setLastError(TerminalRunnerError::backgroundCommandFailed(3 + version, text));
+        else if (banner == "storage")
+            store.setStorageErrorMessage(text);
+        else if (banner == "external")
+            store.setExternalErrorMessage(text);
+        else if (banner == "tmux")
+            store.setTmuxDetachedSession(text.section(' ', -1));
+        else {
+            store.setAccessibilityFallbackNotice(false);
+            store.setAccessibilityFallbackNotice(true);
+        }
+    };
+    heard.clear();
+    Announcer::setObserver(recordHeard);
+    show(0);
+    // Quiet banners coming and the banners made again say nothing more.
+    store.setLastBackgroundOutput(QStringLiteral("done"));
+    store.setShowWelcomeNotice(true);
+    store.setShellProfileEnabledNotice(true);
+    store.setRunningBackgroundJobs({RunningBackgroundJob{QUuid::createUuid(), QStringLiteral("Build"), {}}});
+    store.setUiScale(UIScale::large);
+    show(1);
+    Announcer::setObserver(nullptr);
+    QCOMPARE(heard.size(), 2);
+    for (int version = 0; version < 2; ++version)
+        QVERIFY2(heard.at(version).contains(said.at(version)), qPrintable(heard.at(version)));
+    if (banner == "run")
+        QVERIFY2(heard.at(0).contains(QLatin1Char('3')), qPrintable(heard.at(0)));
 }
 
 void TestMenuBarPopoverView::turnOnButtonShowsTheNotice() {

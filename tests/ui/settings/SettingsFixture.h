@@ -167,13 +167,13 @@ struct Environment {
         services.workspace = &workspace;
         services.fileChooser = std::make_unique<FakeFileChooser>(desk);
         services.folderChooser = std::make_unique<FakeFolderChooser>(desk);
-        services.revealFile = [this](const QString &path) {
+        services.revealFile = [this](const QString &path, const std::function<void(bool)> &done) {
             desk.revealed.append(path);
-            return desk.fileManager;
+            done(desk.fileManager);
         };
-        services.openFolder = [this](const QString &path) {
+        services.openFolder = [this](const QString &path, const std::function<void(bool)> &done) {
             desk.openedFolders.append(path);
-            return desk.fileManager;
+            done(desk.fileManager);
         };
         services.openAutomationSettings = [this] { ++desk.automationPanes; };
         services.openAccessibilitySettings = [this] { ++desk.accessibilityPanes; };

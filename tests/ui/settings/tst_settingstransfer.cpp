@@ -25,6 +25,7 @@ private Q_SLOTS:
     void failedMoveLeavesEverythingInPlace();
     void exportWritesACopyThatImportsAgain();
     void exportOntoTheStorageFileKeepsAnUnreadableOne();
+    void exportIntoAnUnwritableFolderFails_data();
     void exportIntoAnUnwritableFolderFails();
     void importResults_data();
     void importResults();
@@ -141,17 +142,32 @@ void TestSettingsTransfer::exportOntoTheStorageFileKeepsAnUnreadableOne() {
     QCOMPARE(names(readTree(env.storageFile())), QStringList{"Build"});
 }
 
+void TestSettingsTransfer::exportIntoAnUnwritableFolderFails_data() {
+    QTest::addColumn<AppLanguage>("language");
+    QTest::newRow("English") << AppLanguage::en;
+    QTest::newRow("German") << AppLanguage::de;
+    QTest::newRow("Japanese") << AppLanguage::ja;
+}
+
 void TestSettingsTransfer::exportIntoAnUnwritableFolderFails() {
+    QFETCH(AppLanguage, language);
     Environment env;
     QVERIFY(env.open());
+    env.localization->setSelectedLanguage(language);
     env.desk.saveAnswers = {unwritableFolder(env.dir) + "/zorvane-commands.json"};
     env.controller->exportCommands();
     QVERIFY(!env.controller->transferStatusMessage());
-    QVERIFY(env.controller->transferErrorMessage());
-    QVERIFY2(env.controller->transferErrorMessage()->startsWith(
-                 L10n::format("settings.storage.export_failed", QString("zorvane-commands.json"), QString())
-                     .chopped(3)),
-             qPrintable(*env.controller->transferErrorMessage()));
+    const QString error = env.controller->transferErrorMessage().value_or(QString());
+    // The reason too is in the language chosen: the folder cannot be written, or (for the superuser) a
+    // file stands where it should be.
+    const QString reason = L10n::string(QStringLiteral("error.system.permission_denied"));
+    const QString blocked = L10n::string(QStringLiteral("error.system.not_a_folder"));
+    const QString failed =
+        L10n::format("settings.storage.export_failed", QString("zorvane-commands.json"), QString())
+            .chopped(3);
+    env.localization->setSelectedLanguage(AppLanguage::en);
+    QVERIFY2(error.startsWith(failed), qPrintable(error));
+    QVERIFY2(error.contains(reason) || error.contains(blocked), qPrintable(error));
     QCOMPARE(names(readTree(env.storageFile())), QStringList{"Build"});
 }
 

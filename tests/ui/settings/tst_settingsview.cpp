@@ -3,12 +3,12 @@
 // the keyboard is named.
 #include "SettingsFixture.h"
 
+#include "accessibility/Announcer.h"
 #include "app/WindowRouter.h"
 #include "core/storage/StorageService.h"
 #include "support/AccentedLabels.h"
 #include "support/FocusWalk.h"
 #include "support/WheelTurn.h"
-#include "ui/common/AlertAnnouncer.h"
 #include "ui/common/WrappedText.h"
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/SettingsView.h"
@@ -76,7 +76,7 @@ struct ViewOnEnvironment {
 
 // The widgets screen readers were told to announce as alerts.
 QStringList alerts;
-void recordAlert(QWidget *widget) {
+void recordAlert(QWidget *widget, const QString &) {
     alerts.append(widget->objectName());
 }
 
@@ -450,8 +450,12 @@ void TestSettingsView::errorsAreAnnouncedToScreenReaders() {
     QFETCH(QString, line);
     ViewOnEnvironment fixture;
     QVERIFY(fixture.open());
+    // The page scrolled away from the line: the line, new at the page's other end, is brought into view.
+    QScrollBar *scroll = fixture.find<QScrollArea>("settings.scrollArea")->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    scroll->setValue(line == "settings.transferLine" ? scroll->minimum() : scroll->maximum());
     alerts.clear();
-    AlertAnnouncer::setObserver(recordAlert);
+    Announcer::setObserver(recordAlert);
     if (line == "settings.hotKeyUnavailable") {
         fixture.env.desk.hotKeyTaken = true;
         choose(fixture.find<QComboBox>("settings.hotKeyPicker"),
@@ -464,9 +468,18 @@ void TestSettingsView::errorsAreAnnouncedToScreenReaders() {
         QVERIFY(TestSupport::writeFile(fixture.env.dir.filePath("broken.json"), "[{\"name\": "));
         fixture.find<QPushButton>("settings.importButton")->click();
     }
-    AlertAnnouncer::setObserver(nullptr);
+    Announcer::setObserver(nullptr);
     QVERIFY(fixture.shown(qPrintable(line)));
     QCOMPARE(alerts, QStringList{line});
+    const QWidget *shown = fixture.find<QWidget>(qPrintable(line));
+    const QWidget *viewport = fixture.find<QScrollArea>("settings.scrollArea")->viewport();
+    const auto inView = [&] {
+        return viewport->rect().contains(QRect(shown->mapTo(viewport, QPoint()), shown->size()));
+    };
+    QTRY_VERIFY2(inView(), qPrintable(QStringLiteral("%1 at %2 of %3")
+                                          .arg(scroll->value())
+                                          .arg(shown->mapTo(viewport, QPoint()).y())
+                                          .arg(viewport->height())));
 }
 
 void TestSettingsView::labelsKeepTheAccentsOfCapitals() {
