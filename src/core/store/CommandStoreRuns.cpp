@@ -4,6 +4,8 @@
 #include "core/runner/TerminalRunner.h"
 #include "platform/UserDefaults.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QPromise>
 #include <QThreadPool>
@@ -295,8 +297,10 @@ void CommandStore::rememberVariableValues(const VariableValues &values) {
     }
     if (!changed)
         return;
-    QVariantMap stored;
+    // As text, so that the settings file stays readable and editable by hand.
+    QJsonObject stored;
     for (auto it = m_lastVariableValues.cbegin(); it != m_lastVariableValues.cend(); ++it)
         stored.insert(it.key(), it.value());
-    m_userDefaults.setValue(QString::fromLatin1(lastVariableValuesKey), stored);
+    m_userDefaults.setValue(QString::fromLatin1(lastVariableValuesKey),
+                            QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
 }

@@ -5,6 +5,8 @@
 #include "support/FakeWorkspace.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QtTest>
 
 // Runs through the real runner and the real zsh: where a command runs, and which values it leaves behind.
@@ -152,7 +154,8 @@ void TestCommandStoreRealRuns::onlyValuesOfARunThatStartedAreRemembered() {
     const QString key = QString::fromLatin1(CommandStore::lastVariableValuesKey);
     QCOMPARE(s.defaults.contains(key), remembered);
     if (remembered)
-        QCOMPARE(s.defaults.value(key).toMap().value(QStringLiteral("who")).toString(), value);
+        QCOMPARE(QJsonDocument::fromJson(s.defaults.value(key).toString().toUtf8())[QStringLiteral("who")],
+                 QJsonValue(value));
 }
 
 QTEST_GUILESS_MAIN(TestCommandStoreRealRuns)

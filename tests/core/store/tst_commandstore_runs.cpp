@@ -3,6 +3,7 @@
 #include "core/l10n/L10n.h"
 #include "core/runner/TerminalRunner.h"
 
+#include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
@@ -276,8 +277,8 @@ void TestCommandStoreRuns::thePreambleClearsOnlyTheLastRunsState() {
     h.runner->answer(0, succeeded());
     QVERIFY(finishes(run));
     QCOMPARE(h.store->lastValue(QStringLiteral("name")), QStringLiteral("value"));
-    QCOMPARE(h.defaults.value(QString::fromLatin1(CommandStore::lastVariableValuesKey)).toMap(),
-             (QVariantMap{{QStringLiteral("name"), QStringLiteral("value")}}));
+    QCOMPARE(h.defaults.value(QString::fromLatin1(CommandStore::lastVariableValuesKey)),
+             QVariant(QStringLiteral(R"({"name":"value"})")));
 }
 
 void TestCommandStoreRuns::singleRunEntersAFolderOnlyAtTheNavigationPath_data() {
@@ -680,9 +681,10 @@ void TestCommandStoreRuns::rememberVariableValues() {
         {{QStringLiteral("a"), QStringLiteral("  ")}, {QStringLiteral("b"), " 2 "}});
     QCOMPARE(h.store->lastValue(QStringLiteral("a")), QStringLiteral("1"));
     QCOMPARE(h.store->lastValue(QStringLiteral("b")), QStringLiteral(" 2 "));
-    QCOMPARE(h.defaults.value(key).toMap(), (QVariantMap{{QStringLiteral("a"), QStringLiteral("1")},
-                                                         {QStringLiteral("b"), QStringLiteral(" 2 ")},
-                                                         {QStringLiteral("e"), QString()}}));
+    QCOMPARE(QJsonDocument::fromJson(h.defaults.value(key).toString().toUtf8()).toVariant().toMap(),
+             (QVariantMap{{QStringLiteral("a"), QStringLiteral("1")},
+                          {QStringLiteral("b"), QStringLiteral(" 2 ")},
+                          {QStringLiteral("e"), QString()}}));
 }
 
 void TestCommandStoreRuns::runningJobsFollowTheRegistry() {
