@@ -126,7 +126,20 @@ void AppBusService::RunCommand(const QString &id, bool runFullChain) {
         sendErrorReply(QString::fromLatin1(noSuchCommandError), noSuchCommand(id));
         return;
     }
-    RunZorvaneCommandIntent{ZorvaneCommandEntity{*uuid, {}, {}}, runFullChain}.perform(m_environment);
+    const RunZorvaneCommandIntent intent{ZorvaneCommandEntity{*uuid, {}, {}}, runFullChain};
+    if (!calledFromDBus()) {
+        intent.perform(m_environment);
+        return;
+    }
+    // The answer waits for the run to begin (not to end), so that a script learns of a run that never
+    // starts; a command handed to the popover for confirmation or values counts as begun.
+    setDelayedReply(true);
+    intent.perform(m_environment,
+                   [call = message(), bus = connection()](const std::optional<QString> &failure) {
+                       QDBusConnection(bus).send(
+                           failure ? call.createErrorReply(QString::fromLatin1(runNotStartedError), *failure)
+                                   : call.createReply());
+                   });
 }
 
 ZorvaneCommandEntities AppBusService::AllCommands() {

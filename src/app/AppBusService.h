@@ -28,6 +28,8 @@ public:
     static constexpr const char *interfaceName = "com.zorvane.App";
     // The error a RunCommand call gets for a well-formed id that names no command.
     static constexpr const char *noSuchCommandError = "com.zorvane.App.Error.NoSuchCommand";
+    // The error a RunCommand call gets when the command never starts; the message says why.
+    static constexpr const char *runNotStartedError = "com.zorvane.App.Error.RunNotStarted";
 
     // Normally on QDBusConnection::sessionBus(); the intents reach the store and the delegate through
     // `environment`.

@@ -321,6 +321,10 @@ void AppDelegate::handleExternalRequest(const ExternalRunRequest &request) {
     m_requests->handleExternalRequest(request);
 }
 
+void AppDelegate::handleExternalRequest(const ExternalRunRequest &request, RunStartReport onStart) {
+    m_requests->handleExternalRequest(request, onStart);
+}
+
 void AppDelegate::handleLink(const QString &text) {
     m_requests->handleLink(text);
 }

@@ -147,6 +147,7 @@ public:
 
     // --- External requests, handled by the request handler ---
     void handleExternalRequest(const ExternalRunRequest &request) override;
+    void handleExternalRequest(const ExternalRunRequest &request, RunStartReport onStart) override;
     void handleLink(const QString &text);
     std::optional<QDateTime> lastExternalRequestAt() const;
     bool hasPopover() const override;

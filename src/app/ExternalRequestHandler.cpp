@@ -32,35 +32,45 @@ void ExternalRequestHandler::handleLink(const QString &text) {
         handleExternalRequest(*request);
 }
 
-void ExternalRequestHandler::handleExternalRequest(const ExternalRunRequest &request) {
+void ExternalRequestHandler::handleExternalRequest(const ExternalRunRequest &request,
+                                                   const RunStartReport &onStart) {
     // Read by the welcome and reopen rules, so every request counts, also one that is only queued.
     m_lastExternalRequestAt = m_clock();
+    const auto begun = [&onStart] {
+        if (onStart)
+            onStart(std::nullopt);
+    };
     if (!m_host.hasPopover()) {
         m_queuedRequests.append(request);
+        begun();
         return;
     }
-    std::visit(
-        Overloaded{[this](const ExternalRunRequest::Open &open) {
-                       m_host.ensurePopoverShown();
-                       m_bridge.setExternalSearch(open.search);
-                   },
-                   [this, &request](const ExternalRunRequest::Run &run) { handleRun(run, request.source); }},
-        request.action);
+    std::visit(Overloaded{[this, &begun](const ExternalRunRequest::Open &open) {
+                              m_host.ensurePopoverShown();
+                              m_bridge.setExternalSearch(open.search);
+                              begun();
+                          },
+                          [this, &request, &onStart](const ExternalRunRequest::Run &run) {
+                              handleRun(run, request.source, onStart);
+                          }},
+               request.action);
 }
 
 QList<ExternalRunRequest> ExternalRequestHandler::takeQueuedRequests() {
     return std::exchange(m_queuedRequests, {});
 }
 
-void ExternalRequestHandler::handleRun(const ExternalRunRequest::Run &run,
-                                       ExternalRunRequest::Source source) {
+void ExternalRequestHandler::handleRun(const ExternalRunRequest::Run &run, ExternalRunRequest::Source source,
+                                       const RunStartReport &onStart) {
     const std::optional<LocatedCommand> located = std::visit(
         Overloaded{
             [this](const ExternalRunRequest::Id &id) { return m_store.resolveCommand(id.id); },
             [this](const ExternalRunRequest::NamePath &path) { return m_store.resolveCommand(path.names); }},
         run.selector);
     if (!located) {
-        reportNotFound(run.selector);
+        const QString message = reportNotFound(run.selector);
+        if (onStart)
+            onStart(message);
         return;
     }
 
@@ -77,7 +87,7 @@ void ExternalRequestHandler::handleRun(const ExternalRunRequest::Run &run,
         m_store.resolveVariableValues(commands, run.variables);
 
     if (!confirmationNeed && !linkGate && !unsafeLinkValue && values) {
-        runResolvedCommand(located->item, located->parentPath, run.kind, *values);
+        runResolvedCommand(located->item, located->parentPath, run.kind, *values, onStart);
         return;
     }
 
@@ -91,9 +101,11 @@ void ExternalRequestHandler::handleRun(const ExternalRunRequest::Run &run,
     // The popover finds a command's own need for confirmation itself; only what it cannot see is passed.
     handOver.requireConfirmation = linkGate || unsafeLinkValue;
     m_bridge.setExternalRun(handOver);
+    if (onStart)
+        onStart(std::nullopt);
 }
 
-void ExternalRequestHandler::reportNotFound(const ExternalRunRequest::Selector &selector) {
+QString ExternalRequestHandler::reportNotFound(const ExternalRunRequest::Selector &selector) {
     const QString wanted =
         std::visit(Overloaded{[](const ExternalRunRequest::Id &id) { return uuidText(id.id); },
                               [](const ExternalRunRequest::NamePath &path) {
@@ -101,22 +113,25 @@ void ExternalRequestHandler::reportNotFound(const ExternalRunRequest::Selector &
                               }},
                    selector);
     // A link is outside input: any web page can send one, with a name of any length.
-    m_store.setExternalErrorMessage(L10n::format("error.link_not_found", L10n::excerpt(wanted)));
+    const QString message = L10n::format("error.link_not_found", L10n::excerpt(wanted));
+    m_store.setExternalErrorMessage(message);
     m_host.ensurePopoverShown();
+    return message;
 }
 
 void ExternalRequestHandler::runResolvedCommand(const CommandItem &item, const QList<QUuid> &parentPath,
-                                                CommandRunKind kind, const QHash<QString, QString> &values) {
+                                                CommandRunKind kind, const QHash<QString, QString> &values,
+                                                const RunStartReport &onStart) {
     QFuture<void> finished;
     switch (kind) {
     case CommandRunKind::single:
-        finished = m_store.run(item, parentPath, values);
+        finished = m_store.run(item, parentPath, values, onStart);
         break;
     case CommandRunKind::chain:
-        finished = m_store.runChain(item, parentPath, values);
+        finished = m_store.runChain(item, parentPath, values, onStart);
         break;
     case CommandRunKind::all:
-        finished = m_store.runAllSubcommands(item, parentPath, values);
+        finished = m_store.runAllSubcommands(item, parentPath, values, onStart);
         break;
     }
     // A direct run shows nothing unless it failed; with the handler gone there is nobody left to show it.

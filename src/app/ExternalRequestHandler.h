@@ -29,7 +29,10 @@ public:
                            Timing::Clock clock = {}, QObject *parent = nullptr);
 
     // Stamps the request's arrival, then queues it while the popover does not exist yet, or handles it.
-    void handleExternalRequest(const ExternalRunRequest &request);
+    // `onStart`, when given, learns whether a run began (ExternalRequestSink::RunStartReport); a request that
+    // is queued, opens the popover or is handed to it counts as begun.
+    void handleExternalRequest(const ExternalRunRequest &request,
+                               const std::function<void(const std::optional<QString> &)> &onStart = {});
     // A link as the desktop hands it over; anything that is not a "zorvane" link is ignored silently.
     void handleLink(const QString &text);
 
@@ -43,10 +46,13 @@ public:
     static bool containsShellSpecialCharacter(const QString &value);
 
 private:
-    void handleRun(const ExternalRunRequest::Run &run, ExternalRunRequest::Source source);
-    void reportNotFound(const ExternalRunRequest::Selector &selector);
+    using RunStartReport = std::function<void(const std::optional<QString> &)>;
+    void handleRun(const ExternalRunRequest::Run &run, ExternalRunRequest::Source source,
+                   const RunStartReport &onStart);
+    // The message shown in the popover, also the reason told to one who waits for the run.
+    QString reportNotFound(const ExternalRunRequest::Selector &selector);
     void runResolvedCommand(const CommandItem &item, const QList<QUuid> &parentPath, CommandRunKind kind,
-                            const QHash<QString, QString> &values);
+                            const QHash<QString, QString> &values, const RunStartReport &onStart);
 
     CommandStore &m_store;
     PopoverKeyboardBridge &m_bridge;

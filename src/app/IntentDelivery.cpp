@@ -16,10 +16,17 @@ const char *boolText(bool value) {
 } // namespace
 
 void IntentDelivery::handToDelegate(const IntentEnvironment &environment, const char *intentName,
-                                    const ExternalRunRequest &request) {
+                                    const ExternalRunRequest &request,
+                                    const std::function<void(const std::optional<QString> &)> &onStart) {
     ExternalRequestSink *delegate = environment.delegate ? environment.delegate() : nullptr;
     qCInfo(intentsLogger, "%s perform, delegate=%s", intentName, boolText(delegate));
-    if (!delegate)
+    if (!delegate) {
+        if (onStart)
+            onStart(QStringLiteral("Zorvane is still starting; try again in a moment."));
         return;
-    delegate->handleExternalRequest(request);
+    }
+    if (onStart)
+        delegate->handleExternalRequest(request, onStart);
+    else
+        delegate->handleExternalRequest(request);
 }

@@ -20,6 +20,7 @@
 #include <QDBusPendingReply>
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -124,6 +125,9 @@ private Q_SLOTS:
     void laterLaunchHandsItsLinksOver();
     void laterLaunchWithoutLinksReopens();
     void flagsCallTheRunningInstance();
+    void aRunThatNeverStartsFailsTheClient();
+    void helpAndVersionAnswerWithoutStartingAnything_data();
+    void helpAndVersionAnswerWithoutStartingAnything();
     void withoutRunningInstance();
 };
 
@@ -271,7 +275,7 @@ void TestAppBusService::malformedIdsAreRefused() {
     }
 
     const ClientRun client = runClient({"--run", id});
-    QCOMPARE(client.status, 1);
+    QCOMPARE(client.status, 2);
     QVERIFY2(client.output.contains("--run needs the id"), qPrintable(client.output));
     QVERIFY(f.sink.requests.isEmpty());
 }
@@ -289,6 +293,16 @@ void TestAppBusService::refusalsSayWhy_data() {
         << QStringList{"--open", "x", "--chian"} << 2 << "unknown option \"--chian\"";
     QTest::newRow("an unknown option beside a link")
         << QStringList{"zorvane://open", "--frobnicate"} << 2 << usage;
+    QTest::newRow("a short option it does not know") << QStringList{"-v"} << 2 << "unknown option \"-v\"";
+    QTest::newRow("a stray word") << QStringList{"foo"} << 2 << "unexpected argument \"foo\"";
+    QTest::newRow("a stray word after a flag")
+        << QStringList{"--open", "x", "y"} << 2 << "unexpected argument";
+    QTest::newRow("two flags") << QStringList{"--list-commands", "--open"} << 2
+                               << "--open cannot be given together with --list-commands";
+    QTest::newRow("a flag beside a link")
+        << QStringList{"--open=x", "zorvane://open"} << 2 << "links cannot be given together with --open";
+    QTest::newRow("--chain alone") << QStringList{"--chain"} << 2 << "--chain goes only with --run";
+    QTest::newRow("a value for a flag that takes none") << QStringList{"--help=1"} << 2 << "takes no value";
 }
 
 void TestAppBusService::refusalsSayWhy() {
@@ -346,19 +360,27 @@ void TestAppBusService::flagsCallTheRunningInstance() {
     QCOMPARE(run.status, 0);
     QCOMPARE(run.output, deploy + "\tDeploy\t./ship.sh\n");
 
+    run = runClient({"--list-commands=ship"});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.output, deploy + "\tDeploy\t./ship.sh\n");
+
     QCOMPARE(runClient({"--run", deploy, "--chain"}).status, 0);
     QCOMPARE(runClient({"--open", "  x"}).status, 0);
     QCOMPARE(runClient({"--open"}).status, 0);
+    QCOMPARE(runClient({"--chain", "--run=" + deploy}).status, 0);
+    QCOMPARE(runClient({"--open=-x"}).status, 0);
     using R = ExternalRunRequest;
     const QList<R> expected{
         {R::Run{R::Id{f.tree.at(1).id}, CommandRunKind::chain, {}}, R::Source::shortcuts},
         {R::Open{QString("  x")}, R::Source::shortcuts},
         {R::Open{std::nullopt}, R::Source::shortcuts},
+        {R::Run{R::Id{f.tree.at(1).id}, CommandRunKind::chain, {}}, R::Source::shortcuts},
+        {R::Open{QString("-x")}, R::Source::shortcuts},
     };
     QCOMPARE(f.sink.requests, expected);
 
     run = runClient({"--run"});
-    QCOMPARE(run.status, 1);
+    QCOMPARE(run.status, 2);
     QVERIFY2(run.output.contains("--run needs the id"), qPrintable(run.output));
 
     // A refused call is reported, not taken for success.
@@ -366,6 +388,58 @@ void TestAppBusService::flagsCallTheRunningInstance() {
     run = runClient({"zorvane://open"});
     QCOMPARE(run.status, 1);
     QVERIFY2(run.output.contains("call to the running instance failed"), qPrintable(run.output));
+}
+
+void TestAppBusService::aRunThatNeverStartsFailsTheClient() {
+    // The delegate answers only once the run has begun, or with the reason it never does.
+    struct StartingSink final : ExternalRequestSink {
+        std::optional<QString> failure;
+        QList<ExternalRunRequest> requests;
+        void handleExternalRequest(const ExternalRunRequest &request) override { requests.append(request); }
+        void handleExternalRequest(const ExternalRunRequest &request, RunStartReport onStart) override {
+            requests.append(request);
+            QTimer::singleShot(50, [onStart, failure = failure] { onStart(failure); });
+        }
+    } sink;
+    Fixture f;
+    f.service = std::make_unique<AppBusService>(
+        QDBusConnection::sessionBus(),
+        IntentEnvironment{[&f] { return f.store.get(); },
+                          [&sink]() -> ExternalRequestSink * { return &sink; }});
+    QVERIFY(f.service->registerService());
+    const QString deploy = uuidText(f.tree.at(1).id);
+
+    sink.failure = QStringLiteral("Ghostty is not installed.");
+    ClientRun run = runClient({"--run=" + deploy});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.output.contains("did not start: Ghostty is not installed."), qPrintable(run.output));
+    const QDBusMessage reply = callFromOutside("RunCommand", {deploy, false});
+    QCOMPARE(reply.errorName(), QString::fromLatin1(AppBusService::runNotStartedError));
+
+    sink.failure.reset();
+    run = runClient({"--run", deploy});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.output.isEmpty(), qPrintable(run.output));
+    QCOMPARE(sink.requests.size(), 3);
+}
+
+void TestAppBusService::helpAndVersionAnswerWithoutStartingAnything_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("--help") << QStringList{"--help"} << "usage: zorvane";
+    QTest::newRow("-h") << QStringList{"-h"} << "--list-commands[=TEXT]";
+    QTest::newRow("--help wins over a flag") << QStringList{"--open", "x", "--help"} << "usage: zorvane";
+    QTest::newRow("--version") << QStringList{"--version"} << "zorvane " ZORVANE_TEST_VERSION;
+}
+
+void TestAppBusService::helpAndVersionAnswerWithoutStartingAnything() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, says);
+    QVERIFY(!QDBusConnection::sessionBus().interface()->isServiceRegistered(AppBusService::serviceName));
+    const ClientRun run = runClient(arguments);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.output.startsWith(says) || run.output.contains(says), qPrintable(run.output));
+    QVERIFY(AppCommandLine::hasClientFlag(QStringList{"zorvane"} + arguments));
 }
 
 void TestAppBusService::withoutRunningInstance() {
@@ -376,6 +450,11 @@ void TestAppBusService::withoutRunningInstance() {
     const ClientRun unknown = runClient({"--frobnicate"});
     QCOMPARE(unknown.status, 2);
     QVERIFY2(unknown.output.contains("usage: zorvane"), qPrintable(unknown.output));
+    for (const QStringList &refused : {QStringList{"-v"}, QStringList{"foo"}, QStringList{"--chain"},
+                                       QStringList{"--list-commands", "--open"}}) {
+        QCOMPARE(runClient(refused).status, 2);
+        QVERIFY(AppCommandLine::hasClientFlag(QStringList{"zorvane"} + refused));
+    }
     for (const QStringList &flag : {QStringList{"--list-commands"}, QStringList{"--open", "x"},
                                     QStringList{"--run", uuidText(QUuid::createUuid())}}) {
         const ClientRun run = runClient(flag);

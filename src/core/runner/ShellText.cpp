@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextBoundaryFinder>
@@ -130,6 +131,11 @@ std::optional<QString> homeDirectoryOfUser(const QString &user) {
     if (result != 0 || found == nullptr || found->pw_dir == nullptr)
         return std::nullopt;
     return QFile::decodeName(found->pw_dir);
+}
+
+bool isLineBreak(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
 QString quotedDirectory(const QString &directory) {
@@ -297,10 +303,44 @@ QString ShellText::escapeForShellDoubleQuotes(const QString &text) {
     return escaped;
 }
 
+std::optional<QString> ShellText::effectiveDirectory(const std::optional<QString> &text) {
+    if (!text)
+        return std::nullopt;
+    // A line break is never part of a folder the user meant: it comes from pasting.
+    qsizetype begin = 0;
+    qsizetype end = text->size();
+    while (begin < end && isLineBreak(text->at(begin)))
+        ++begin;
+    while (end > begin && isLineBreak(text->at(end - 1)))
+        --end;
+    const QString unbroken = text->mid(begin, end - begin);
+    const QString expanded = expandTilde(unbroken);
+    if (unbroken.trimmed().isEmpty())
+        return std::nullopt;
+    if (unbroken != unbroken.trimmed() && QDir::isAbsolutePath(expanded) && QFileInfo(expanded).isDir())
+        return unbroken;
+    return unbroken.trimmed();
+}
+
+ShellText::RunDirectory ShellText::runDirectory(const CommandItem &item,
+                                                const std::optional<QString> &inheritedDirectory,
+                                                EmptyDirectoryBehavior emptyDirectoryBehavior) {
+    using Source = RunDirectory::Source;
+    if (const std::optional<QString> own = effectiveDirectory(item.workingDirectory))
+        return {Source::own, *own};
+    if (keepsCurrentDirectory(item))
+        return {Source::currentSession, {}};
+    if (const std::optional<QString> inherited = effectiveDirectory(inheritedDirectory))
+        return {Source::inherited, *inherited};
+    return {Source::emptyDirectoryBehavior, emptyDirectoryBehavior == EmptyDirectoryBehavior::root
+                                                ? QStringLiteral("/")
+                                                : QStringLiteral("~")};
+}
+
 bool ShellText::keepsCurrentDirectory(const CommandItem &item) {
     // The stored mode decides, not the one later fitted to the terminal.
     return item.keepCurrentDirectory && item.executionMode == ExecutionMode::activeWindow &&
-           item.targetTerminal == TargetTerminal::tmux && !item.trimmedWorkingDirectory();
+           item.targetTerminal == TargetTerminal::tmux && !effectiveDirectory(item.workingDirectory);
 }
 
 QString ShellText::shellCommandLine(const CommandItem &item, const std::optional<QString> &inheritedDirectory,
@@ -310,17 +350,19 @@ QString ShellText::shellCommandLine(const CommandItem &item, const std::optional
     if (command.isEmpty())
         return {};
 
-    if (const std::optional<QString> own = item.trimmedWorkingDirectory())
-        return withDirectory(quotedDirectory(*own), command);
-    if (keepsCurrentDirectory(item))
+    const RunDirectory directory = runDirectory(item, inheritedDirectory, emptyDirectoryBehavior);
+    switch (directory.source) {
+    case RunDirectory::Source::currentSession:
         return command;
-    const QString inherited = inheritedDirectory.value_or(QString()).trimmed();
-    if (!inherited.isEmpty())
-        return withDirectory(quotedDirectory(inherited), command);
+    case RunDirectory::Source::own:
+    case RunDirectory::Source::inherited:
+        return withDirectory(quotedDirectory(directory.path), command);
+    case RunDirectory::Source::emptyDirectoryBehavior:
+        break;
+    }
     // Left unescaped on purpose: the shell itself expands $HOME.
-    const QString fallback = emptyDirectoryBehavior == EmptyDirectoryBehavior::root ? QStringLiteral("/")
-                                                                                    : QStringLiteral("$HOME");
-    return withDirectory(fallback, command);
+    return withDirectory(directory.path == QLatin1String("/") ? directory.path : QStringLiteral("$HOME"),
+                         command);
 }
 
 QString ShellText::chainedShellCommand(const QList<CommandItem> &items,
@@ -339,7 +381,7 @@ QString ShellText::chainedShellCommand(const QList<CommandItem> &items,
         const QString command = substitutedCommand(item, values);
         if (command.isEmpty())
             continue;
-        const std::optional<QString> own = item.trimmedWorkingDirectory();
+        const std::optional<QString> own = effectiveDirectory(item.workingDirectory);
         parts.append(own ? withDirectory(quotedDirectory(*own), command) : command);
     }
     return parts.join(QStringLiteral(" && "));

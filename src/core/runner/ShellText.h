@@ -44,6 +44,26 @@ public:
     // Backslash, double quote, dollar sign and backquote get a backslash; no quotes are added.
     static QString escapeForShellDoubleQuotes(const QString &text);
 
+    // The folder a directory text names, as the user meant it: line breaks around it are dropped, and a
+    // path that exists as a directory that way is used exactly so (a folder may end in a blank); only when
+    // it does not are blanks around it trimmed too. Absent for a missing or blank text.
+    static std::optional<QString> effectiveDirectory(const std::optional<QString> &text);
+
+    // Where a run of an item changes to, by the one directory rule that the run, the row's directory line
+    // and the editor's preview share.
+    struct RunDirectory {
+        enum class Source { own, currentSession, inherited, emptyDirectoryBehavior };
+        Source source = Source::emptyDirectoryBehavior;
+        // The folder, tilde not yet expanded; empty for the current session. For the empty-directory
+        // behaviour "/" or "~".
+        QString path;
+    };
+    // The item's own folder, else the current session's where the run reaches one, else the inherited one
+    // (`inheritedDirectory`, the nearest an ancestor names, as stored), else "/" or "~".
+    static RunDirectory runDirectory(const CommandItem &item,
+                                     const std::optional<QString> &inheritedDirectory,
+                                     EmptyDirectoryBehavior emptyDirectoryBehavior);
+
     // Whether the item runs in the directory of a window that is already open, with no change of directory.
     // Only tmux's active pane is such a window here: every other run starts a new process, which would
     // otherwise inherit Zorvane's own directory, so it takes the inherited or empty-directory one instead.

@@ -24,7 +24,9 @@ namespace {
 constexpr int shownOutputLength = 400;
 constexpr int shownOutputTail = 397;
 
-using BranchWork = std::function<TerminalRunOutcome()>;
+// `started` is called once the command's own process runs, where that comes before the outcome (a
+// background shell); the other branches' outcome is their start.
+using BranchWork = std::function<TerminalRunOutcome(const std::function<void()> &started)>;
 
 TerminalRunner::Services resolved(TerminalRunner::Services services) {
     if (services.workspace == nullptr) {
@@ -66,24 +68,25 @@ std::expected<BranchWork, TerminalRunFailure> prepareRun(const TerminalRunner::S
 
     switch (terminal) {
     case TargetTerminal::background:
-        return
-            [registry = services.registry, shellCommand, jobName, loadShellProfile]() -> TerminalRunOutcome {
-                auto output =
-                    TerminalRunner::runBackgroundCommand(shellCommand, jobName, loadShellProfile, *registry);
-                if (!output) {
-                    return std::unexpected(output.error());
-                }
-                TerminalRunResult result;
-                if (!output->isEmpty()) {
-                    result.backgroundOutput = *output;
-                }
-                return result;
-            };
+        return [registry = services.registry, shellCommand, jobName,
+                loadShellProfile](const std::function<void()> &started) -> TerminalRunOutcome {
+            auto output = TerminalRunner::runBackgroundCommand(shellCommand, jobName, loadShellProfile,
+                                                               *registry, started);
+            if (!output) {
+                return std::unexpected(output.error());
+            }
+            TerminalRunResult result;
+            if (!output->isEmpty()) {
+                result.backgroundOutput = *output;
+            }
+            return result;
+        };
     case TargetTerminal::ghostty:
     case TargetTerminal::kitty:
     case TargetTerminal::wezterm:
     case TargetTerminal::tmux:
-        return [services, shellCommand, terminal, mode, tmuxTarget, loadShellProfile] {
+        return [services, shellCommand, terminal, mode, tmuxTarget,
+                loadShellProfile](const std::function<void()> &) {
             return TerminalRunner::launchCommandLineTerminal(services, shellCommand, terminal, mode,
                                                              tmuxTarget, loadShellProfile);
         };
@@ -102,7 +105,7 @@ std::expected<BranchWork, TerminalRunFailure> prepareRun(const TerminalRunner::S
     const QString script = TerminalRunner::appleScriptText(item, shellCommand, trusted);
     const QString fallbackScript =
         tabFallback ? TerminalRunner::appleScriptText(item, shellCommand, false) : QString();
-    return [services, terminal, tabFallback, trusted, fallbackScript, script] {
+    return [services, terminal, tabFallback, trusted, fallbackScript, script](const std::function<void()> &) {
         return TerminalRunner::runAppleScriptWithFallback(services, terminal, tabFallback, trusted,
                                                           fallbackScript, script);
     };
@@ -141,6 +144,7 @@ TerminalRunner::executePreparedCommand(const QString &shellCommand, TargetTermin
     // Resolved exactly once: by the check that fails or by the branch's work item.
     auto promise = std::make_shared<QPromise<TerminalRunOutcome>>();
     QFuture<TerminalRunOutcome> future = promise->future();
+    promise->setProgressRange(0, 1);
     promise->start();
     QThreadPool::globalInstance()->start([promise, queue = m_executionQueue, services = m_services,
                                           shellCommand, targetTerminal, executionMode, tmuxTarget, jobName,
@@ -157,7 +161,7 @@ TerminalRunner::executePreparedCommand(const QString &shellCommand, TargetTermin
         QThreadPool *const runOn =
             targetTerminal == TargetTerminal::background ? TerminalRunner::backgroundJobQueue() : queue;
         runOn->start([promise, work = std::move(*prepared)] {
-            promise->addResult(work());
+            promise->addResult(work([&promise] { promise->setProgressValue(1); }));
             promise->finish();
         });
     });
@@ -201,7 +205,8 @@ QString TerminalRunner::timeoutText(std::chrono::milliseconds timeLimit) {
 
 std::expected<QString, TerminalRunFailure>
 TerminalRunner::runBackgroundCommand(const QString &shellCommand, const QString &jobName,
-                                     bool loadShellProfile, BackgroundJobRegistry &registry) {
+                                     bool loadShellProfile, BackgroundJobRegistry &registry,
+                                     const std::function<void()> &onStarted) {
     Process::Options options;
     options.program = QString::fromLatin1(backgroundShellPath);
     options.arguments =
@@ -219,6 +224,8 @@ TerminalRunner::runBackgroundCommand(const QString &shellCommand, const QString 
     }
     const std::shared_ptr<Process> process = *started;
     const QUuid id = registry.registerJob(jobName, process);
+    if (onStarted)
+        onStarted();
     // Until every writer has closed the output, then until the shell has exited: no time limit.
     process->waitForFinished();
     if (registry.removeJob(id)) {

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <expected>
+#include <functional>
 #include <optional>
 
 class BackgroundJobRegistry;
@@ -76,7 +77,9 @@ public:
     // emptyCommand, a line holding a NUL character with nulCharacter, a terminal that is not installed with
     // terminalNotInstalled. The checks run on the general background pool, the branch's blocking work on the
     // execution queue, or for a background job on backgroundJobQueue(). Never touches the main thread;
-    // callers continue with .then(context, ...). Virtual so that the store can be given a stand-in.
+    // callers continue with .then(context, ...). A background run reports the progress value 1 (of a range
+    // 0 to 1) as soon as its shell runs, long before its outcome; every other run has started when its
+    // outcome says so. Virtual so that the store can be given a stand-in.
     virtual QFuture<TerminalRunOutcome>
     executePreparedCommand(const QString &shellCommand, TargetTerminal targetTerminal,
                            ExecutionMode executionMode, const std::optional<QString> &tmuxTarget,
@@ -99,10 +102,10 @@ public:
     // Returns the trimmed output, shortened to "..." and its last 397 characters when longer than 400.
     // Fails with backgroundCommandFailed (status not 0), backgroundCancelled (stopped through the registry)
     // or, unchanged, the platform's error when the shell cannot be started.
-    static std::expected<QString, TerminalRunFailure> runBackgroundCommand(const QString &shellCommand,
-                                                                           const QString &jobName,
-                                                                           bool loadShellProfile,
-                                                                           BackgroundJobRegistry &registry);
+    // `onStarted` is called once the shell runs.
+    static std::expected<QString, TerminalRunFailure>
+    runBackgroundCommand(const QString &shellCommand, const QString &jobName, bool loadShellProfile,
+                         BackgroundJobRegistry &registry, const std::function<void()> &onStarted = {});
     // The shown form of captured output: decoded as UTF-8 (undecodable output counts as empty), trimmed,
     // and cut to "..." plus the last 397 characters when longer than 400 characters.
     static QString backgroundOutputText(const QByteArray &output);

@@ -119,6 +119,10 @@ std::optional<QString> TerminalRunnerError::recoverySuggestion() const {
                 return L10n::string("error.background_failed.recovery");
             },
             [](const LaunchFailed &e) -> std::optional<QString> {
+                // A full window is not cured by reinstalling tmux or by trying again.
+                if (e.terminal == TargetTerminal::tmux &&
+                    e.message.contains(QLatin1String("no space for new pane"), Qt::CaseInsensitive))
+                    return L10n::string("error.tmux_no_space.recovery");
                 return L10n::format("error.launch_failed.recovery", displayName(e.terminal));
             },
             [](const EmptyCommand &) -> std::optional<QString> {

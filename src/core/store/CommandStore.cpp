@@ -4,6 +4,8 @@
 #include "core/storage/StorageService.h"
 #include "platform/UserDefaults.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QVariantMap>
 
 QPointer<CommandStore> CommandStore::s_shared;
@@ -60,12 +62,22 @@ void CommandStore::readSettings() {
     m_allowDirectLinkRuns = m_userDefaults.boolValue(QString::fromLatin1(allowDirectLinkRunsKey));
     m_loadShellProfile = m_userDefaults.boolValue(QString::fromLatin1(loadShellProfileKey));
 
-    // Only a dictionary of texts is trusted; one value of another kind discards the whole of it.
+    // Only a dictionary of texts is trusted; one value of another kind discards the whole of it. The values
+    // are kept as the text of a JSON object; a map in Qt's binary form is what earlier versions wrote, and
+    // the next remembered value replaces it with text.
     m_lastVariableValues.clear();
     const QVariant stored = m_userDefaults.value(QString::fromLatin1(lastVariableValuesKey));
-    if (stored.typeId() != QMetaType::QVariantMap)
+    QVariantMap map;
+    if (stored.typeId() == QMetaType::QString) {
+        const QJsonDocument document = QJsonDocument::fromJson(stored.toString().toUtf8());
+        if (!document.isObject())
+            return;
+        map = document.object().toVariantMap();
+    } else if (stored.typeId() == QMetaType::QVariantMap) {
+        map = stored.toMap();
+    } else {
         return;
-    const QVariantMap map = stored.toMap();
+    }
     QHash<QString, QString> values;
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         if (it.value().typeId() != QMetaType::QString)

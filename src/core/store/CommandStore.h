@@ -246,16 +246,20 @@ public:
     void clearErrors();
 
     // --- Runs: each returns at once and never fails; the outcome becomes run state on the main thread.
-    // The future finishes when that has happened (at once for a run that is ignored). ---
+    // The future finishes when that has happened (at once for a run that is ignored). `onStart`, when
+    // given, is told once, on the main thread, whether the command began: with nothing as soon as it runs
+    // (a background shell long before its end; for "all", the first sub-command), or with the reason why it
+    // never will (a refusal, a terminal that cannot be reached, a run of the same command going on). ---
+    using RunStartReport = std::function<void(const std::optional<QString> &failure)>;
     // The command alone, in the directory it or its nearest ancestor names.
     QFuture<void> run(const CommandItem &item, const QList<QUuid> &parentPath,
-                      const VariableValues &variables);
+                      const VariableValues &variables, RunStartReport onStart = {});
     // The ancestors along `parentPath` and then the command, as one line in the top-most ancestor's terminal.
     QFuture<void> runChain(const CommandItem &item, const QList<QUuid> &parentPath,
-                           const VariableValues &variables);
+                           const VariableValues &variables, RunStartReport onStart = {});
     // The direct sub-commands one after another, stopping at the first failure.
     QFuture<void> runAllSubcommands(const CommandItem &item, const QList<QUuid> &parentPath,
-                                    const VariableValues &variables);
+                                    const VariableValues &variables, RunStartReport onStart = {});
     // A value for every template variable of `items`: the provided one, else the remembered one, else the
     // default, each only when it is not blank. Absent as soon as one variable has none.
     std::optional<VariableValues> resolveVariableValues(const QList<CommandItem> &items,
@@ -320,13 +324,16 @@ private:
     void appendTopLevel(const QList<CommandItem> &items);
 
     struct AllSubcommandsRun;
-    // The preamble shared by the runs; false when the run is to be ignored.
-    bool beginRun(const CommandItem &item);
+    class RunStart;
+    // The preamble shared by the runs; false, with `start` told why, when the run is to be ignored.
+    bool beginRun(const CommandItem &item, RunStart &start);
+    // `start` learns of a background shell that runs as soon as it does.
     QFuture<TerminalRunOutcome> launch(std::function<QString()> buildLine, TargetTerminal terminal,
                                        ExecutionMode mode, const std::optional<QString> &tmuxTarget,
-                                       const QString &jobName) const;
+                                       const QString &jobName, const std::shared_ptr<RunStart> &start);
+    void watchStart(const QFuture<TerminalRunOutcome> &outcome, const std::shared_ptr<RunStart> &start);
     void concludeRun(const TerminalRunOutcome &outcome, const CommandItem &item,
-                     const QList<QUuid> &parentPath, const VariableValues &variables);
+                     const QList<QUuid> &parentPath, const VariableValues &variables, RunStart &start);
     void runNextSubcommand(const std::shared_ptr<AllSubcommandsRun> &run);
     void handleRunSuccess(const TerminalRunResult &result, const CommandItem &item,
                           const QList<QUuid> &parentPath);

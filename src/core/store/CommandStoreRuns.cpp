@@ -4,6 +4,10 @@
 #include "core/runner/TerminalRunner.h"
 #include "platform/UserDefaults.h"
 
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
 #include <QPromise>
 #include <QThreadPool>
@@ -27,7 +31,39 @@ bool runStarted(const TerminalRunOutcome &outcome) {
                      error->kind() == TerminalRunnerError::Kind::backgroundCancelled);
 }
 
+QString failureText(const TerminalRunFailure &failure) {
+    if (const auto *platformError = std::get_if<PlatformRunError>(&failure))
+        return platformError->localizedDescription;
+    const auto &error = std::get<TerminalRunnerError>(failure);
+    const std::optional<QString> recovery = error.recoverySuggestion();
+    return recovery ? error.errorDescription() + QLatin1Char(' ') + *recovery : error.errorDescription();
+}
+
 } // namespace
+
+// Tells the one who asked for a run, once, whether the command began.
+class CommandStore::RunStart {
+public:
+    explicit RunStart(RunStartReport report) : m_report(std::move(report)) {}
+
+    bool pending() const { return bool(m_report); }
+    void started() { settle(std::nullopt); }
+    void failed(const QString &reason) { settle(reason); }
+    void report(const TerminalRunOutcome &outcome) {
+        if (runStarted(outcome))
+            started();
+        else
+            failed(failureText(outcome.error()));
+    }
+
+private:
+    void settle(const std::optional<QString> &failure) {
+        if (m_report)
+            std::exchange(m_report, {})(failure);
+    }
+
+    RunStartReport m_report;
+};
 
 // One "all sub-commands" run while it goes through the folder's children.
 struct CommandStore::AllSubcommandsRun {
@@ -39,11 +75,13 @@ struct CommandStore::AllSubcommandsRun {
     bool usedWindowFallback = false;
     // Finished when the run has ended; dropped unfinished (and so cancelled) if the store goes first.
     QPromise<void> finished;
+    std::shared_ptr<RunStart> start;
 };
 
 QFuture<void> CommandStore::run(const CommandItem &item, const QList<QUuid> &parentPath,
-                                const VariableValues &variables) {
-    if (!beginRun(item))
+                                const VariableValues &variables, RunStartReport onStart) {
+    auto start = std::make_shared<RunStart>(std::move(onStart));
+    if (!beginRun(item, *start))
         return QtFuture::makeReadyFuture();
     const std::optional<QString> inherited = inheritedWorkingDirectory(parentPath);
     const EmptyDirectoryBehavior behavior = m_emptyDirectoryBehavior;
@@ -51,15 +89,16 @@ QFuture<void> CommandStore::run(const CommandItem &item, const QList<QUuid> &par
         return TerminalRunner::shellCommandLine(item, inherited, behavior, variables);
     };
     return launch(std::move(buildLine), item.targetTerminal, item.executionMode, item.trimmedTmuxTarget(),
-                  item.name)
-        .then(this, [this, item, parentPath, variables](const TerminalRunOutcome &outcome) {
-            concludeRun(outcome, item, parentPath, variables);
+                  item.name, start)
+        .then(this, [this, item, parentPath, variables, start](const TerminalRunOutcome &outcome) {
+            concludeRun(outcome, item, parentPath, variables, *start);
         });
 }
 
 QFuture<void> CommandStore::runChain(const CommandItem &item, const QList<QUuid> &parentPath,
-                                     const VariableValues &variables) {
-    if (!beginRun(item))
+                                     const VariableValues &variables, RunStartReport onStart) {
+    auto start = std::make_shared<RunStart>(std::move(onStart));
+    if (!beginRun(item, *start))
         return QtFuture::makeReadyFuture();
     const QList<CommandItem> chain = itemsAlong(parentPath) + QList<CommandItem>{item};
     const CommandItem &top = chain.first();
@@ -68,17 +107,23 @@ QFuture<void> CommandStore::runChain(const CommandItem &item, const QList<QUuid>
         return TerminalRunner::chainedShellCommand(chain, behavior, variables);
     };
     return launch(std::move(buildLine), top.targetTerminal, top.executionMode, top.trimmedTmuxTarget(),
-                  item.name)
-        .then(this, [this, item, parentPath, variables](const TerminalRunOutcome &outcome) {
-            concludeRun(outcome, item, parentPath, variables);
+                  item.name, start)
+        .then(this, [this, item, parentPath, variables, start](const TerminalRunOutcome &outcome) {
+            concludeRun(outcome, item, parentPath, variables, *start);
         });
 }
 
 QFuture<void> CommandStore::runAllSubcommands(const CommandItem &item, const QList<QUuid> &parentPath,
-                                              const VariableValues &variables) {
-    if (item.subcommands.isEmpty() || !beginRun(item))
+                                              const VariableValues &variables, RunStartReport onStart) {
+    auto start = std::make_shared<RunStart>(std::move(onStart));
+    if (item.subcommands.isEmpty()) {
+        start->failed(TerminalRunnerError::emptyCommand().errorDescription());
+        return QtFuture::makeReadyFuture();
+    }
+    if (!beginRun(item, *start))
         return QtFuture::makeReadyFuture();
     auto run = std::make_shared<AllSubcommandsRun>();
+    run->start = start;
     run->item = item;
     // The folder's own directory counts for its children.
     run->inheritedDirectory = inheritedWorkingDirectory(parentPath + QList<QUuid>{item.id});
@@ -113,8 +158,10 @@ void CommandStore::runNextSubcommand(const std::shared_ptr<AllSubcommandsRun> &r
         return TerminalRunner::shellCommandLine(subcommand, inherited, behavior, values);
     };
     launch(std::move(buildLine), subcommand.targetTerminal, subcommand.executionMode,
-           subcommand.trimmedTmuxTarget(), subcommand.name)
+           subcommand.trimmedTmuxTarget(), subcommand.name, run->start)
         .then(this, [this, run, subcommand](const TerminalRunOutcome &outcome) {
+            // Only the first sub-command decides: once one ran, the run has begun.
+            run->start->report(outcome);
             if (runStarted(outcome))
                 rememberVariableValues(run->variables);
             if (!outcome) {
@@ -135,10 +182,16 @@ void CommandStore::runNextSubcommand(const std::shared_ptr<AllSubcommandsRun> &r
         });
 }
 
-bool CommandStore::beginRun(const CommandItem &item) {
+bool CommandStore::beginRun(const CommandItem &item, RunStart &start) {
     // A store made without a runner (only tests do so) has nothing to run with.
-    if (!m_terminalRunner || m_runningCommandID == item.id)
+    if (!m_terminalRunner) {
+        start.failed(QString());
         return false;
+    }
+    if (m_runningCommandID == item.id) {
+        start.failed(L10n::string("error.already_running"));
+        return false;
+    }
     setLastError(std::nullopt);
     setShellProfileEnabledNotice(false);
     setAccessibilityFallbackNotice(false);
@@ -150,19 +203,46 @@ bool CommandStore::beginRun(const CommandItem &item) {
 
 QFuture<TerminalRunOutcome> CommandStore::launch(std::function<QString()> buildLine, TargetTerminal terminal,
                                                  ExecutionMode mode, const std::optional<QString> &tmuxTarget,
-                                                 const QString &jobName) const {
+                                                 const QString &jobName,
+                                                 const std::shared_ptr<RunStart> &start) {
+    // A background shell reports that it runs long before its outcome; only someone waiting for the start
+    // needs to hear of it.
+    const bool watchStart = terminal == TargetTerminal::background && start->pending();
     return QtFuture::makeReadyFuture()
         .then(QThreadPool::globalInstance(),
-              [buildLine = std::move(buildLine), runner = m_terminalRunner, terminal, mode, tmuxTarget,
-               jobName, loadShellProfile = m_loadShellProfile] {
-                  return runner->executePreparedCommand(buildLine(), terminal, mode, tmuxTarget, jobName,
-                                                        loadShellProfile);
+              [store = QPointer<CommandStore>(this), buildLine = std::move(buildLine),
+               runner = m_terminalRunner, terminal, mode, tmuxTarget, jobName,
+               loadShellProfile = m_loadShellProfile, start, watchStart] {
+                  QFuture<TerminalRunOutcome> outcome = runner->executePreparedCommand(
+                      buildLine(), terminal, mode, tmuxTarget, jobName, loadShellProfile);
+                  if (watchStart)
+                      QMetaObject::invokeMethod(
+                          QCoreApplication::instance(),
+                          [store, outcome, start] {
+                              if (store)
+                                  store->watchStart(outcome, start);
+                          },
+                          Qt::QueuedConnection);
+                  return outcome;
               })
         .unwrap();
 }
 
+void CommandStore::watchStart(const QFuture<TerminalRunOutcome> &outcome,
+                              const std::shared_ptr<RunStart> &start) {
+    auto *watcher = new QFutureWatcher<TerminalRunOutcome>(this);
+    connect(watcher, &QFutureWatcherBase::progressValueChanged, watcher, [start](int value) {
+        if (value > 0)
+            start->started();
+    });
+    connect(watcher, &QFutureWatcherBase::finished, watcher, &QObject::deleteLater);
+    watcher->setFuture(outcome);
+}
+
 void CommandStore::concludeRun(const TerminalRunOutcome &outcome, const CommandItem &item,
-                               const QList<QUuid> &parentPath, const VariableValues &variables) {
+                               const QList<QUuid> &parentPath, const VariableValues &variables,
+                               RunStart &start) {
+    start.report(outcome);
     // Only values that a command really ran with are offered again: a refused or unreachable run would
     // otherwise keep whatever a link carried, and fail the same way at every later run.
     if (runStarted(outcome))
@@ -295,8 +375,10 @@ void CommandStore::rememberVariableValues(const VariableValues &values) {
     }
     if (!changed)
         return;
-    QVariantMap stored;
+    // As text, so that the settings file stays readable and editable by hand.
+    QJsonObject stored;
     for (auto it = m_lastVariableValues.cbegin(); it != m_lastVariableValues.cend(); ++it)
         stored.insert(it.key(), it.value());
-    m_userDefaults.setValue(QString::fromLatin1(lastVariableValuesKey), stored);
+    m_userDefaults.setValue(QString::fromLatin1(lastVariableValuesKey),
+                            QString::fromUtf8(QJsonDocument(stored).toJson(QJsonDocument::Compact)));
 }

@@ -1,5 +1,7 @@
 #include "core/store/CommandStore.h"
 
+#include "core/runner/ShellText.h"
+
 #include <algorithm>
 
 namespace {
@@ -62,7 +64,7 @@ QList<CommandItem> CommandStore::itemsAlong(const QList<QUuid> &path) const {
 std::optional<QString> CommandStore::inheritedWorkingDirectory(const QList<QUuid> &parentPath) const {
     const QList<CommandItem> along = itemsAlong(parentPath);
     for (auto it = along.crbegin(); it != along.crend(); ++it) {
-        if (std::optional<QString> directory = it->trimmedWorkingDirectory())
+        if (std::optional<QString> directory = ShellText::effectiveDirectory(it->workingDirectory))
             return directory;
     }
     return std::nullopt;

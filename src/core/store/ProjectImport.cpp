@@ -65,12 +65,18 @@ bool marksPrivate(QStringView attributeLine) {
     return false;
 }
 
+// One name found at the start of a line, with what follows it up to the end of that line.
+struct ScannedName {
+    QString name;
+    QString rest;
+};
+
 // The names that `regex` captures at the start of top-level lines, in order of first appearance, without
 // `skipping` and without repeats; indented lines are recipe bodies and never count. The scan stops at the
 // `limit`th name: nothing past it is needed, and a large file is not scanned to its end.
-QStringList scanNames(const QString &text, const QRegularExpression &regex, const QStringList &skipping,
-                      const NameRules &rules, qsizetype limit) {
-    QStringList names;
+QList<ScannedName> scanNames(const QString &text, const QRegularExpression &regex,
+                             const QStringList &skipping, const NameRules &rules, qsizetype limit) {
+    QList<ScannedName> names;
     if (!regex.isValid())
         return names;
     QSet<QString> taken;
@@ -106,7 +112,7 @@ QStringList scanNames(const QString &text, const QRegularExpression &regex, cons
         if (hidden || skipping.contains(name) || taken.contains(name))
             continue;
         taken.insert(name);
-        names.append(name);
+        names.append({name, trimmed.sliced(match.capturedEnd(1)).toString()});
     }
     return names;
 }
@@ -131,13 +137,84 @@ QString shellWord(const QString &text) {
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-QList<ProjectEntry> prefixedEntries(const QStringList &names, const QString &tool) {
+QList<ProjectEntry> prefixedEntries(const QList<ScannedName> &names, const QString &tool) {
     QList<ProjectEntry> entries;
-    for (const QString &name : names) {
-        const QString command = tool + QLatin1Char(' ') + shellWord(name);
+    for (const ScannedName &scanned : names) {
+        const QString command = tool + QLatin1Char(' ') + shellWord(scanned.name);
         entries.append({command, command});
     }
     return entries;
+}
+
+// The end of a quoted text, a backquoted expression or a parenthesised one that opens at `from`; the whole
+// rest when it never closes.
+qsizetype endOfGroup(QStringView text, qsizetype from) {
+    const QChar open = text.at(from);
+    if (open == u'\'' || open == u'"' || open == u'`') {
+        for (qsizetype i = from + 1; i < text.size(); ++i) {
+            if (open == u'"' && text.at(i) == u'\\')
+                ++i;
+            else if (text.at(i) == open)
+                return i + 1;
+        }
+        return text.size();
+    }
+    int depth = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            i = endOfGroup(text, i) - 1;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return text.size();
+}
+
+// The parameters of a just recipe that a run must be given: those without a default, and "+name", which
+// takes one value or more. "*name" may take none. `parameters` is the recipe line after its name; the
+// parameters end at the first colon outside a default.
+QStringList requiredRecipeParameters(QStringView parameters) {
+    QStringList required;
+    qsizetype i = 0;
+    const auto isNameCharacter = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'-'; };
+    while (i < parameters.size()) {
+        const QChar c = parameters.at(i);
+        if (c == u':')
+            break;
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        bool optional = false;
+        if (c == u'+' || c == u'*') {
+            optional = c == u'*';
+            ++i;
+        }
+        if (i < parameters.size() && parameters.at(i) == u'$')
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < parameters.size() && isNameCharacter(parameters.at(i)))
+            ++i;
+        if (i == nameStart)
+            return required;
+        const QString name = parameters.sliced(nameStart, i - nameStart).toString();
+        if (i < parameters.size() && parameters.at(i) == u'=') {
+            optional = true;
+            ++i;
+            if (i < parameters.size() && QStringView(u"'\"`(").contains(parameters.at(i))) {
+                i = endOfGroup(parameters, i);
+            } else {
+                while (i < parameters.size() && !parameters.at(i).isSpace() && parameters.at(i) != u':')
+                    ++i;
+            }
+        }
+        if (!optional)
+            required.append(name);
+    }
+    return required;
 }
 
 } // namespace
@@ -182,7 +259,8 @@ std::expected<QList<ProjectEntry>, StorageError> packageScripts(const QString &f
     QList<Script> ordered;
     for (auto it = scripts.begin(); it != scripts.end(); ++it) {
         const QString name = it.key().trimmed();
-        if (name.isEmpty() || !it.value().isString())
+        // npm's convention for comments in a JSON file: a key that starts with "//" is no script.
+        if (name.isEmpty() || name.startsWith(QLatin1String("//")) || !it.value().isString())
             continue;
         ordered.append({it.key(), name});
     }
@@ -221,10 +299,18 @@ QList<ProjectEntry> justfileRecipes(const QString &folder) {
         folder, {QStringLiteral("justfile"), QStringLiteral(".justfile"), QStringLiteral("Justfile")});
     if (!text)
         return {};
-    return prefixedEntries(scanNames(*text, pattern, skipped,
-                                     NameRules{.quietPrefix = true, .privateAttribute = true},
-                                     maximumProjectCommands),
-                           QStringLiteral("just"));
+    QList<ProjectEntry> entries;
+    for (const ScannedName &recipe :
+         scanNames(*text, pattern, skipped, NameRules{.quietPrefix = true, .privateAttribute = true},
+                   maximumProjectCommands)) {
+        // A required parameter left out makes just refuse the run; as a placeholder it is asked for first.
+        const QString name = QStringLiteral("just ") + shellWord(recipe.name);
+        QString command = name;
+        for (const QString &parameter : requiredRecipeParameters(recipe.rest))
+            command += QStringLiteral(" {{") + parameter + QStringLiteral("}}");
+        entries.append({name, command});
+    }
+    return entries;
 }
 
 std::expected<std::optional<CommandItem>, StorageError> importedProjectFolder(const QString &folder,

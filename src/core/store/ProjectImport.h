@@ -29,8 +29,9 @@ inline constexpr qsizetype maximumProjectCommands = 20;
 std::expected<std::optional<CommandItem>, StorageError> importedProjectFolder(const QString &folder,
                                                                               TargetTerminal targetTerminal);
 
-// The scripts of "package.json", ordered by their trimmed names. A name that the shell would read as more
-// than a word is quoted in the command: the file comes with whatever project the user cloned.
+// The scripts of "package.json", ordered by their trimmed names; keys that start with "//" are comments. A
+// name that the shell would read as more than a word is quoted in the command: the file comes with whatever
+// project the user cloned.
 std::expected<QList<ProjectEntry>, StorageError> packageScripts(const QString &folder);
 // "pnpm run", "yarn", "bun run" or "npm run", chosen by the lock file found first.
 QString packageRunner(const QString &folder);
@@ -38,7 +39,8 @@ QString packageRunner(const QString &folder);
 // ever taken, and a large file is not read to its end.
 QList<ProjectEntry> makefileTargets(const QString &folder);
 // The first recipes that `just --list` shows (quiet "@name" ones too; not "_name" or "[private]" ones),
-// at most 20.
+// at most 20. Each parameter a run must be given becomes a placeholder ("just deploy {{branch}}"), so that
+// the value prompt asks for it; the entry's name stays "just deploy".
 QList<ProjectEntry> justfileRecipes(const QString &folder);
 
 } // namespace CommandItems

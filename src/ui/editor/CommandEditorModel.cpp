@@ -69,18 +69,16 @@ void CommandEditorModel::loadState() {
     m_removedNulCharacters = false;
     if (const std::optional<CommandItem> &editing = m_store.editingCommand()) {
         // As stored: the mode is fitted only when the user picks a terminal or saves.
-        m_name = editing->name;
-        m_command = editing->command;
-        m_removedNulCharacters = m_command.contains(QChar::Null);
-        m_command.remove(QChar::Null);
-        m_workingDirectory = editing->workingDirectory.value_or(QString());
+        m_name = withoutNul(editing->name);
+        m_command = withoutNul(editing->command);
+        m_workingDirectory = withoutNul(editing->workingDirectory.value_or(QString()));
         m_targetTerminal = editing->targetTerminal;
         m_executionMode = editing->executionMode;
         m_keepCurrentDirectory = editing->keepCurrentDirectory;
         m_requiresConfirmation = editing->requiresConfirmation;
         m_selectedIconName = editing->iconName;
         m_selectedColorTag = editing->colorTag;
-        m_tmuxTarget = editing->tmuxTarget.value_or(QString());
+        m_tmuxTarget = withoutNul(editing->tmuxTarget.value_or(QString()));
     } else {
         m_name.clear();
         m_command.clear();
@@ -104,20 +102,30 @@ void CommandEditorModel::loadState() {
     Q_EMIT changed();
 }
 
+QString CommandEditorModel::withoutNul(const QString &value) {
+    if (!value.contains(QChar::Null))
+        return value;
+    m_removedNulCharacters = true;
+    return QString(value).remove(QChar::Null);
+}
+
+void CommandEditorModel::assignText(QString &field, const QString &value) {
+    const bool noted = m_removedNulCharacters;
+    const QString text = withoutNul(value);
+    // The text may come back unchanged, but the note that something was dropped is new.
+    if (text == field && noted != m_removedNulCharacters)
+        Q_EMIT changed();
+    assign(field, text);
+}
+
 void CommandEditorModel::setName(const QString &value) {
-    assign(m_name, value);
+    assignText(m_name, value);
 }
 void CommandEditorModel::setCommand(const QString &value) {
-    const bool holdsNul = value.contains(QChar::Null);
-    const bool newNote = holdsNul && !m_removedNulCharacters;
-    m_removedNulCharacters = m_removedNulCharacters || holdsNul;
-    const QString text = holdsNul ? QString(value).remove(QChar::Null) : value;
-    if (text == m_command && newNote)
-        Q_EMIT changed();
-    assign(m_command, text);
+    assignText(m_command, value);
 }
 void CommandEditorModel::setWorkingDirectory(const QString &value) {
-    assign(m_workingDirectory, value);
+    assignText(m_workingDirectory, value);
 }
 void CommandEditorModel::setExecutionMode(ExecutionMode value) {
     assign(m_executionMode, value);
@@ -135,7 +143,7 @@ void CommandEditorModel::setSelectedColorTag(const std::optional<CommandColorTag
     assign(m_selectedColorTag, value);
 }
 void CommandEditorModel::setTmuxTarget(const QString &value) {
-    assign(m_tmuxTarget, value);
+    assignText(m_tmuxTarget, value);
 }
 
 void CommandEditorModel::terminalDidChange(TargetTerminal terminal) {
@@ -228,13 +236,16 @@ QString CommandEditorModel::directoryPlaceholder() const {
     // What the preview runs: the current session's directory only where the run reaches that session.
     if (TerminalRunner::keepsCurrentDirectory(formItem(CommandItem())))
         return L10n::string(QStringLiteral("editor.field.directory.current_session"));
-    const std::optional<QString> inherited = m_store.inheritedWorkingDirectory(m_store.editingParentPath());
-    QString shown;
-    if (inherited)
-        shown = abbreviatedPath(*inherited);
-    else
-        shown = m_store.emptyDirectoryBehavior() == EmptyDirectoryBehavior::root ? QStringLiteral("/")
-                                                                                 : QStringLiteral("~");
+    // The placeholder stands where the form has no directory of its own.
+    CommandItem withoutOwn = formItem(CommandItem());
+    withoutOwn.workingDirectory.reset();
+    withoutOwn.keepCurrentDirectory = false;
+    const TerminalRunner::RunDirectory directory = TerminalRunner::runDirectory(
+        withoutOwn, m_store.inheritedWorkingDirectory(m_store.editingParentPath()),
+        m_store.emptyDirectoryBehavior());
+    const QString shown = directory.source == TerminalRunner::RunDirectory::Source::inherited
+                              ? abbreviatedPath(directory.path)
+                              : directory.path;
     return L10n::format(QStringLiteral("editor.field.directory.placeholder"), shown);
 }
 

@@ -92,8 +92,9 @@ public:
     bool showsKeepDirectory() const;
     bool showsModePicker() const;
     bool showsClearDirectory() const;
-    // Whether NUL characters were taken out of the command since the form was loaded: a shell cannot take
-    // them, so the form drops them as they arrive, from the keyboard, the clipboard or the stored command.
+    // Whether NUL characters were taken out of a text field (name, command, directory, tmux target) since
+    // the form was loaded: a shell and the file system cannot take them, so the form drops them as they
+    // arrive, from the keyboard, the clipboard or the stored command.
     bool removedNulCharacters() const { return m_removedNulCharacters; }
     // The "npm run dev" hint over an empty command.
     bool showsCommandPlaceholder() const;
@@ -138,6 +139,9 @@ private:
     QList<QUuid> editedItemPath() const;
     void storeEditedItem();
     template <typename T> void assign(T &field, const T &value);
+    // `value` without NUL characters, noting when there were any.
+    QString withoutNul(const QString &value);
+    void assignText(QString &field, const QString &value);
 
     CommandStore &m_store;
     CommandEditorServices m_services;

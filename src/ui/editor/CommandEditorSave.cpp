@@ -18,8 +18,8 @@ bool CommandEditorModel::storesKeepCurrentDirectory() const {
 CommandItem CommandEditorModel::formItem(CommandItem base) const {
     base.name = m_name.trimmed();
     base.command = m_command.trimmed();
-    const QString directory = m_workingDirectory.trimmed();
-    base.workingDirectory = directory.isEmpty() ? std::nullopt : std::optional<QString>(directory);
+    // The folder the run will use: kept as typed where it exists so, blank around it trimmed otherwise.
+    base.workingDirectory = TerminalRunner::effectiveDirectory(m_workingDirectory);
     base.targetTerminal = m_targetTerminal;
     base.executionMode = normalizedExecutionMode(m_targetTerminal, m_executionMode);
     base.keepCurrentDirectory = storesKeepCurrentDirectory();

@@ -28,6 +28,7 @@ static const char *const fixtureTable = R"(
 "error.applescript_compile.desc" = "desc:compile";
 "error.nul_character.desc" = "desc:nul";
 "error.nul_character.recovery" = "fix:nul";
+"error.tmux_no_space.recovery" = "fix:tmux_full";
 "background.stopped" = "Stopped";
 )";
 
@@ -68,6 +69,12 @@ private Q_SLOTS:
         QTest::newRow("launch failed: terminal, then message")
             << Error::launchFailed(TargetTerminal::kitty, "exit 3") << "desc:launch[kitty][exit 3]"
             << Texts("fix:launch[kitty]");
+        // Installing tmux again or retrying never makes room in a full window.
+        QTest::newRow("tmux with a full window")
+            << Error::launchFailed(TargetTerminal::tmux, "No space for new pane")
+            << "desc:launch[tmux][No space for new pane]" << Texts("fix:tmux_full");
+        QTest::newRow("tmux failing otherwise") << Error::launchFailed(TargetTerminal::tmux, "exit 1")
+                                                << "desc:launch[tmux][exit 1]" << Texts("fix:launch[tmux]");
         QTest::newRow("empty command") << Error::emptyCommand() << "desc:empty" << Texts("fix:empty");
         QTest::newRow("NUL character") << Error::nulCharacter() << "desc:nul" << Texts("fix:nul");
         QTest::newRow("compilation shares the generic recovery")

@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <pwd.h>
@@ -23,6 +24,14 @@ CommandItem item(const QString &command, const OptionalText &directory = std::nu
     return result;
 }
 
+// A project folder whose name ends in a blank, beside one without: "<base>/app " and "<base>/app".
+const QString &siblingFolders() {
+    static QTemporaryDir dir;
+    static const bool made = QDir(dir.path()).mkpath("app") && QDir(dir.path()).mkpath("app ");
+    static const QString base = made ? dir.path() : QString();
+    return base;
+}
+
 QString rootHome() {
     const passwd *entry = getpwnam("root");
     return entry ? QString::fromLocal8Bit(entry->pw_dir) : QString();
@@ -40,6 +49,8 @@ private Q_SLOTS:
     void homeFolderIsEscapedAfterExpansion();
     void chain_data();
     void chain();
+    void aFolderIsUsedAsWrittenWhenItExistsSo_data();
+    void aFolderIsUsedAsWrittenWhenItExistsSo();
 };
 
 void TstShellLines::escaping_data() {
@@ -200,6 +211,44 @@ void TstShellLines::chain() {
     QFETCH(Values, values);
     QFETCH(QString, expected);
     QCOMPARE(ShellText::chainedShellCommand(items, behavior, values), expected);
+}
+
+void TstShellLines::aFolderIsUsedAsWrittenWhenItExistsSo_data() {
+    QTest::addColumn<OptionalText>("own");
+    QTest::addColumn<OptionalText>("inherited");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("its own folder ends in a blank")
+        << OptionalText("<base>/app ") << OptionalText() << "<base>/app ";
+    QTest::newRow("the inherited folder ends in a blank")
+        << OptionalText() << OptionalText("<base>/app ") << "<base>/app ";
+    QTest::newRow("line breaks around it are dropped")
+        << OptionalText("\n<base>/app \r\n") << OptionalText() << "<base>/app ";
+    QTest::newRow("blanks around a folder that does not exist so")
+        << OptionalText("  <base>/app") << OptionalText() << "<base>/app";
+    QTest::newRow("blanks around a missing folder")
+        << OptionalText() << OptionalText("<base>/gone  ") << "<base>/gone";
+}
+
+void TstShellLines::aFolderIsUsedAsWrittenWhenItExistsSo() {
+    QFETCH(OptionalText, own);
+    QFETCH(OptionalText, inherited);
+    QFETCH(QString, folder);
+    const QString base = siblingFolders();
+    QVERIFY(!base.isEmpty());
+    const auto placed = [&base](OptionalText text) {
+        return text ? OptionalText(text->replace("<base>", base)) : text;
+    };
+    folder.replace("<base>", base);
+    const CommandItem command = item("make clean", placed(own));
+    const QString expected = "cd \"" + folder + "\" && make clean";
+    QCOMPARE(ShellText::shellCommandLine(command, placed(inherited), EmptyDirectoryBehavior::home, {}),
+             expected);
+    QCOMPARE(ShellText::runDirectory(command, placed(inherited), EmptyDirectoryBehavior::home).path, folder);
+    if (own) {
+        CommandItem top = item("true", "/");
+        QCOMPARE(ShellText::chainedShellCommand({top, command}, EmptyDirectoryBehavior::home, {}),
+                 "cd \"/\" && true && " + expected);
+    }
 }
 
 QTEST_GUILESS_MAIN(TstShellLines)

@@ -2,6 +2,7 @@
 
 #include "core/l10n/L10n.h"
 #include "core/store/RepeatedIDs.h"
+#include "platform/FileUserDefaults.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void settingsReadAtCreation_data();
     void settingsReadAtCreation();
     void settingsWrittenOnEveryAssignment();
+    void rememberedValuesAreReadableText();
     void hasCustomStoragePath_data();
     void hasCustomStoragePath();
     void customPathWithBlanksIsUsedAsStored();
@@ -737,6 +739,12 @@ void TestCommandStorePersistence::settingsReadAtCreation_data() {
                                           << QVariant(QVariantMap{{"env", "prod"}, {"port", 80}}) << "";
     QTest::newRow("values not a dictionary")
         << "zorvane.settings.lastVariableValues" << QVariant("env=prod") << "";
+    QTest::newRow("values as text") << "zorvane.settings.lastVariableValues"
+                                    << QVariant(R"({"env":"prod","port":"80"})") << "env=prod,port=80";
+    QTest::newRow("values as text with a number")
+        << "zorvane.settings.lastVariableValues" << QVariant(R"({"env":"prod","port":80})") << "";
+    QTest::newRow("values as a text list")
+        << "zorvane.settings.lastVariableValues" << QVariant(R"(["env","prod"])") << "";
 }
 
 void TestCommandStorePersistence::settingsReadAtCreation() {
@@ -802,6 +810,27 @@ void TestCommandStorePersistence::settingsWrittenOnEveryAssignment() {
     QCOMPARE(reopened->uiScale(), UIScale::large);
     QCOMPARE(reopened->loadShellProfile(), true);
     QCOMPARE(reopened->emptyDirectoryBehavior(), EmptyDirectoryBehavior::root);
+}
+
+void TestCommandStorePersistence::rememberedValuesAreReadableText() {
+    QTemporaryDir dir;
+    const QString settings = dir.filePath("zorvane.conf");
+    {
+        // What an earlier version wrote: Qt's binary form of a map.
+        FileUserDefaults defaults(settings);
+        defaults.setValue(CommandStore::lastVariableValuesKey, QVariantMap{{"env", "prod"}});
+    }
+    FileUserDefaults defaults(settings);
+    auto store = makeStore(dir.filePath("commands.json"), defaults);
+    QCOMPARE(store->lastValue("env"), QStringLiteral("prod"));
+
+    store->rememberVariableValues({{"branch", "main"}});
+    const QString text = QString::fromUtf8(readFile(settings));
+    QVERIFY2(!text.contains("@Variant"), qPrintable(text));
+    QVERIFY2(text.contains("branch") && text.contains("main") && text.contains("prod"), qPrintable(text));
+    auto reopened = makeStore(dir.filePath("commands.json"), defaults);
+    QCOMPARE(reopened->lastValue("env"), QStringLiteral("prod"));
+    QCOMPARE(reopened->lastValue("branch"), QStringLiteral("main"));
 }
 
 void TestCommandStorePersistence::hasCustomStoragePath_data() {

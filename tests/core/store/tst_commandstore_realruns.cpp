@@ -5,6 +5,8 @@
 #include "support/FakeWorkspace.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QtTest>
 
 // Runs through the real runner and the real zsh: where a command runs, and which values it leaves behind.
@@ -50,6 +52,9 @@ private Q_SLOTS:
     void anImportedTargetRunAloneRunsInTheProject();
     void onlyValuesOfARunThatStartedAreRemembered_data();
     void onlyValuesOfARunThatStartedAreRemembered();
+    void aRunSaysWhetherItBegan_data();
+    void aRunSaysWhetherItBegan();
+    void aBackgroundRunHasBegunLongBeforeItsEnd();
 };
 
 void TestCommandStoreRealRuns::aSubcommandRunAloneRunsInItsFolder_data() {
@@ -152,7 +157,74 @@ void TestCommandStoreRealRuns::onlyValuesOfARunThatStartedAreRemembered() {
     const QString key = QString::fromLatin1(CommandStore::lastVariableValuesKey);
     QCOMPARE(s.defaults.contains(key), remembered);
     if (remembered)
-        QCOMPARE(s.defaults.value(key).toMap().value(QStringLiteral("who")).toString(), value);
+        QCOMPARE(QJsonDocument::fromJson(s.defaults.value(key).toString().toUtf8())[QStringLiteral("who")],
+                 QJsonValue(value));
+}
+
+void TestCommandStoreRealRuns::aRunSaysWhetherItBegan_data() {
+    QTest::addColumn<TargetTerminal>("terminal");
+    QTest::addColumn<QString>("command");
+    // Empty when the run began.
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a terminal that is not installed") << TargetTerminal::ghostty << "ls"
+                                                      << "Ghostty";
+    QTest::newRow("a line over the limit")
+        << TargetTerminal::background << "echo " + QString(TerminalRunner::longestCommandLine, u'x') << "131";
+    QTest::newRow("a background command that fails after it began") << TargetTerminal::background << "exit 3"
+                                                                    << "";
+    QTest::newRow("a background command that succeeds") << TargetTerminal::background << "true"
+                                                        << "";
+}
+
+void TestCommandStoreRealRuns::aRunSaysWhetherItBegan() {
+    QFETCH(TargetTerminal, terminal);
+    QFETCH(QString, command);
+    QFETCH(QString, reason);
+    CommandItem run = item(QStringLiteral("Run"), command);
+    run.targetTerminal = terminal;
+    RealStore s({run});
+
+    QList<std::optional<QString>> reports;
+    QVERIFY(finishes(
+        s.store->run(run, {}, {}, [&](const std::optional<QString> &failure) { reports.append(failure); })));
+    QCOMPARE(reports.size(), 1);
+    QCOMPARE(reports.first().has_value(), !reason.isEmpty());
+    if (!reason.isEmpty())
+        QVERIFY2(reports.first()->contains(reason), qPrintable(*reports.first()));
+
+    // A blank command never begins.
+    CommandItem blank = item(QStringLiteral("Blank"), QStringLiteral("  "));
+    reports.clear();
+    QVERIFY(finishes(s.store->run(blank, {}, {},
+                                  [&](const std::optional<QString> &failure) { reports.append(failure); })));
+    QCOMPARE(reports.size(), 1);
+    QVERIFY(reports.first().has_value());
+}
+
+void TestCommandStoreRealRuns::aBackgroundRunHasBegunLongBeforeItsEnd() {
+    QTemporaryDir dir;
+    const QString release = dir.filePath(QStringLiteral("release"));
+    CommandItem job =
+        item(QStringLiteral("Job"), QStringLiteral("while [ ! -e '%1' ]; do sleep 0.02; done").arg(release));
+    job.targetTerminal = TargetTerminal::background;
+    RealStore s({job});
+
+    QList<std::optional<QString>> reports;
+    const QFuture<void> finished =
+        s.store->run(job, {}, {}, [&](const std::optional<QString> &failure) { reports.append(failure); });
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1, 20'000);
+    QCOMPARE(reports.first(), std::nullopt);
+    QVERIFY(!finished.isFinished());
+
+    // Another run of it while it runs begins nothing.
+    std::optional<QString> again;
+    QVERIFY(
+        finishes(s.store->run(job, {}, {}, [&](const std::optional<QString> &failure) { again = failure; })));
+    QVERIFY(again && !again->isEmpty());
+
+    QVERIFY(TestSupport::writeFile(release, ""));
+    QVERIFY(finishes(finished));
+    QCOMPARE(reports.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCommandStoreRealRuns)

@@ -4,6 +4,7 @@
 #include "core/runner/TerminalRunner.h"
 #include "support/ManualScheduler.h"
 
+#include <QJsonDocument>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
@@ -256,8 +257,8 @@ void TestCommandStoreRuns::thePreambleClearsOnlyTheLastRunsState() {
     h.runner->answer(0, succeeded());
     QVERIFY(finishes(run));
     QCOMPARE(h.store->lastValue(QStringLiteral("name")), QStringLiteral("value"));
-    QCOMPARE(h.defaults.value(QString::fromLatin1(CommandStore::lastVariableValuesKey)).toMap(),
-             (QVariantMap{{QStringLiteral("name"), QStringLiteral("value")}}));
+    QCOMPARE(h.defaults.value(QString::fromLatin1(CommandStore::lastVariableValuesKey)),
+             QVariant(QStringLiteral(R"({"name":"value"})")));
 }
 
 void TestCommandStoreRuns::singleRunEntersAFolderOnlyAtTheNavigationPath_data() {
@@ -660,9 +661,10 @@ void TestCommandStoreRuns::rememberVariableValues() {
         {{QStringLiteral("a"), QStringLiteral("  ")}, {QStringLiteral("b"), " 2 "}});
     QCOMPARE(h.store->lastValue(QStringLiteral("a")), QStringLiteral("1"));
     QCOMPARE(h.store->lastValue(QStringLiteral("b")), QStringLiteral(" 2 "));
-    QCOMPARE(h.defaults.value(key).toMap(), (QVariantMap{{QStringLiteral("a"), QStringLiteral("1")},
-                                                         {QStringLiteral("b"), QStringLiteral(" 2 ")},
-                                                         {QStringLiteral("e"), QString()}}));
+    QCOMPARE(QJsonDocument::fromJson(h.defaults.value(key).toString().toUtf8()).toVariant().toMap(),
+             (QVariantMap{{QStringLiteral("a"), QStringLiteral("1")},
+                          {QStringLiteral("b"), QStringLiteral(" 2 ")},
+                          {QStringLiteral("e"), QString()}}));
 }
 
 void TestCommandStoreRuns::runningJobsFollowTheRegistry() {

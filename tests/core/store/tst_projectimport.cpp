@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -108,6 +109,11 @@ private Q_SLOTS:
     void folderCommand();
     void equalCommandsMergeAndTheListStopsAtTwenty();
     void nothingFound();
+    void commentKeysAreNoScripts();
+    void requiredRecipeParametersArePlaceholders_data();
+    void requiredRecipeParametersArePlaceholders();
+    void realProjectsOfferWhatTheirToolsRun_data();
+    void realProjectsOfferWhatTheirToolsRun();
 };
 
 void TestProjectImport::runnerByLockFile_data() {
@@ -442,6 +448,77 @@ void TestProjectImport::nothingFound() {
     const auto result = CommandItems::importedProjectFolder(dir.path(), TargetTerminal::terminalApp);
     QVERIFY(result);
     QVERIFY(!*result);
+}
+
+void TestProjectImport::commentKeysAreNoScripts() {
+    QTemporaryDir dir;
+    const QJsonObject scripts{
+        {"//", "how to release"}, {"// build", "note"}, {"build", "tsc"}, {"a//b", "x"}};
+    QVERIFY(
+        writeFile(dir.filePath("package.json"), QJsonDocument(QJsonObject{{"scripts", scripts}}).toJson()));
+    const auto found = CommandItems::packageScripts(dir.path());
+    QVERIFY(found);
+    QCOMPARE(names(*found), (QStringList{"a//b", "build"}));
+}
+
+void TestProjectImport::requiredRecipeParametersArePlaceholders_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("two required") << QByteArray("deploy branch remote:\n  ./d {{branch}}\n")
+                                  << "just deploy {{branch}} {{remote}}";
+    QTest::newRow("with dependencies")
+        << QByteArray("deploy branch: (build \"x\") test\n") << "just deploy {{branch}}";
+    QTest::newRow("one or more") << QByteArray("show +args:\n") << "just show {{args}}";
+    QTest::newRow("none or more") << QByteArray("test *filters:\n") << "just test";
+    QTest::newRow("defaults stay out")
+        << QByteArray("build target profile='debug' arch=(os() + \"-x\") n=\"a: b\" jobs=4 +rest:\n")
+        << "just build {{target}} {{rest}}";
+    QTest::newRow("exported") << QByteArray("release $tag $notes=\"\":\n") << "just release {{tag}}";
+    QTest::newRow("quiet with a dash") << QByteArray("@bump new-version:\n") << "just bump {{new-version}}";
+}
+
+void TestProjectImport::requiredRecipeParametersArePlaceholders() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, command);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("justfile"), text));
+    const QList<ProjectEntry> recipes = CommandItems::justfileRecipes(dir.path());
+    QCOMPARE(commands(recipes), QStringList{command});
+    // The name stays the recipe's: the value prompt shows what the placeholders ask for.
+    QCOMPARE(recipes.first().name, command.section(QLatin1Char(' '), 0, 1));
+}
+
+// Projects written as real ones are: each folder holds what its tool reads and "expected.tsv", the name and
+// the command of every run the tool would accept, in the order offered.
+void TestProjectImport::realProjectsOfferWhatTheirToolsRun_data() {
+    QTest::addColumn<QString>("folder");
+    const QDir projects(TestSupport::sourceDir() + QStringLiteral("/tests/core/store/projects"));
+    const QStringList folders = projects.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QVERIFY(!folders.isEmpty());
+    for (const QString &folder : folders)
+        QTest::newRow(qPrintable(folder)) << projects.filePath(folder);
+}
+
+void TestProjectImport::realProjectsOfferWhatTheirToolsRun() {
+    QFETCH(QString, folder);
+    const auto result = CommandItems::importedProjectFolder(folder, TargetTerminal::background);
+    QVERIFY(result && *result);
+    QStringList offered;
+    for (const CommandItem &child : (*result)->subcommands)
+        offered.append(child.name + QLatin1Char('\t') + child.command);
+    QCOMPARE(offered, TestSupport::readLines(folder + QStringLiteral("/expected.tsv")));
+
+    // make itself says whether it knows how to run each offered target.
+    const QString make = QStandardPaths::findExecutable(QStringLiteral("make"));
+    for (const CommandItem &child : (*result)->subcommands) {
+        if (make.isEmpty() || !child.command.startsWith(QLatin1String("make ")))
+            continue;
+        QProcess dryRun;
+        dryRun.setWorkingDirectory(folder);
+        dryRun.start(make, {QStringLiteral("-n"), child.command.mid(5)});
+        QVERIFY(dryRun.waitForFinished());
+        QVERIFY2(dryRun.exitCode() == 0, qPrintable(child.command + ": " + dryRun.readAllStandardError()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProjectImport)

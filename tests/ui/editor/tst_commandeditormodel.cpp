@@ -6,6 +6,7 @@
 #include "core/runner/TerminalRunner.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace StoreFixture;
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void addingASubcommand();
     void preview_data();
     void preview();
+    void nulCharactersLeaveEveryTextField();
 
 private:
     CommandStore &store() const { return m_fixture->store(); }
@@ -535,6 +537,20 @@ void TestCommandEditorModel::savesTheFormsValuesAndPreviewsTheirLine_data() {
     QTest::newRow("Ghostty child fits to a new window")
         << "" << TargetTerminal::ghostty << ExecutionMode::activeWindow << "" << Text()
         << ExecutionMode::newWindow << false << Text();
+    // "app " beside "app": the folder that exists as typed is kept so, for the preview and the run alike.
+    static QTemporaryDir projects;
+    QVERIFY(QDir(projects.path()).mkpath("app") && QDir(projects.path()).mkpath("app "));
+    QTest::newRow("a folder that ends in a blank")
+        << projects.path() + "/app " << TargetTerminal::iTerm2 << ExecutionMode::newTab << ""
+        << Text(projects.path() + "/app ") << ExecutionMode::newTab << false << Text();
+    QTest::newRow("line breaks around a folder")
+        << "\n" + projects.path() + "/app \n"
+        << TargetTerminal::iTerm2 << ExecutionMode::newTab << "" << Text(projects.path() + "/app ")
+        << ExecutionMode::newTab << false << Text();
+    QTest::newRow("NUL characters in the directory and the tmux target")
+        << QString("/tmp") + QChar::Null << TargetTerminal::tmux << ExecutionMode::newWindow
+        << QString("s:") + QChar::Null + "1" << Text("/tmp") << ExecutionMode::newWindow << false
+        << Text("s:1");
     QTest::newRow("background stores no hidden keep flag")
         << "" << TargetTerminal::background << ExecutionMode::activeWindow << "" << Text()
         << ExecutionMode::activeWindow << false << Text();
@@ -769,6 +785,37 @@ void TestCommandEditorModel::preview() {
     model().setExecutionMode(mode);
     model().setKeepCurrentDirectory(keep);
     QCOMPARE(model().previewCommand(), expected);
+}
+
+void TestCommandEditorModel::nulCharactersLeaveEveryTextField() {
+    // A stored command that holds NUL characters anywhere: the run refuses it and sends the user here.
+    CommandItem edited = store().item(folderOf(TargetTerminal::tmux)).value();
+    const QString nul(QChar::Null);
+    edited.name = "Na" + nul + "me";
+    edited.command = "ls" + nul;
+    edited.workingDirectory = "/tmp" + nul;
+    edited.tmuxTarget = "dev" + nul + ":1";
+    QVERIFY(store().updateCommand(edited, {}));
+    store().beginEditing(edited, {});
+    QCOMPARE(model().name(), "Name");
+    QCOMPARE(model().workingDirectory(), "/tmp");
+    QCOMPARE(model().tmuxTarget(), "dev:1");
+    QVERIFY(model().removedNulCharacters());
+    QVERIFY(!model().previewCommand().contains(QChar::Null));
+
+    model().save();
+    const CommandItem stored = store().item(folderOf(TargetTerminal::tmux)).value();
+    QCOMPARE(stored.name, "Name");
+    QCOMPARE(stored.command, "ls");
+    QCOMPARE(stored.workingDirectory, std::optional<QString>("/tmp"));
+    QCOMPARE(stored.tmuxTarget, std::optional<QString>("dev:1"));
+
+    // Typed or pasted into a field, the same.
+    store().beginEditing(stored, {});
+    QVERIFY(!model().removedNulCharacters());
+    model().setWorkingDirectory("/srv" + nul);
+    QCOMPARE(model().workingDirectory(), "/srv");
+    QVERIFY(model().removedNulCharacters());
 }
 
 QTEST_GUILESS_MAIN(TestCommandEditorModel)

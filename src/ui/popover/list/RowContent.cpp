@@ -106,12 +106,16 @@ RowContent::Buttons RowContent::buttons(const CommandItem &item) const {
 }
 
 QString RowContent::directoryLine(const CommandItem &item) const {
-    if (const std::optional<QString> own = item.trimmedWorkingDirectory())
-        return abbreviatedPath(*own);
-    if (ShellText::keepsCurrentDirectory(item))
+    const ShellText::RunDirectory directory = ShellText::runDirectory(
+        item, store().inheritedWorkingDirectory(parentPath()), store().emptyDirectoryBehavior());
+    switch (directory.source) {
+    case ShellText::RunDirectory::Source::currentSession:
         return L10n::string(QStringLiteral("popover.directory.current"));
-    if (const std::optional<QString> inherited = store().inheritedWorkingDirectory(parentPath()))
-        return abbreviatedPath(*inherited);
-    return store().emptyDirectoryBehavior() == EmptyDirectoryBehavior::root ? QStringLiteral("/")
-                                                                            : QStringLiteral("~");
+    case ShellText::RunDirectory::Source::own:
+    case ShellText::RunDirectory::Source::inherited:
+        return abbreviatedPath(directory.path);
+    case ShellText::RunDirectory::Source::emptyDirectoryBehavior:
+        break;
+    }
+    return directory.path;
 }

@@ -1,6 +1,8 @@
 // One command row: what it shows for which command and state, and what its click, hover and buttons do.
 #include "CommandListFixture.h"
 
+#include <QTemporaryDir>
+
 using namespace CommandListTesting;
 
 class TestCommandRow : public CommandListFixture {
@@ -160,6 +162,16 @@ void TestCommandRow::directoryLine_data() {
     QTest::newRow("neither, home") << ""
                                    << "" << false << EmptyDirectoryBehavior::home << "~"
                                    << TargetTerminal::terminalApp;
+    // "app " and "app" are two projects side by side; the row names the one the run goes to.
+    static QTemporaryDir projects;
+    QVERIFY(QDir(projects.path()).mkpath("app") && QDir(projects.path()).mkpath("app "));
+    QTest::newRow("own folder that ends in a blank")
+        << projects.path() + "/app "
+        << "/srv" << false << EmptyDirectoryBehavior::home << projects.path() + "/app "
+        << TargetTerminal::terminalApp;
+    QTest::newRow("parent's folder that ends in a blank")
+        << "" << projects.path() + "/app " << false << EmptyDirectoryBehavior::home
+        << projects.path() + "/app " << TargetTerminal::terminalApp;
     QTest::newRow("a path that only starts like home")
         << home + "x/y"
         << "" << false << EmptyDirectoryBehavior::home << home + "x/y" << TargetTerminal::terminalApp;
