@@ -193,12 +193,17 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     QPointer<AppDelegate> self(this);
     m_hotKeyManager->setOnTrigger([self] {
-        if (self)
-            self->togglePopover();
+        if (!self)
+            return;
+        self->togglePopover();
+        // A press that opened nothing hands the keyboard back at once.
+        if (!self->isPopoverShown())
+            self->m_hotKeyManager->releaseKeyboard(nullptr);
     });
     wireWindowRouter();
     makeStatusItem();
     makePopover();
+    holdKeysForThePopover();
 
     const QList<ExternalRunRequest> queued = m_requests->takeQueuedRequests();
     for (const ExternalRunRequest &request : queued)
