@@ -193,17 +193,12 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     QPointer<AppDelegate> self(this);
     m_hotKeyManager->setOnTrigger([self] {
-        if (!self)
-            return;
-        self->togglePopover();
-        // A press that opened nothing hands the keyboard back at once.
-        if (!self->isPopoverShown())
-            self->m_hotKeyManager->releaseKeyboard(nullptr);
+        if (self)
+            self->togglePopover();
     });
     wireWindowRouter();
     makeStatusItem();
     makePopover();
-    holdKeysForThePopover();
 
     const QList<ExternalRunRequest> queued = m_requests->takeQueuedRequests();
     for (const ExternalRunRequest &request : queued)

@@ -85,8 +85,6 @@ public:
     static constexpr auto didShowWelcomeKey = "zorvane.state.didShowWelcome";
 
     static constexpr std::chrono::milliseconds openPopoverForUITestDelay{150};
-    // The longest the keyboard is held for a popover that has not taken the focus after its first frame.
-    static constexpr std::chrono::milliseconds keyboardHoldLimit{1000};
     static constexpr std::chrono::milliseconds reopenDelay{300};
     static constexpr std::chrono::milliseconds welcomeDelay{400};
     // A reopen that follows an external request this closely is the request's own launch.
@@ -168,8 +166,6 @@ private:
     void handleDeferredReopen(const QDateTime &reopenedAt);
     void popoverDidClose();
     void installEventMonitors();
-    // Keys typed between the hot key and the popover's focus go to the popover, and to nothing else.
-    void holdKeysForThePopover();
 
     Options m_options;
     QStringList m_arguments;

@@ -1,7 +1,6 @@
 // The popover's showing, toggling and closing, and the click and key monitors that live while it is shown.
 #include "app/AppDelegate.h"
 
-#include "app/HotKeyManager.h"
 #include "app/LocalKeyMonitor.h"
 #include "app/PopoverKeyMap.h"
 #include "app/PopoverKeyboardBridge.h"
@@ -10,11 +9,8 @@
 #include "platform/OutsideClickMonitor.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QTimer>
-#include <QWindow>
 
 bool AppDelegate::hasPopover() const {
     return m_popover != nullptr;
@@ -38,27 +34,6 @@ void AppDelegate::showPopover() {
     removeEventMonitors();
     installEventMonitors();
     qCDebug(shellLog) << "popover shown";
-}
-
-void AppDelegate::holdKeysForThePopover() {
-    if (!m_hotKeyManager || !m_popover)
-        return;
-    // Only a press that opens the popover holds the keys; one that closes it leaves them to the window
-    // that gets the focus back.
-    m_hotKeyManager->setHoldsKeyboard([this] { return m_popover && !m_popover->isShown(); });
-    const auto release = [this] {
-        if (m_hotKeyManager && m_popover)
-            m_hotKeyManager->releaseKeyboard(m_popover->isShown() ? m_popover->windowHandle() : nullptr);
-    };
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this, release](QWindow *window) {
-        if (window && m_popover && window == m_popover->windowHandle())
-            release();
-    });
-    // A window manager that never gives the popover the focus must not keep the keyboard from the user:
-    // the keys go to the popover once it has had a moment, or nowhere when it did not open.
-    connect(m_popover.get(), &PopoverWindow::painted, this,
-            [this, release] { QTimer::singleShot(keyboardHoldLimit, this, release); });
-    connect(m_popover.get(), &PopoverWindow::didClose, this, release);
 }
 
 void AppDelegate::installEventMonitors() {

@@ -41,16 +41,6 @@ public:
 
     // Called on the main thread, from a later turn of the event loop, once per press.
     void setOnTrigger(std::function<void()> callback) { m_onTrigger = std::move(callback); }
-    // While `wanted` answers true at a press, the keys typed after it are held until `releaseKeyboard`
-    // hands them to `target` (see HotKeyBackend).
-    void setHoldsKeyboard(std::function<bool()> wanted) {
-        if (m_isActive && m_backend)
-            m_backend->setHoldsKeyboard(std::move(wanted));
-    }
-    void releaseKeyboard(QWindow *target) {
-        if (m_isActive && m_backend)
-            m_backend->releaseKeyboard(target);
-    }
 
     // Registers the selected combination again, dropping the previous registration first.
     void registerHotKey();

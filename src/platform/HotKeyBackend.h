@@ -2,8 +2,6 @@
 
 #include <QKeyCombination>
 
-class QWindow;
-
 #include <expected>
 #include <functional>
 
@@ -34,10 +32,4 @@ public:
     // stays registered after a failure. The caller unregisters the previous combination first.
     virtual std::expected<void, Error> registerHotKey(QKeyCombination combination) = 0;
     virtual void unregisterHotKey() = 0;
-
-    // When `wanted` answers true at a press, the keyboard is held from that press on: the keys typed until
-    // `releaseKeyboard` reach no other application and are then handed, in the order typed, to `target`.
-    // Without this, keys typed right after the hot key could reach the application that had the focus.
-    virtual void setHoldsKeyboard(std::function<bool()> wanted) { (void)wanted; }
-    virtual void releaseKeyboard(QWindow *target) { (void)target; }
 };

@@ -6,7 +6,6 @@
 // on another workspace, on the workspace in use; a popover the window manager minimised shows again.
 #include "core/l10n/L10n.h"
 #include "support/DesktopSession.h"
-#include "support/KeyWitness.h"
 #include "support/RunningApp.h"
 #include "support/TestSupport.h"
 #include "support/XTestInput.h"
@@ -25,8 +24,7 @@ QByteArray commandsFile() {
         TestSupport::backgroundCommandJson("6B1D0F32-8E5C-4D4B-8C2F-3A7E9B5D8F01", "Green light", "true"),
         TestSupport::backgroundCommandJson("6B1D0F32-8E5C-4D4B-8C2F-3A7E9B5D8F02", "Greet", "true"),
         TestSupport::backgroundCommandJson("6B1D0F32-8E5C-4D4B-8C2F-3A7E9B5D8F03", "Other", "true"),
-        TestSupport::backgroundCommandJson("6B1D0F32-8E5C-4D4B-8C2F-3A7E9B5D8F04", "Deploy",
-                                           "echo run >> \"$HOME/deployed\""),
+        TestSupport::backgroundCommandJson("6B1D0F32-8E5C-4D4B-8C2F-3A7E9B5D8F04", "Deploy", "true"),
     };
     return QJsonDocument(commands).toJson();
 }
@@ -71,7 +69,6 @@ private Q_SLOTS:
     void popoverIsNoTaskbarOrSwitcherWindow();
     void hotKeyOpensThePopoverOnTheWorkspaceInUse();
     void popoverTheWindowManagerMinimisedShowsAgain();
-    void keysTypedRightAfterTheHotKeyReachOnlyThePopover();
     void searchFieldStaysWhereItAppearedAboveABottomPanel();
     void minimisedWindowComesBackWhenAskedFor_data();
     void minimisedWindowComesBackWhenAskedFor();
@@ -224,43 +221,6 @@ void TestDesktopEndToEnd::popoverTheWindowManagerMinimisedShowsAgain() {
         QTRY_VERIFY2_WITH_TIMEOUT(popoverShown() && DS::visibleWindow("Zorvane") != 0,
                                   "one press does not bring the minimised popover back", 15000);
         QVERIFY(!DS::windowState(DS::visibleWindow("Zorvane")).contains("_NET_WM_STATE_HIDDEN"));
-    }
-}
-
-void TestDesktopEndToEnd::keysTypedRightAfterTheHotKeyReachOnlyThePopover() {
-    togglePopoverTo(false);
-    KeyWitness witness("witness");
-    QTRY_VERIFY_WITH_TIMEOUT(DS::visibleWindow("witness") != 0, 15000);
-    const QString deployed = qEnvironmentVariable("HOME") + "/deployed";
-    const auto runs = [&] {
-        QFile file(deployed);
-        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
-    };
-    // The keys follow the hot key with no pause, as a quick hand types them; a key that overtakes the
-    // popover's focus shows only now and then, so the search is typed many times.
-    Keyboard keyboard;
-    for (int round = 1; round <= 20; ++round) {
-        DS::run("xdotool", {"windowactivate", "--sync", QString::number(witness.window())});
-        QTRY_COMPARE_WITH_TIMEOUT(DS::activeWindow(), witness.window(), 15000);
-        // The hot key's modifiers go down in the window in use; they are its only keys.
-        const int before = witness.presses() + 2;
-        keyboard.press({keyControl, keyShift, 'r'});
-        keyboard.type("depl");
-        keyboard.press({keyReturn});
-        QTRY_VERIFY2_WITH_TIMEOUT(runs() >= round,
-                                  qPrintable(QStringLiteral("round %1: %2 keys reached the "
-                                                            "window used before")
-                                                 .arg(round)
-                                                 .arg(witness.presses() - before)),
-                                  15000);
-        QCOMPARE(runs(), round);
-        QCOMPARE(witness.presses(), before);
-        // Escape empties the search before it closes the popover, so that the next round starts afresh.
-        for (int attempt = 0; attempt < 10 && popoverShown(); ++attempt) {
-            keyboard.press({keyEscape});
-            std::ignore = QTest::qWaitFor([this] { return !popoverShown(); }, 1000);
-        }
-        QVERIFY2(!popoverShown(), tail());
     }
 }
 

@@ -1,18 +1,15 @@
 #include "platform/linux/X11HotKeyBackend.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 #include <QTimer>
-#include <QWindow>
 
+#include <cstring>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <tuple>
-#include <utility>
 
 namespace {
 
@@ -118,10 +115,8 @@ std::expected<void, HotKeyBackend::Error> X11HotKeyBackend::registerHotKey(QKeyC
     QList<xcb_void_cookie_t> cookies;
     for (const std::uint8_t keycode : std::as_const(m_keycodes)) {
         for (const std::uint16_t variant : lockVariants) {
-            // The keyboard freezes at the press until it is handled here, so that the keys typed right
-            // after it wait for the decision whether they are held for the popover.
             cookies.append(xcb_grab_key_checked(m_connection, 0, m_root, m_modifiers | variant, keycode,
-                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC));
+                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         }
     }
     bool failed = false;
@@ -195,15 +190,13 @@ bool X11HotKeyBackend::nativeEventFilter(const QByteArray &eventType, void *mess
         });
         return false;
     }
-    if (m_hold != Hold::none && holdBack(event))
-        return true;
     if (m_keycodes.isEmpty())
         return false;
     const std::uint8_t type = event->response_type & 0x7f; // without the sent-event bit
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
-    if (!m_keycodes.contains(key->detail) || (event->response_type & 0x80))
+    if (!m_keycodes.contains(key->detail))
         return false;
 
     if (type == XCB_KEY_RELEASE) {
@@ -215,11 +208,6 @@ bool X11HotKeyBackend::nativeEventFilter(const QByteArray &eventType, void *mess
         return true;
     }
 
-    // Whatever is decided, the keyboard the press froze runs on.
-    const auto thaw = qScopeGuard([this, key] {
-        xcb_allow_events(m_connection, XCB_ALLOW_ASYNC_KEYBOARD, key->time);
-        xcb_flush(m_connection);
-    });
     if ((key->state & modifierMasks & ~lockMasks) != m_modifiers)
         return false;
     if (m_held)
@@ -227,91 +215,7 @@ bool X11HotKeyBackend::nativeEventFilter(const QByteArray &eventType, void *mess
     m_held = true;
     if (key->time == m_lastReleaseTime && key->time != 0)
         return true;
-    if (m_hold == Hold::none && m_holdWanted && m_holdWanted())
-        holdKeyboard(key->time);
     if (m_handler)
         m_handler();
     return true;
-}
-
-void X11HotKeyBackend::holdKeyboard(std::uint32_t time) {
-    // The press's own passive grab holds the keyboard until the key is released; this grab takes over from
-    // it without a gap. Keys for this application's own windows still arrive there, but are kept too, so
-    // that nothing overtakes the keys typed before.
-    xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(
-        m_connection,
-        xcb_grab_keyboard(m_connection, 1, m_root, time, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
-    if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
-        m_hold = Hold::holding;
-    std::free(reply);
-}
-
-bool X11HotKeyBackend::holdBack(const void *message) {
-    const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    const std::uint8_t type = event->response_type & 0x7f;
-    if (type == XCB_CLIENT_MESSAGE && m_hold == Hold::handing &&
-        reinterpret_cast<const xcb_client_message_event_t *>(event)->type == m_handedAtom) {
-        if (m_heldKeys.isEmpty())
-            m_hold = Hold::none;
-        else
-            handOver();
-        return true;
-    }
-    if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
-        return false;
-    // Keys already handed over come back sent; they go on to the window they were sent to.
-    if (event->response_type & 0x80)
-        return false;
-    const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
-    // The hot key's own keys are the hot key's.
-    if (m_keycodes.contains(key->detail))
-        return false;
-    m_heldKeys.append(QByteArray(static_cast<const char *>(message), sizeof(xcb_key_press_event_t)));
-    return true;
-}
-
-void X11HotKeyBackend::releaseKeyboard(QWindow *target) {
-    if (m_hold != Hold::holding)
-        return;
-    m_holdTarget = target ? std::uint32_t(target->winId()) : 0;
-    if (m_handedAtom == 0) {
-        const char *name = "_ZORVANE_KEYS_HANDED";
-        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-        m_handedAtom = atom ? atom->atom : 0;
-        std::free(atom);
-    }
-    xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
-    if (m_holdTarget == 0) {
-        // Nowhere to hand them: the keys were typed for a window that did not come.
-        m_heldKeys.clear();
-        m_hold = Hold::none;
-        xcb_flush(m_connection);
-        return;
-    }
-    handOver();
-}
-
-void X11HotKeyBackend::handOver() {
-    // Keys that were already on their way when the grab ended arrive after this handover; they are kept
-    // and handed on by the next one, after the marker shows that this one's keys are through.
-    m_hold = Hold::handing;
-    const QList<QByteArray> keys = std::exchange(m_heldKeys, {});
-    for (const QByteArray &held : keys) {
-        xcb_key_press_event_t key;
-        std::memcpy(&key, held.constData(), sizeof key);
-        key.event = m_holdTarget;
-        key.child = XCB_NONE;
-        key.same_screen = 1;
-        xcb_send_event(m_connection, 0, m_holdTarget, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char *>(&key));
-    }
-    xcb_client_message_event_t marker{};
-    marker.response_type = XCB_CLIENT_MESSAGE;
-    marker.format = 32;
-    marker.window = m_holdTarget;
-    marker.type = m_handedAtom;
-    xcb_send_event(m_connection, 0, marker.window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char *>(&marker));
-    xcb_flush(m_connection);
 }

@@ -3,10 +3,7 @@
 #include "platform/HotKeyBackend.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QByteArray>
 #include <QList>
-
-#include <functional>
 
 #include <cstdint>
 #include <memory>
@@ -31,17 +28,11 @@ public:
     void removeHandler() override;
     std::expected<void, Error> registerHotKey(QKeyCombination combination) override;
     void unregisterHotKey() override;
-    void setHoldsKeyboard(std::function<bool()> wanted) override { m_holdWanted = std::move(wanted); }
-    void releaseKeyboard(QWindow *target) override;
 
 private:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
     void ungrabAll();
     bool isKeyboardMappingChange(const void *event) const;
-    void holdKeyboard(std::uint32_t time);
-    // Keeps a key event back while the keyboard is held, or hands on what came since the last handover.
-    bool holdBack(const void *event);
-    void handOver();
     // Grabs the combination again on the key codes the layout in force gives it.
     void followKeyboardMapping();
 
@@ -58,13 +49,6 @@ private:
     std::shared_ptr<int> m_alive = std::make_shared<int>();
     // The first event number of the XKB extension, 0 when the server has none.
     std::uint8_t m_xkbFirstEvent = 0;
-    std::function<bool()> m_holdWanted;
-    enum class Hold { none, holding, handing };
-    Hold m_hold = Hold::none;
-    std::uint32_t m_holdTarget = 0;
-    // The marker that ends a handover; the keys sent to the target come back before it.
-    std::uint32_t m_handedAtom = 0;
-    QList<QByteArray> m_heldKeys;
     QList<std::uint8_t> m_keycodes;
     std::uint16_t m_modifiers = 0;
     // Set from the press that triggered until the key's release, so that auto-repeat triggers nothing.
