@@ -148,6 +148,10 @@ void PopoverWindow::performClose() {
 
 void PopoverWindow::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    // A window the window manager minimised keeps that state after it is hidden, and would be mapped
+    // minimised again at every later show, counting as closed at once.
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     // Sent before the window is mapped, which is when the window manager reads the hints.
     (void)winId();
     X11PopupHints::apply(windowHandle());
@@ -188,6 +192,10 @@ bool PopoverWindow::eventFilter(QObject *watched, QEvent *event) {
 
 void PopoverWindow::hideEvent(QHideEvent *event) {
     QWidget::hideEvent(event);
+    // The window manager minimising the window hides it without closing it here; the close follows once
+    // the window is seen unmapped, so it is told once.
+    if (event->spontaneous())
+        return;
     m_keptTop.reset();
     Q_EMIT didClose();
 }

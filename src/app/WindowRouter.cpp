@@ -10,6 +10,7 @@
 #include "core/store/CommandStore.h"
 #include "platform/HotKeyBackend.h"
 #include "platform/LoginItemService.h"
+#include "platform/linux/X11Workspace.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -38,10 +39,13 @@ void centre(QWidget *window) {
 }
 
 // Shows the window in front and gives it the keyboard, also when another application is active. A window
-// the user minimised is restored first: shown and raised only, it would stay minimised.
+// the user minimised is restored first: shown and raised only, it would stay minimised. A window left open
+// on another workspace comes to the one the user is on: activated there, it would leave the user with no
+// window in front, or move the user away.
 void present(QWidget *window) {
     if (window->isMinimized())
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    X11Workspace::moveToCurrent(window->windowHandle());
     window->show();
     window->raise();
     window->activateWindow();

@@ -68,15 +68,19 @@ public:
     }
 
     bool grab(xcb_keysym_t keysym, std::uint16_t modifiers) {
-        const auto cookie = xcb_grab_key_checked(m_connection, 0, m_root, modifiers, keycode(keysym),
+        return grabKeycode(keycode(keysym), modifiers);
+    }
+    bool grabKeycode(xcb_keycode_t code, std::uint16_t modifiers) {
+        const auto cookie = xcb_grab_key_checked(m_connection, 0, m_root, modifiers, code,
                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         xcb_generic_error_t *error = xcb_request_check(m_connection, cookie);
         std::free(error);
         return error == nullptr;
     }
 
-    void ungrab(xcb_keysym_t keysym, std::uint16_t modifiers) {
-        xcb_ungrab_key(m_connection, keycode(keysym), m_root, modifiers);
+    void ungrab(xcb_keysym_t keysym, std::uint16_t modifiers) { ungrabKeycode(keycode(keysym), modifiers); }
+    void ungrabKeycode(xcb_keycode_t code, std::uint16_t modifiers) {
+        xcb_ungrab_key(m_connection, code, m_root, modifiers);
         sync();
     }
 
@@ -103,6 +107,8 @@ private Q_SLOTS:
     void otherModifiersDoNotTrigger();
     void takenCombinationFailsAndLeavesNoGrab();
     void switchingAndReleasingFreeTheOldGrab();
+    void grabFollowsTheKeyboardLayout_data();
+    void grabFollowsTheKeyboardLayout();
 
 private:
     std::unique_ptr<HotKeyManager> makeManager(GlobalHotKeyPreset preset);
@@ -222,6 +228,54 @@ void TestX11HotKey::switchingAndReleasingFreeTheOldGrab() {
     manager.reset();
     QVERIFY(m_other->grab(keyR, superAlt | XCB_MOD_MASK_2));
     m_other->ungrab(keyR, superAlt | XCB_MOD_MASK_2);
+}
+
+namespace {
+
+// Sets the server's keyboard layout as a user does; false when the tool or the layout is missing.
+bool setLayout(const QString &variant) {
+    QStringList arguments{"-layout", "us"};
+    if (!variant.isEmpty())
+        arguments << "-variant" << variant;
+    QProcess tool;
+    tool.start("setxkbmap", arguments);
+    return tool.waitForFinished(30'000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+} // namespace
+
+void TestX11HotKey::grabFollowsTheKeyboardLayout_data() {
+    QTest::addColumn<QString>("startLayout");
+    QTest::addColumn<QString>("laterLayout");
+    QTest::addRow("us, then dvorak") << QString() << "dvorak";
+    QTest::addRow("started under dvorak, then us") << "dvorak" << QString();
+}
+
+void TestX11HotKey::grabFollowsTheKeyboardLayout() {
+    QFETCH(QString, startLayout);
+    QFETCH(QString, laterLayout);
+    if (QStandardPaths::findExecutable("setxkbmap").isEmpty())
+        QSKIP("setxkbmap is not installed; it changes the keyboard layout");
+    const auto restore = qScopeGuard([] { setLayout({}); });
+    QVERIFY(setLayout(startLayout));
+    const auto manager = makeManager(GlobalHotKeyPreset::cmdShiftR);
+    QVERIFY(manager->isRegistered());
+    const xcb_keycode_t before = OtherClient().keycode(keyR);
+
+    QVERIFY(setLayout(laterLayout));
+    auto typist = std::make_unique<OtherClient>();
+    const xcb_keycode_t after = typist->keycode(keyR);
+    QVERIFY(after != before);
+    // The application learns of the new layout a moment later; R is pressed until it has.
+    for (int attempt = 0; attempt < 40 && m_triggers == 0; ++attempt) {
+        typist->chord({keyControl, keyShift, keyR});
+        QTest::qWait(100);
+    }
+    QVERIFY2(m_triggers > 0, "the hot key is still grabbed on the key where R was");
+    // The key where R was is another application's again.
+    const std::uint16_t ctrlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+    QTRY_VERIFY(typist->grabKeycode(before, ctrlShift));
+    typist->ungrabKeycode(before, ctrlShift);
 }
 
 int main(int argc, char **argv) {

@@ -2,7 +2,8 @@
 // icon reads on a dark and on a light panel; the popover has no taskbar entry and no place in the window
 // switcher, opens with one press of the hot key on the workspace the user moved to, and keeps its search
 // field where it appeared above a bottom panel while the list changes; a minimised settings or editor
-// window comes back, in front and with the keyboard, when it is asked for again.
+// window comes back, in front and with the keyboard, when it is asked for again, and so does one left open
+// on another workspace, on the workspace in use; a popover the window manager minimised shows again.
 #include "core/l10n/L10n.h"
 #include "support/DesktopSession.h"
 #include "support/RunningApp.h"
@@ -67,9 +68,12 @@ private Q_SLOTS:
     void trayIconReadsOnThePanel();
     void popoverIsNoTaskbarOrSwitcherWindow();
     void hotKeyOpensThePopoverOnTheWorkspaceInUse();
+    void popoverTheWindowManagerMinimisedShowsAgain();
     void searchFieldStaysWhereItAppearedAboveABottomPanel();
     void minimisedWindowComesBackWhenAskedFor_data();
     void minimisedWindowComesBackWhenAskedFor();
+    void windowOnAnotherWorkspaceComesToTheOneInUse_data();
+    void windowOnAnotherWorkspaceComesToTheOneInUse();
 
 private:
     qsizetype logged(const QByteArray &text) const { return m_app.log().count(text); }
@@ -81,6 +85,13 @@ private:
     // the Add Sub-command entry of a row's menu.
     void openFromThePopover(const QString &id);
     const char *tail() const { return m_app.tail(); }
+    // The windows the popover opens: their identifiers and titles.
+    static void addWindowRows() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("title");
+        QTest::addRow("settings, with its keys") << "settings" << tableText("window.settings");
+        QTest::addRow("editor, from a row's Add Sub-command") << "editor" << tableText("window.editor");
+    }
 
     std::unique_ptr<DesktopSession> m_desktop;
     RunningApp m_app;
@@ -198,6 +209,21 @@ void TestDesktopEndToEnd::hotKeyOpensThePopoverOnTheWorkspaceInUse() {
     }
 }
 
+void TestDesktopEndToEnd::popoverTheWindowManagerMinimisedShowsAgain() {
+    // Several rounds: a popover shown minimised once stays so at every later press.
+    for (int round = 0; round < 3; ++round) {
+        togglePopoverTo(true);
+        const qsizetype closed = logged("popover closed");
+        DS::run("xdotool", {"windowminimize", QString::number(DS::visibleWindow("Zorvane"))});
+        QTRY_VERIFY2_WITH_TIMEOUT(logged("popover closed") > closed,
+                                  "the popover the window manager minimised still counts as shown", 15000);
+        Keyboard().press({keyControl, keyShift, 'r'});
+        QTRY_VERIFY2_WITH_TIMEOUT(popoverShown() && DS::visibleWindow("Zorvane") != 0,
+                                  "one press does not bring the minimised popover back", 15000);
+        QVERIFY(!DS::windowState(DS::visibleWindow("Zorvane")).contains("_NET_WM_STATE_HIDDEN"));
+    }
+}
+
 void TestDesktopEndToEnd::searchFieldStaysWhereItAppearedAboveABottomPanel() {
     QVERIFY(m_desktop->startPanel("bottom", "#303030"));
     const int screenHeight = DS::screenSize().height();
@@ -257,10 +283,35 @@ void TestDesktopEndToEnd::openFromThePopover(const QString &id) {
 }
 
 void TestDesktopEndToEnd::minimisedWindowComesBackWhenAskedFor_data() {
-    QTest::addColumn<QString>("id");
-    QTest::addColumn<QString>("title");
-    QTest::addRow("settings, with its keys") << "settings" << tableText("window.settings");
-    QTest::addRow("editor, from a row's Add Sub-command") << "editor" << tableText("window.editor");
+    addWindowRows();
+}
+
+void TestDesktopEndToEnd::windowOnAnotherWorkspaceComesToTheOneInUse_data() {
+    addWindowRows();
+}
+
+void TestDesktopEndToEnd::windowOnAnotherWorkspaceComesToTheOneInUse() {
+    QFETCH(QString, id);
+    QFETCH(QString, title);
+    openFromThePopover(id);
+    QTRY_VERIFY2_WITH_TIMEOUT(DS::visibleWindow(title) != 0, tail(), 15000);
+    const quint32 window = DS::visibleWindow(title);
+    const auto back = qScopeGuard([&] {
+        DS::run("wmctrl", {"-i", "-c", QString::number(window)});
+        DS::run("wmctrl", {"-s", "0"});
+    });
+
+    // Left open on the workspace the user goes away from, asked for on each of the others in turn.
+    for (const int desktop : {1, 2}) {
+        DS::run("wmctrl", {"-s", QString::number(desktop)});
+        QTRY_COMPARE_WITH_TIMEOUT(DS::currentDesktop(), desktop, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(DS::visibleWindow(title) == 0, 15000);
+        openFromThePopover(id);
+        QTRY_VERIFY2_WITH_TIMEOUT(DS::visibleWindow(title) == window,
+                                  "the window stays on the workspace the user left", 15000);
+        QCOMPARE(DS::currentDesktop(), desktop);
+        QTRY_COMPARE_WITH_TIMEOUT(DS::activeWindow(), window, 15000);
+    }
 }
 
 void TestDesktopEndToEnd::minimisedWindowComesBackWhenAskedFor() {

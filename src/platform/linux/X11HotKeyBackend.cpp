@@ -1,12 +1,15 @@
 #include "platform/linux/X11HotKeyBackend.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
+#include <cstring>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
 #include <cstdlib>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -52,7 +55,17 @@ std::uint32_t firstRoot(xcb_connection_t *connection) {
 
 X11HotKeyBackend::X11HotKeyBackend(xcb_connection_t *connection, std::uint32_t root)
     : m_connection(connection), m_root(root != 0 ? root : firstRoot(connection)),
-      m_keySymbols(xcb_key_symbols_alloc(connection)) {}
+      m_keySymbols(xcb_key_symbols_alloc(connection)) {
+    // Qt's keyboard handling has the extension in use on this connection and selected its map events, which
+    // then come instead of the core protocol's mapping notices.
+    const char *name = "XKEYBOARD";
+    if (xcb_query_extension_reply_t *xkb = xcb_query_extension_reply(
+            connection, xcb_query_extension(connection, std::uint16_t(std::strlen(name)), name), nullptr)) {
+        if (xkb->present)
+            m_xkbFirstEvent = xkb->first_event;
+        std::free(xkb);
+    }
+}
 
 X11HotKeyBackend::~X11HotKeyBackend() {
     unregisterHotKey();
@@ -117,12 +130,38 @@ std::expected<void, HotKeyBackend::Error> X11HotKeyBackend::registerHotKey(QKeyC
         ungrabAll();
         return std::unexpected(Error::taken);
     }
+    m_combination = combination;
     return {};
 }
 
 void X11HotKeyBackend::unregisterHotKey() {
+    m_combination.reset();
     if (!m_keycodes.isEmpty())
         ungrabAll();
+}
+
+bool X11HotKeyBackend::isKeyboardMappingChange(const void *message) const {
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    const std::uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_MAPPING_NOTIFY)
+        return reinterpret_cast<const xcb_mapping_notify_event_t *>(event)->request != XCB_MAPPING_POINTER;
+    if (m_xkbFirstEvent == 0 || type != m_xkbFirstEvent)
+        return false;
+    // The XKB event's kind is in the second byte of every XKB event.
+    const std::uint8_t kind = reinterpret_cast<const std::uint8_t *>(event)[1];
+    constexpr std::uint8_t newKeyboardNotify = 0;
+    constexpr std::uint8_t mapNotify = 1;
+    return kind == newKeyboardNotify || kind == mapNotify;
+}
+
+void X11HotKeyBackend::followKeyboardMapping() {
+    m_remapPending = false;
+    // The key symbols cache the mapping they first read.
+    if (m_keySymbols)
+        xcb_key_symbols_free(m_keySymbols);
+    m_keySymbols = xcb_key_symbols_alloc(m_connection);
+    if (const std::optional<QKeyCombination> combination = m_combination)
+        std::ignore = registerHotKey(*combination);
 }
 
 void X11HotKeyBackend::ungrabAll() {
@@ -138,9 +177,21 @@ void X11HotKeyBackend::ungrabAll() {
 }
 
 bool X11HotKeyBackend::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) {
-    if (eventType != "xcb_generic_event_t" || m_keycodes.isEmpty())
+    if (eventType != "xcb_generic_event_t")
         return false;
     const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    // A new layout moves the combination's keys: the old grab would take another key from every other
+    // application. One change comes as several events; the grab is renewed once, after them.
+    if (m_combination && isKeyboardMappingChange(event) && !m_remapPending) {
+        m_remapPending = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [this, alive = std::weak_ptr<int>(m_alive)] {
+            if (!alive.expired())
+                followKeyboardMapping();
+        });
+        return false;
+    }
+    if (m_keycodes.isEmpty())
+        return false;
     const std::uint8_t type = event->response_type & 0x7f; // without the sent-event bit
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;

@@ -6,6 +6,8 @@
 #include <QList>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 
 struct xcb_connection_t;
 struct _XCBKeySymbols;
@@ -30,6 +32,9 @@ public:
 private:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
     void ungrabAll();
+    bool isKeyboardMappingChange(const void *event) const;
+    // Grabs the combination again on the key codes the layout in force gives it.
+    void followKeyboardMapping();
 
     xcb_connection_t *m_connection;
     std::uint32_t m_root;
@@ -37,6 +42,13 @@ private:
     PressHandler m_handler;
     bool m_filterInstalled = false;
 
+    // The registered combination, grabbed again whenever the keyboard mapping changes.
+    std::optional<QKeyCombination> m_combination;
+    bool m_remapPending = false;
+    // Expires with the backend, for the renewal queued after a mapping change.
+    std::shared_ptr<int> m_alive = std::make_shared<int>();
+    // The first event number of the XKB extension, 0 when the server has none.
+    std::uint8_t m_xkbFirstEvent = 0;
     QList<std::uint8_t> m_keycodes;
     std::uint16_t m_modifiers = 0;
     // Set from the press that triggered until the key's release, so that auto-repeat triggers nothing.

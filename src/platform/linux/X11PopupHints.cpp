@@ -14,15 +14,16 @@
 namespace {
 
 struct Atoms {
-    xcb_atom_t type, normal, state, skipTaskbar, skipPager;
+    xcb_atom_t type, normal, state, skipTaskbar, skipPager, hidden;
 };
 
 // Interned once, with one round trip to the server for all of them: a name's atom lasts as long as the
 // server, and the popover is hinted at every show.
 const Atoms &atoms(xcb_connection_t *connection) {
     static const Atoms interned = [connection] {
-        const char *const names[] = {"_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE",
-                                     "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+        const char *const names[] = {
+            "_NET_WM_WINDOW_TYPE",        "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE",
+            "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",   "_NET_WM_STATE_HIDDEN"};
         xcb_intern_atom_cookie_t cookies[std::size(names)];
         for (std::size_t at = 0; at < std::size(names); ++at)
             cookies[at] = xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(names[at])), names[at]);
@@ -32,7 +33,7 @@ const Atoms &atoms(xcb_connection_t *connection) {
             values[at] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
             std::free(reply);
         }
-        return Atoms{values[0], values[1], values[2], values[3], values[4]};
+        return Atoms{values[0], values[1], values[2], values[3], values[4], values[5]};
     }();
     return interned;
 }
@@ -66,8 +67,10 @@ void X11PopupHints::apply(QWindow *window) {
     const Atoms &atom = atoms(connection);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom.type, XCB_ATOM_ATOM, 32, 1, &atom.normal);
 
-    // Added to what Qt put there (stays on top), before the window is mapped.
+    // Added to what Qt put there (stays on top), before the window is mapped. A minimised state left from
+    // the last time it was shown would map it minimised.
     QList<xcb_atom_t> states = atomList(connection, id, atom.state);
+    states.removeAll(atom.hidden);
     for (const xcb_atom_t wanted : {atom.skipTaskbar, atom.skipPager}) {
         if (!states.contains(wanted))
             states.append(wanted);

@@ -1,0 +1,64 @@
+#include "platform/linux/X11Workspace.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name) {
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
+                              nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+std::optional<std::uint32_t> cardinal(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property) {
+    std::optional<std::uint32_t> value;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        value = *static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+}
+
+} // namespace
+
+void X11Workspace::moveToCurrent(QWindow *window) {
+    if (!window || !window->isVisible() || !qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t currentAtom = internAtom(connection, "_NET_CURRENT_DESKTOP");
+    const xcb_atom_t desktopAtom = internAtom(connection, "_NET_WM_DESKTOP");
+    const auto id = xcb_window_t(window->winId());
+    const std::optional<std::uint32_t> current = cardinal(connection, root, currentAtom);
+    const std::optional<std::uint32_t> own = cardinal(connection, id, desktopAtom);
+    // A window on every workspace (0xFFFFFFFF) or already on this one stays as it is.
+    if (!current || !own || *own == *current || *own == 0xFFFFFFFFu)
+        return;
+
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = desktopAtom;
+    message.data.data32[0] = *current;
+    // Sent on behalf of the application, the source a window manager honours without a user's action.
+    message.data.data32[1] = 1;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&message));
+    xcb_flush(connection);
+}
