@@ -128,17 +128,15 @@ MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Opt
           &CommandStore::loadShellProfileChanged})
         connect(&store, signal, this, &MenuBarPopoverView::refreshBanners);
     connect(&state, &PopoverState::copiedBackgroundOutputChanged, this, &MenuBarPopoverView::refreshBanners);
-    for (auto signal : {&PopoverState::searchTextChanged, &PopoverState::pendingDeleteIDChanged,
-                        &PopoverState::pendingChainChoiceIDChanged, &PopoverState::pendingConfirmRunChanged,
-                        &PopoverState::pendingVariablePromptChanged})
-        connect(&state, signal, this, &MenuBarPopoverView::refreshHeights);
-    connect(&state, &PopoverState::pendingConfirmRunChanged, this, &MenuBarPopoverView::refreshFolderPanel);
+    connect(&state, &PopoverState::searchTextChanged, this, &MenuBarPopoverView::refreshHeights);
+    connect(&state, &PopoverState::questionsChanged, this, [this](PopoverState::Questions changed) {
+        refreshHeights();
+        if (changed & (PopoverState::Question::confirmation | PopoverState::Question::variables))
+            refreshFolderPanel();
+    });
     // The questions under rows are made as the list lays itself out.
-    for (auto signal : {&PopoverState::pendingDeleteIDChanged, &PopoverState::pendingChainChoiceIDChanged,
-                        &PopoverState::pendingConfirmRunChanged, &PopoverState::pendingVariablePromptChanged})
-        connect(&state, signal, this, &MenuBarPopoverView::refreshTabOrder, Qt::QueuedConnection);
-    connect(&state, &PopoverState::pendingVariablePromptChanged, this,
-            &MenuBarPopoverView::refreshFolderPanel);
+    connect(&state, &PopoverState::questionsChanged, this, &MenuBarPopoverView::refreshTabOrder,
+            Qt::QueuedConnection);
     if (HotKeyManager *hotKeys = environment.hotKeyManager) {
         connect(hotKeys, &HotKeyManager::isRegisteredChanged, this, &MenuBarPopoverView::refreshWelcome);
         connect(hotKeys, &HotKeyManager::selectedPresetChanged, this, &MenuBarPopoverView::refreshWelcome);
