@@ -1,6 +1,5 @@
 #include "ui/popover/MenuBarPopoverView.h"
 
-#include "app/AvailableHeight.h"
 #include "app/HotKeyManager.h"
 #include "core/l10n/LocalizationManager.h"
 #include "core/store/CommandStore.h"
@@ -17,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDynamicPropertyChangeEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -192,23 +191,25 @@ bool MenuBarPopoverView::typeIntoSearch(QKeyEvent *event) {
 
 bool MenuBarPopoverView::event(QEvent *event) {
     const bool handled = QWidget::event(event);
-    if (!m_listFrame || m_building)
-        return handled;
-    const QByteArray property = event->type() == QEvent::DynamicPropertyChange
-                                    ? static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName()
-                                    : QByteArray();
-    if (property == AvailableWidth::propertyName)
-        refreshWidth();
-    if (event->type() == QEvent::LayoutRequest || property == AvailableHeight::propertyName)
+    if (m_listFrame && !m_building && event->type() == QEvent::LayoutRequest)
         refreshHeights();
     return handled;
+}
+
+void MenuBarPopoverView::setAvailableWidth(int width) {
+    if (std::exchange(m_availableWidth, width) != width && m_listFrame && !m_building)
+        refreshWidth();
+}
+
+void MenuBarPopoverView::setAvailableHeight(int height) {
+    if (std::exchange(m_availableHeight, height) != height && m_listFrame && !m_building)
+        refreshHeights();
 }
 
 void MenuBarPopoverView::refreshWidth() {
     // On a screen narrower than the popover (a small one at a large scale factor) the popover gives up
     // width rather than reach past the screen's edge; its rows shorten their texts.
-    const int width =
-        PopoverFit::width(qRound(popoverWidth(m_state->store().uiScale())), AvailableWidth::of(this));
+    const int width = PopoverFit::width(qRound(popoverWidth(m_state->store().uiScale())), m_availableWidth);
     if (width != minimumWidth() || width != maximumWidth())
         setFixedWidth(width);
 }
@@ -397,7 +398,7 @@ void MenuBarPopoverView::refreshHeights() {
         wanted.oneBanner =
             first->hasHeightForWidth() ? first->heightForWidth(width) : first->sizeHint().height();
     }
-    const std::optional<int> available = AvailableHeight::of(this);
+    const std::optional<int> &available = m_availableHeight;
     if (available) {
         const int whole = hasHeightForWidth() ? heightForWidth(minimumWidth()) : sizeHint().height();
         wanted.others =

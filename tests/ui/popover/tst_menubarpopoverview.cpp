@@ -1,5 +1,4 @@
 #include "PopoverViewFixture.h"
-#include "app/AvailableHeight.h"
 #include "app/PopoverWindow.h"
 #include "core/l10n/L10n.h"
 #include "core/model/ModelEnums.h"
@@ -349,7 +348,7 @@ void TestMenuBarPopoverView::thePopoverGivesUpWidthOnANarrowScreen() {
     fixture.store().setUiScale(UIScale::large);
     fixture.store().setExternalErrorMessage(QStringLiteral("The commands file could not be read."));
     QTRY_COMPARE(fixture.window->width(), 460 + 2 * PopoverWindow::frameWidth);
-    AvailableWidth::set(fixture.view, 398);
+    fixture.view->setAvailableWidth(398);
     QTRY_COMPARE(fixture.window->width(), 400);
     QTRY_COMPARE(fixture.window->size(), fixture.window->contentSize());
     for (const QString &name : {QStringLiteral("popover.quitButton"), QStringLiteral("popover.addButton"),
