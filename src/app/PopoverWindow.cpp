@@ -73,8 +73,10 @@ void PopoverWindow::fitToContent() {
     if (screen) {
         // The content gives up height and width rather than reach past the screen.
         const QSize room = contentRoom(screen->availableGeometry(), *m_anchor);
-        AvailableWidth::set(m_content, room.width());
-        AvailableHeight::set(m_content, room.height());
+        if (auto *taker = dynamic_cast<AvailableRoomTaker *>(m_content)) {
+            taker->setAvailableWidth(room.width());
+            taker->setAvailableHeight(room.height());
+        }
     }
     if (m_content->layout())
         m_content->layout()->activate();

@@ -31,7 +31,7 @@ BreadcrumbBar::BreadcrumbBar(PopoverController &controller, QWidget *parent)
     slot->addWidget(m_back, 0, Qt::AlignCenter);
     m_back->setObjectName(QStringLiteral("popover.breadcrumbBack"));
     m_back->setSymbol(QStringLiteral("chevron.left"));
-    connect(m_back, &QAbstractButton::clicked, this, [this] { m_controller.store().goBack(); });
+    connect(m_back, &QAbstractButton::clicked, this, &BreadcrumbBar::backChosen);
     m_row->addWidget(m_backSlot);
 
     // A long trail scrolls sideways rather than wrapping; the pointer or the trackpad moves it.
@@ -83,7 +83,7 @@ void BreadcrumbBar::refresh() {
     };
     HoverButton *root = addCrumb(L10n::string(QStringLiteral("popover.breadcrumbs.root")), false,
                                  QStringLiteral("popover.breadcrumbRoot"));
-    connect(root, &QAbstractButton::clicked, this, [this] { m_controller.goToTopLevel(); });
+    connect(root, &QAbstractButton::clicked, this, &BreadcrumbBar::rootChosen);
     const QList<CommandItem> along = store.itemsAlong(store.navigationPath());
     for (qsizetype i = 0; i < along.size(); ++i) {
         auto *separator = new SymbolView(QStringLiteral("chevron.right"), crumbSeparatorSize,
@@ -91,8 +91,7 @@ void BreadcrumbBar::refresh() {
         trail->addWidget(separator);
         HoverButton *crumb = addCrumb(along.at(i).name, i == along.size() - 1,
                                       QStringLiteral("popover.crumb.") + along.at(i).name);
-        connect(crumb, &QAbstractButton::clicked, this,
-                [this, i] { m_controller.store().navigateToBreadcrumb(i); });
+        connect(crumb, &QAbstractButton::clicked, this, [this, i] { Q_EMIT crumbChosen(i); });
     }
     // Made while the bar may already be on screen: shown now, so the trail is measured with them.
     for (QWidget *child : m_trail->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
@@ -109,11 +108,7 @@ void BreadcrumbBar::refresh() {
         m_runAll->setText(L10n::string(QStringLiteral("popover.run_all")));
         m_runAll->setSymbol(QStringLiteral("play.square.stack"));
         m_runAll->setFont(Theme::font(smallFontSize(scale), QFont::Medium));
-        connect(m_runAll, &QAbstractButton::clicked, this, &BreadcrumbBar::runAll);
+        connect(m_runAll, &QAbstractButton::clicked, this, &BreadcrumbBar::runAllChosen);
         m_row->addWidget(m_runAll);
     }
-}
-
-void BreadcrumbBar::runAll() {
-    m_controller.runAllOfBrowsedFolder();
 }

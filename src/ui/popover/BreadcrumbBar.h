@@ -11,7 +11,7 @@ class QHBoxLayout;
 class QScrollArea;
 
 // The trail of folders above the list, with its back and run-all buttons. It follows the folder shown, the
-// tree, the scale and the language by itself.
+// tree, the scale and the language by itself; where the user goes from it is its owner's to carry out.
 class BreadcrumbBar : public QWidget {
     Q_OBJECT
 
@@ -24,9 +24,15 @@ public:
     // Null while the folder has fewer than two sub-commands.
     HoverButton *runAllButton() const { return m_runAll; }
 
+Q_SIGNALS:
+    void backChosen();
+    void rootChosen();
+    // The crumb of the folder at `depth` along the path, 0 being the outermost.
+    void crumbChosen(qsizetype depth);
+    void runAllChosen();
+
 private:
     void refresh();
-    void runAll();
 
     PopoverController &m_controller;
     QWidget *m_backSlot;

@@ -18,7 +18,6 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QDynamicPropertyChangeEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -30,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -129,17 +129,15 @@ MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Opt
           &CommandStore::loadShellProfileChanged})
         connect(&store, signal, this, &MenuBarPopoverView::refreshBanners);
     connect(&state, &PopoverState::copiedBackgroundOutputChanged, this, &MenuBarPopoverView::refreshBanners);
-    for (auto signal : {&PopoverState::searchTextChanged, &PopoverState::pendingDeleteIDChanged,
-                        &PopoverState::pendingChainChoiceIDChanged, &PopoverState::pendingConfirmRunChanged,
-                        &PopoverState::pendingVariablePromptChanged})
-        connect(&state, signal, this, &MenuBarPopoverView::refreshHeights);
-    connect(&state, &PopoverState::pendingConfirmRunChanged, this, &MenuBarPopoverView::refreshFolderPanel);
+    connect(&state, &PopoverState::searchTextChanged, this, &MenuBarPopoverView::refreshHeights);
+    connect(&state, &PopoverState::questionsChanged, this, [this](PopoverState::Questions changed) {
+        refreshHeights();
+        if (changed & (PopoverState::Question::confirmation | PopoverState::Question::variables))
+            refreshFolderPanel();
+    });
     // The questions under rows are made as the list lays itself out.
-    for (auto signal : {&PopoverState::pendingDeleteIDChanged, &PopoverState::pendingChainChoiceIDChanged,
-                        &PopoverState::pendingConfirmRunChanged, &PopoverState::pendingVariablePromptChanged})
-        connect(&state, signal, this, &MenuBarPopoverView::refreshTabOrder, Qt::QueuedConnection);
-    connect(&state, &PopoverState::pendingVariablePromptChanged, this,
-            &MenuBarPopoverView::refreshFolderPanel);
+    connect(&state, &PopoverState::questionsChanged, this, &MenuBarPopoverView::refreshTabOrder,
+            Qt::QueuedConnection);
     if (HotKeyManager *hotKeys = environment.hotKeyManager) {
         connect(hotKeys, &HotKeyManager::isRegisteredChanged, this, &MenuBarPopoverView::refreshWelcome);
         connect(hotKeys, &HotKeyManager::selectedPresetChanged, this, &MenuBarPopoverView::refreshWelcome);
@@ -195,23 +193,25 @@ bool MenuBarPopoverView::typeIntoSearch(QKeyEvent *event) {
 
 bool MenuBarPopoverView::event(QEvent *event) {
     const bool handled = QWidget::event(event);
-    if (!m_listFrame || m_building)
-        return handled;
-    const QByteArray property = event->type() == QEvent::DynamicPropertyChange
-                                    ? static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName()
-                                    : QByteArray();
-    if (property == AvailableWidth::propertyName)
-        refreshWidth();
-    if (event->type() == QEvent::LayoutRequest || property == AvailableHeight::propertyName)
+    if (m_listFrame && !m_building && event->type() == QEvent::LayoutRequest)
         refreshHeights();
     return handled;
+}
+
+void MenuBarPopoverView::setAvailableWidth(int width) {
+    if (std::exchange(m_availableWidth, width) != width && m_listFrame && !m_building)
+        refreshWidth();
+}
+
+void MenuBarPopoverView::setAvailableHeight(int height) {
+    if (std::exchange(m_availableHeight, height) != height && m_listFrame && !m_building)
+        refreshHeights();
 }
 
 void MenuBarPopoverView::refreshWidth() {
     // On a screen narrower than the popover (a small one at a large scale factor) the popover gives up
     // width rather than reach past the screen's edge; its rows shorten their texts.
-    const int width =
-        PopoverFit::width(qRound(popoverWidth(m_state->store().uiScale())), AvailableWidth::of(this));
+    const int width = PopoverFit::width(qRound(popoverWidth(m_state->store().uiScale())), m_availableWidth);
     if (width != minimumWidth() || width != maximumWidth())
         setFixedWidth(width);
 }
@@ -404,7 +404,7 @@ void MenuBarPopoverView::refreshHeights() {
         wanted.oneBanner =
             first->hasHeightForWidth() ? first->heightForWidth(width) : first->sizeHint().height();
     }
-    const std::optional<int> available = AvailableHeight::of(this);
+    const std::optional<int> &available = m_availableHeight;
     if (available) {
         const int whole = hasHeightForWidth() ? heightForWidth(minimumWidth()) : sizeHint().height();
         wanted.others =

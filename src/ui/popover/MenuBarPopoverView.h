@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AvailableHeight.h"
 #include "app/WindowRouter.h"
 #include "ui/popover/PopoverBannerActions.h"
 #include "ui/popover/PopoverController.h"
@@ -19,7 +20,7 @@ class QVBoxLayout;
 // The popover's content: every section from the header to the footer in one column at the scale's width,
 // each shown exactly while its condition holds, with the hint layer over all of them. Its height is its
 // content's; the popover window follows it.
-class MenuBarPopoverView : public QWidget {
+class MenuBarPopoverView : public QWidget, public AvailableRoomTaker {
     Q_OBJECT
 
 public:
@@ -44,9 +45,13 @@ public:
     HintOverlay *hintOverlay() const { return m_hintOverlay; }
     // The widget the list factory made.
     QWidget *commandList() const { return m_commandList; }
+    // On a screen narrower or lower than the popover, the view gives up width and the list and banners
+    // height rather than reach past the screen's edge.
+    void setAvailableWidth(int width) override;
+    void setAvailableHeight(int height) override;
 
 protected:
-    // The room the window allows, and every new layout of the column, size the list and banners again.
+    // Every new layout of the column sizes the list and banners again.
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     // Typing reaches the search field from wherever the keyboard is, unless a prompt's field holds it.
@@ -90,5 +95,7 @@ private:
     QWidget *m_listFrame = nullptr;
     QWidget *m_commandList = nullptr;
     bool m_building = false;
+    std::optional<int> m_availableWidth;
+    std::optional<int> m_availableHeight;
     bool m_paletteRefreshQueued = false;
 };

@@ -37,10 +37,9 @@ PopoverFooterBar::PopoverFooterBar(PopoverController &controller, QWidget *paren
 
     PopoverState &state = controller.state();
     CommandStore &store = controller.store();
-    for (auto changed : {&PopoverState::selectedCommandIDChanged, &PopoverState::pendingDeleteIDChanged,
-                         &PopoverState::pendingConfirmRunChanged, &PopoverState::pendingVariablePromptChanged,
-                         &PopoverState::searchTextChanged})
+    for (auto changed : {&PopoverState::selectedCommandIDChanged, &PopoverState::searchTextChanged})
         connect(&state, changed, this, &PopoverFooterBar::refreshHints);
+    connect(&state, &PopoverState::questionsChanged, this, &PopoverFooterBar::refreshHints);
     connect(&store, &CommandStore::commandsChanged, this, &PopoverFooterBar::refreshHints);
     connect(&store, &CommandStore::navigationPathChanged, this, &PopoverFooterBar::refresh);
     PopoverBarParts::followLanguageAndScale(controller, this, [this] { refresh(); });

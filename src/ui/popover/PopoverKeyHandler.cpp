@@ -111,7 +111,8 @@ bool PopoverKeyHandler::confirm(bool chain, const QList<CommandItem> &visible) {
         if (state().pendingChainChoiceID() == row->id)
             m_popover.answerChainChoice(*row, CommandRunKind::single);
         else
-            state().setPendingChainChoiceID(row->id);
+            state().ask(PendingChainChoice{row->id},
+                        ~PopoverState::Questions(PopoverState::Question::chainChoice));
         return true;
     }
     state().closeQuestion(PopoverState::Question::chainChoice);

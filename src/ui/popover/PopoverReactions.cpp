@@ -18,8 +18,10 @@ PopoverReactions::PopoverReactions(PopoverState &state, PopoverRunFlow &runFlow,
             &PopoverReactions::consumeExternalRequests);
     connect(&bridge, &PopoverKeyboardBridge::externalSearchChanged, this,
             &PopoverReactions::consumeExternalRequests);
-    connect(&m_state, &PopoverState::pendingVariablePromptChanged, this,
-            &PopoverReactions::variablePromptChanged);
+    connect(&m_state, &PopoverState::questionsChanged, this, [this](PopoverState::Questions changed) {
+        if (changed.testFlag(PopoverState::Question::variables))
+            variablePromptChanged();
+    });
     connect(&bridge, &PopoverKeyboardBridge::openCountChanged, this, &PopoverReactions::popoverDidOpen);
     connect(&m_state, &PopoverState::searchTextChanged, this, &PopoverReactions::searchTextChanged);
     connect(&m_state.store(), &CommandStore::navigationPathChanged, this,
@@ -91,7 +93,7 @@ void PopoverReactions::performExternalRun(const ExternalRun &run) {
     // A request that must be confirmed shows the confirmation first, whatever the command needs; one the
     // command itself wants confirmed goes through the ordinary request, which asks.
     if (run.requireConfirmation) {
-        m_state.setPendingConfirmRun(PendingConfirmRun{item->id, run.parentPath, run.kind});
+        m_state.ask(PendingConfirmRun{item->id, run.parentPath, run.kind});
         return;
     }
     const QList<CommandItem> commands = m_runFlow.commandsToRun(*item, run.parentPath, run.kind);

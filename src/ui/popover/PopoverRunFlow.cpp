@@ -10,6 +10,10 @@ namespace {
 
 using Question = PopoverState::Question;
 
+// A prompt for values leaves the other questions open: a confirmation of another command stays.
+constexpr PopoverState::Questions otherQuestions =
+    PopoverState::Questions(Question::deletion) | Question::confirmation | Question::chainChoice;
+
 QStringList namesOf(const QList<ShellText::TemplateVariable> &variables) {
     QStringList names;
     names.reserve(variables.size());
@@ -33,9 +37,10 @@ QString seededValue(const ShellText::TemplateVariable &variable, const QHash<QSt
 PopoverRunFlow::PopoverRunFlow(PopoverState &state, RunFlowStore &store, QObject *parent)
     : QObject(parent), m_state(state), m_store(store) {
     // Records cleared anywhere (a click elsewhere, Escape, a change of folder) cancel their request.
-    connect(&m_state, &PopoverState::pendingConfirmRunChanged, this, &PopoverRunFlow::settleSuppliedValues);
-    connect(&m_state, &PopoverState::pendingVariablePromptChanged, this,
-            &PopoverRunFlow::settleSuppliedValues);
+    connect(&m_state, &PopoverState::questionsChanged, this, [this](PopoverState::Questions changed) {
+        if (changed & (Question::confirmation | Question::variables))
+            settleSuppliedValues();
+    });
 }
 
 QList<CommandItem> PopoverRunFlow::commandsToRun(const CommandItem &item, const QList<QUuid> &parentPath,
@@ -52,8 +57,7 @@ void PopoverRunFlow::requestRun(const CommandItem &item, const QList<QUuid> &par
 
     const QList<CommandItem> commands = commandsToRun(item, parentPath, kind);
     if (CommandRuns::needsConfirmation(item, commands) && !skipConfirmation) {
-        m_state.closeQuestion(Question::variables);
-        m_state.setPendingConfirmRun(PendingConfirmRun{item.id, parentPath, kind});
+        m_state.ask(PendingConfirmRun{item.id, parentPath, kind}, Question::deletion | Question::chainChoice);
         if (forSuppliedRequest)
             m_supplied->awaitingRequest = false;
         return;
@@ -71,8 +75,7 @@ void PopoverRunFlow::requestRun(const CommandItem &item, const QList<QUuid> &par
         else if (m_supplied && !confirmationPendingForSupplied())
             m_supplied.reset(); // the new inputs replace theirs whole and were seeded without them
         m_state.setVariableInputs(seeded);
-        m_state.setPendingVariablePrompt(
-            PendingVariablePrompt{item.id, parentPath, kind, namesOf(variables)});
+        m_state.ask(PendingVariablePrompt{item.id, parentPath, kind, namesOf(variables)}, otherQuestions);
         return;
     }
 
@@ -114,7 +117,7 @@ void PopoverRunFlow::submitVariablePrompt(const CommandItem &item, const Pending
         m_state.setVariableInputs(seeded);
         PendingVariablePrompt renewed = prompt;
         renewed.variables = names;
-        m_state.setPendingVariablePrompt(renewed);
+        m_state.ask(renewed, otherQuestions);
         return;
     }
 
@@ -139,8 +142,7 @@ void PopoverRunFlow::seedRequestValues(const QUuid &commandID, const QList<QUuid
 
 void PopoverRunFlow::clearPendingRuns() {
     m_supplied.reset();
-    m_state.closeQuestion(Question::confirmation);
-    m_state.closeQuestion(Question::variables);
+    m_state.closeQuestions(Question::deletion | Question::chainChoice);
     m_state.setVariableInputs({});
 }
 

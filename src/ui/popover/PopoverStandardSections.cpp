@@ -17,6 +17,17 @@ template <typename Bar> QWidget *bar(PopoverController &popover, QWidget *parent
     return new Bar(popover, parent);
 }
 
+QWidget *makeBreadcrumbBar(PopoverController &popover, QWidget *parent) {
+    auto *trail = new BreadcrumbBar(popover, parent);
+    QObject::connect(trail, &BreadcrumbBar::backChosen, trail, [&popover] { popover.store().goBack(); });
+    QObject::connect(trail, &BreadcrumbBar::rootChosen, trail, [&popover] { popover.goToTopLevel(); });
+    QObject::connect(trail, &BreadcrumbBar::crumbChosen, trail,
+                     [&popover](qsizetype depth) { popover.store().navigateToBreadcrumb(depth); });
+    QObject::connect(trail, &BreadcrumbBar::runAllChosen, trail,
+                     [&popover] { popover.runAllOfBrowsedFolder(); });
+    return trail;
+}
+
 QWidget *makeCommandList(PopoverController &popover, QWidget *parent) {
     auto *section = new CommandListSection(popover, parent);
     CommandListWiring::install(*section, popover);
@@ -45,7 +56,7 @@ QWidget *makeFolderVariablePrompt(PopoverController &popover, QWidget *parent) {
 PopoverSectionFactories PopoverSectionFactories::standard() {
     PopoverSectionFactories factories;
     factories.header = &bar<PopoverHeaderBar>;
-    factories.breadcrumbBar = &bar<BreadcrumbBar>;
+    factories.breadcrumbBar = &makeBreadcrumbBar;
     factories.searchBar = &bar<SearchBar>;
     factories.commandList = &makeCommandList;
     factories.footer = &bar<PopoverFooterBar>;

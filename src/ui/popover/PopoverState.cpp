@@ -6,6 +6,33 @@
 #include "ui/popover/list/PopoverListMetrics.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
+
+class PopoverState::QuestionBatch {
+public:
+    explicit QuestionBatch(PopoverState &state) : m_state(state) { ++m_state.m_questionBatches; }
+    ~QuestionBatch() {
+        if (--m_state.m_questionBatches > 0 || !m_state.m_changedQuestions)
+            return;
+        const Questions changed = std::exchange(m_state.m_changedQuestions, {});
+        Q_EMIT m_state.questionsChanged(changed);
+    }
+    QuestionBatch(const QuestionBatch &) = delete;
+    QuestionBatch &operator=(const QuestionBatch &) = delete;
+
+private:
+    PopoverState &m_state;
+};
+
+template <typename T>
+void PopoverState::assignQuestion(std::optional<T> &field, const std::optional<T> &value, Question question) {
+    if (field == value)
+        return;
+    const QuestionBatch batch(*this);
+    field = value;
+    m_changedQuestions |= question;
+}
 
 PopoverState::PopoverState(const WindowEnvironment &environment,
                            const std::optional<PopoverPreviewState> &preview, QObject *parent)
@@ -59,17 +86,39 @@ void PopoverState::setDropTargetCommandID(const std::optional<QUuid> &id) {
     assignAndNotify(this, m_dropTargetCommandID, id, &PopoverState::dropTargetCommandIDChanged);
 }
 void PopoverState::setPendingChainChoiceID(const std::optional<QUuid> &id) {
-    assignAndNotify(this, m_pendingChainChoiceID, id, &PopoverState::pendingChainChoiceIDChanged);
+    assignQuestion(m_pendingChainChoiceID, id, Question::chainChoice);
 }
 void PopoverState::setPendingDeleteID(const std::optional<QUuid> &id) {
-    assignAndNotify(this, m_pendingDeleteID, id, &PopoverState::pendingDeleteIDChanged);
+    assignQuestion(m_pendingDeleteID, id, Question::deletion);
 }
 void PopoverState::setPendingConfirmRun(const std::optional<PendingConfirmRun> &run) {
-    assignAndNotify(this, m_pendingConfirmRun, run, &PopoverState::pendingConfirmRunChanged);
+    assignQuestion(m_pendingConfirmRun, run, Question::confirmation);
 }
 void PopoverState::setPendingVariablePrompt(const std::optional<PendingVariablePrompt> &prompt) {
-    assignAndNotify(this, m_pendingVariablePrompt, prompt, &PopoverState::pendingVariablePromptChanged);
+    assignQuestion(m_pendingVariablePrompt, prompt, Question::variables);
 }
+
+void PopoverState::ask(const Asked &question, Questions keep) {
+    const QuestionBatch batch(*this);
+    const auto open = [&](Question kind, auto &&set) {
+        closeQuestions(keep | kind);
+        set();
+    };
+    std::visit(
+        [&](const auto &asked) {
+            using T = std::decay_t<decltype(asked)>;
+            if constexpr (std::is_same_v<T, PendingDeletion>)
+                open(Question::deletion, [&] { setPendingDeleteID(asked.commandID); });
+            else if constexpr (std::is_same_v<T, PendingConfirmRun>)
+                open(Question::confirmation, [&] { setPendingConfirmRun(asked); });
+            else if constexpr (std::is_same_v<T, PendingVariablePrompt>)
+                open(Question::variables, [&] { setPendingVariablePrompt(asked); });
+            else
+                open(Question::chainChoice, [&] { setPendingChainChoiceID(asked.commandID); });
+        },
+        question);
+}
+
 void PopoverState::closeQuestion(Question question) {
     switch (question) {
     case Question::deletion:
@@ -88,17 +137,12 @@ void PopoverState::closeQuestion(Question question) {
 }
 
 void PopoverState::closeQuestions(Questions except) {
-    // The deletion goes last: a row shows it before any other, so no question it covers shows for a moment.
+    const QuestionBatch batch(*this);
     for (const Question question :
-         {Question::chainChoice, Question::confirmation, Question::variables, Question::deletion}) {
+         {Question::deletion, Question::confirmation, Question::variables, Question::chainChoice}) {
         if (!except.testFlag(question))
             closeQuestion(question);
     }
-}
-
-void PopoverState::askToDelete(const QUuid &id) {
-    closeQuestions(Question::deletion);
-    setPendingDeleteID(id);
 }
 
 void PopoverState::setVariableInputs(const QHash<QString, QString> &inputs) {

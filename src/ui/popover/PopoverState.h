@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <optional>
+#include <variant>
 
 class CommandStore;
 
@@ -35,6 +36,16 @@ struct PendingVariablePrompt {
     QStringList variables;
 
     friend bool operator==(const PendingVariablePrompt &, const PendingVariablePrompt &) = default;
+};
+
+// A deletion that waits under the row of `commandID`.
+struct PendingDeletion {
+    QUuid commandID;
+};
+
+// The choice between running alone or with the chain, offered under the row of `commandID`.
+struct PendingChainChoice {
+    QUuid commandID;
 };
 
 // Seeds the state to show one situation, for screenshots and interface tests.
@@ -102,12 +113,14 @@ public:
         return m_pendingVariablePrompt;
     }
     void setPendingVariablePrompt(const std::optional<PendingVariablePrompt> &prompt);
+    using Asked = std::variant<PendingDeletion, PendingConfirmRun, PendingVariablePrompt, PendingChainChoice>;
+    // Opens `question` in place of its earlier self and of every other question but those named in `keep`;
+    // listeners hear of the whole change once, when it is complete.
+    void ask(const Asked &question, Questions keep = {});
     // Closes the one question, as its answer or Escape does.
     void closeQuestion(Question question);
     // Closes every question but those named in `except`, as a run, a new question or a move elsewhere does.
     void closeQuestions(Questions except = {});
-    // Asks whether to delete the command of `id`, in place of every other question.
-    void askToDelete(const QUuid &id);
     const QHash<QString, QString> &variableInputs() const { return m_variableInputs; }
     void setVariableInputs(const QHash<QString, QString> &inputs);
     const std::optional<ExternalRun> &pendingExternalRun() const { return m_pendingExternalRun; }
@@ -152,10 +165,8 @@ Q_SIGNALS:
     void hoveredCommandIDChanged();
     void selectedCommandIDChanged();
     void dropTargetCommandIDChanged();
-    void pendingChainChoiceIDChanged();
-    void pendingDeleteIDChanged();
-    void pendingConfirmRunChanged();
-    void pendingVariablePromptChanged();
+    // One or more questions opened or closed; `changed` names them.
+    void questionsChanged(PopoverState::Questions changed);
     void variableInputsChanged();
     void pendingExternalRunChanged();
     void selectionChangedByHoverChanged();
@@ -163,7 +174,11 @@ Q_SIGNALS:
     void copiedBackgroundOutputChanged();
 
 private:
+    class QuestionBatch;
+
     void applyPreview(const PopoverPreviewState &preview);
+    template <typename T>
+    void assignQuestion(std::optional<T> &field, const std::optional<T> &value, Question question);
 
     WindowEnvironment m_environment;
     bool m_isSearchFocused = false;
@@ -181,6 +196,9 @@ private:
     QString m_searchText;
     bool m_copiedBackgroundOutput = false;
     mutable SearchIndex m_search;
+    // Open while a batch of question changes is made; they are told once, when the outermost one ends.
+    int m_questionBatches = 0;
+    Questions m_changedQuestions;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(PopoverState::Questions)

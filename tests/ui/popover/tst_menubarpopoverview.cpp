@@ -410,7 +410,7 @@ void TestMenuBarPopoverView::thePopoverGivesUpWidthOnANarrowScreen() {
     fixture.store().setUiScale(UIScale::large);
     fixture.store().setExternalErrorMessage(QStringLiteral("The commands file could not be read."));
     QTRY_COMPARE(fixture.window->width(), 460 + 2 * PopoverWindow::frameWidth);
-    AvailableWidth::set(fixture.view, 398);
+    fixture.view->setAvailableWidth(398);
     QTRY_COMPARE(fixture.window->width(), 400);
     QTRY_COMPARE(fixture.window->size(), fixture.window->contentSize());
     for (const QString &name : {QStringLiteral("popover.quitButton"), QStringLiteral("popover.addButton"),

@@ -5,11 +5,14 @@
 #include "ui/popover/BreadcrumbBar.h"
 #include "ui/popover/PopoverFooterBar.h"
 #include "ui/popover/PopoverHeaderBar.h"
+#include "ui/popover/PopoverSections.h"
 #include "ui/popover/SearchBar.h"
 #include "ui/popover/SearchField.h"
 
 #include <QLineEdit>
 #include <QtTest>
+
+#include <memory>
 
 using StoreFixture::guarded;
 using StoreFixture::item;
@@ -48,6 +51,12 @@ private Q_SLOTS:
     void footerHintsFitTheWidth();
 
 private:
+    // The trail as the popover makes it, wired to where its choices lead.
+    std::unique_ptr<BreadcrumbBar> trail() {
+        return std::unique_ptr<BreadcrumbBar>(static_cast<BreadcrumbBar *>(
+            PopoverSectionFactories::standard().breadcrumbBar(*m_popover.controller, nullptr)));
+    }
+
     PopoverControllerFixture m_popover;
 };
 
@@ -82,7 +91,8 @@ void TestPopoverBars::breadcrumbsFollowThePath() {
 }
 
 void TestPopoverBars::crumbsNavigate() {
-    BreadcrumbBar bar(*m_popover.controller);
+    const std::unique_ptr<BreadcrumbBar> wired = trail();
+    BreadcrumbBar &bar = *wired;
     CommandStore &store = m_popover.store();
     store.enter(m_popover.idOf("Dev"), true);
     store.enter(m_popover.idOf("Dev/Tools"), true);
@@ -111,7 +121,8 @@ void TestPopoverBars::crumbsNavigate() {
 }
 
 void TestPopoverBars::runAllNeedsTwoSubcommands() {
-    BreadcrumbBar bar(*m_popover.controller);
+    const std::unique_ptr<BreadcrumbBar> wired = trail();
+    BreadcrumbBar &bar = *wired;
     m_popover.store().enter(m_popover.idOf("Solo"), true);
     QVERIFY(!bar.runAllButton());
     m_popover.store().navigate({m_popover.idOf("Dev")});

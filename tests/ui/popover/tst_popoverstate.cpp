@@ -289,7 +289,7 @@ void TestPopoverState::closingQuestions_data() {
     QTest::newRow("all but the run questions")
         << closingAllBut(Question::confirmation | Question::variables) << QStringList{"confirm", "prompt"};
     QTest::newRow("asking to delete another row")
-        << Close([](PopoverState &state, const QUuid &other) { state.askToDelete(other); })
+        << Close([](PopoverState &state, const QUuid &other) { state.ask(PendingDeletion{other}); })
         << QStringList{"delete other"};
 }
 
@@ -301,7 +301,10 @@ void TestPopoverState::closingQuestions() {
     QVERIFY(rows.open());
     PopoverState &state = rows.state();
     openQuestions(state, rows.first, {"delete", "confirm", "prompt", "chain"});
+    QSignalSpy changes(&state, &PopoverState::questionsChanged);
     close(state, rows.second);
+    // Listeners see the batch once, whole, never a question half replaced.
+    QCOMPARE(changes.size(), 1);
     QStringList stillOpen;
     if (state.pendingDeleteID())
         stillOpen.append(state.pendingDeleteID() == rows.first ? "delete" : "delete other");

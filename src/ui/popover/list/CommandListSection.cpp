@@ -51,13 +51,10 @@ CommandListSection::CommandListSection(PopoverController &popover, QWidget *pare
     connect(&store, &CommandStore::commandsChanged, this, &CommandListSection::reload);
     connect(&store, &CommandStore::navigationPathChanged, this, &CommandListSection::reload);
     // An open panel changes the height the region asks for.
-    for (auto changed :
-         {&PopoverState::pendingDeleteIDChanged, &PopoverState::pendingConfirmRunChanged,
-          &PopoverState::pendingVariablePromptChanged, &PopoverState::pendingChainChoiceIDChanged})
-        connect(&state, changed, this, [this] {
-            updateGeometry();
-            Q_EMIT contentChanged();
-        });
+    connect(&state, &PopoverState::questionsChanged, this, [this] {
+        updateGeometry();
+        Q_EMIT contentChanged();
+    });
     connect(&store, &CommandStore::uiScaleChanged, this, [this] { setScale(m_state.store().uiScale()); });
     if (LocalizationManager *localization = state.environment().localization)
         connect(localization, &LocalizationManager::effectiveLanguageCodeChanged, this,

@@ -51,10 +51,7 @@ CommandListView::CommandListView(PopoverState &state, CommandListModel &model,
                         found->row->setItem(m_model.itemAt(row), row);
                 }
             });
-    for (auto changed :
-         {&PopoverState::pendingDeleteIDChanged, &PopoverState::pendingConfirmRunChanged,
-          &PopoverState::pendingVariablePromptChanged, &PopoverState::pendingChainChoiceIDChanged})
-        connect(&m_state, changed, this, &CommandListView::relayout);
+    connect(&m_state, &PopoverState::questionsChanged, this, &CommandListView::relayout);
     for (auto changed : {&PopoverState::hoveredCommandIDChanged, &PopoverState::selectedCommandIDChanged,
                          &PopoverState::dropTargetCommandIDChanged, &PopoverState::searchTextChanged})
         connect(&m_state, changed, this, &CommandListView::refreshRows);

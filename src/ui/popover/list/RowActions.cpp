@@ -34,12 +34,14 @@ void RowActions::pointerOver(const std::optional<QUuid> &id) {
 
 void RowActions::rowTapped(const CommandItem &item) {
     m_state.setSelectedCommandID(item.id);
-    m_state.closeQuestions(PopoverState::Question::chainChoice);
     if (store().enteredViaBrowse() && !parentPath().isEmpty()) {
-        m_state.setPendingChainChoiceID(m_state.pendingChainChoiceID() == item.id ? std::nullopt
-                                                                                  : std::optional(item.id));
+        if (m_state.pendingChainChoiceID() == item.id)
+            m_state.closeQuestions();
+        else
+            m_state.ask(PendingChainChoice{item.id});
         return;
     }
+    m_state.closeQuestions(PopoverState::Question::chainChoice);
     m_popover.runFlow().requestRun(item, parentPath(), CommandRunKind::single, false);
 }
 
@@ -71,7 +73,7 @@ void RowActions::toggleDeletion(const CommandItem &item) {
     if (m_state.pendingDeleteID() == item.id)
         m_state.closeQuestions();
     else
-        m_state.askToDelete(item.id);
+        m_state.ask(PendingDeletion{item.id});
 }
 
 void RowActions::perform(RowContextMenuEntries::Action action, const CommandItem &item,
@@ -103,7 +105,7 @@ void RowActions::perform(RowContextMenuEntries::Action action, const CommandItem
         edit(item);
         break;
     case Action::remove:
-        m_state.askToDelete(item.id);
+        m_state.ask(PendingDeletion{item.id});
         break;
     }
 }

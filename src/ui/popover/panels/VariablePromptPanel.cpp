@@ -70,7 +70,10 @@ VariablePromptPanel::VariablePromptPanel(PopoverController &controller, const Co
             m_controller.runFlow().submitVariablePrompt(m_item, m_prompt);
     });
     PopoverState &state = controller.state();
-    connect(&state, &PopoverState::pendingVariablePromptChanged, this, &VariablePromptPanel::follow);
+    connect(&state, &PopoverState::questionsChanged, this, [this](PopoverState::Questions changed) {
+        if (changed.testFlag(PopoverState::Question::variables))
+            follow();
+    });
     connect(&state, &PopoverState::variableInputsChanged, this, &VariablePromptPanel::applyInputs);
     connect(&state, &PopoverState::focusedVariableChanged, this, &VariablePromptPanel::applyFocus);
     rebuild();
