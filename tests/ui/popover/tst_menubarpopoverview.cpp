@@ -30,6 +30,16 @@ QList<CommandItem> tree() {
             item(QStringLiteral("Deploy"))};
 }
 
+// A background job that runs until it is stopped, in a session of its own as the runner starts them.
+std::expected<std::shared_ptr<Process>, ProcessLaunchError> startSleeper() {
+    Process::Options options;
+    options.program = QStringLiteral("/bin/sleep");
+    options.arguments = {QStringLiteral("60")};
+    options.input = Process::Input::nullDevice;
+    options.newSession = true;
+    return Process::start(options);
+}
+
 // What screen readers were told, in order.
 QStringList heard;
 void recordHeard(QWidget *, const QString &text) {
@@ -277,12 +287,7 @@ void TestMenuBarPopoverView::copyButtonHintsAfterHalfASecond() {
 void TestMenuBarPopoverView::stopReachesTheJob() {
     ViewFixture fixture;
     QVERIFY(fixture.open(tree()));
-    Process::Options options;
-    options.program = QStringLiteral("/bin/sleep");
-    options.arguments = {QStringLiteral("60")};
-    options.input = Process::Input::nullDevice;
-    options.newSession = true;
-    const auto process = Process::start(options);
+    const auto process = startSleeper();
     QVERIFY(process);
     const QUuid id = fixture.registry.registerJob(QStringLiteral("Sleeper"), *process);
     QTRY_VERIFY(fixture.shows(QStringLiteral("popover.backgroundJob")));
@@ -373,12 +378,7 @@ void TestMenuBarPopoverView::thePopoverFitsItsScreen() {
             fixture.registry.cancel(id);
     });
     for (int i = 1; i <= jobs && !QTest::currentTestFailed(); ++i) {
-        Process::Options options;
-        options.program = QStringLiteral("/bin/sleep");
-        options.arguments = {QStringLiteral("60")};
-        options.input = Process::Input::nullDevice;
-        options.newSession = true;
-        const auto process = Process::start(options);
+        const auto process = startSleeper();
         QVERIFY(process);
         started.append(fixture.registry.registerJob(QStringLiteral("Job %1").arg(i), *process));
         QTRY_COMPARE(fixture.store().runningBackgroundJobs().size(), i);

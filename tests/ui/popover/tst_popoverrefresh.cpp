@@ -27,6 +27,19 @@ namespace {
 
 constexpr int selectedRow = 20;
 
+// The settings, language and palette a test changes, put back as the desktop had them when it ends.
+struct Surroundings {
+    InMemoryUserDefaults defaults;
+    LocalizationManager localization{defaults, L10n::defaultHostRoot()};
+    const QPalette desktop = QApplication::palette();
+
+    Surroundings() { localization.setSelectedLanguage(AppLanguage::en); }
+    ~Surroundings() {
+        QApplication::setPalette(desktop);
+        localization.setSelectedLanguage(AppLanguage::en);
+    }
+};
+
 // One popover window over a shared store and language.
 struct Popover {
     std::unique_ptr<PopoverWindow> window;
@@ -106,14 +119,9 @@ void TestPopoverRefresh::followsTheChangeInPlace() {
     QFETCH(int, commands);
     QFETCH(QString, search);
     QTemporaryDir dir;
-    InMemoryUserDefaults defaults;
-    LocalizationManager localization(defaults, L10n::defaultHostRoot());
-    localization.setSelectedLanguage(AppLanguage::en);
-    const QPalette desktop = QApplication::palette();
-    const auto restore = qScopeGuard([&] {
-        QApplication::setPalette(desktop);
-        localization.setSelectedLanguage(AppLanguage::en);
-    });
+    Surroundings surroundings;
+    InMemoryUserDefaults &defaults = surroundings.defaults;
+    LocalizationManager &localization = surroundings.localization;
     const QString file = dir.filePath(QStringLiteral("commands.json"));
     QVERIFY(StoreFixture::writeTree(file, StoreFixture::numbered(commands)));
     auto store = StoreFixture::makeStore(file, defaults);
@@ -213,9 +221,6 @@ void TestPopoverRefresh::followsTheChangeInPlace() {
                                              .arg(made.height())));
 }
 
-QTEST_MAIN(TestPopoverRefresh)
-#include "tst_popoverrefresh.moc"
-
 void TestPopoverRefresh::keepsAnOpenPromptAndItsKeyboard_data() {
     QTest::addColumn<bool>("folder");
     QTest::addColumn<PromptChange>("change");
@@ -240,14 +245,9 @@ void TestPopoverRefresh::keepsAnOpenPromptAndItsKeyboard() {
     QFETCH(bool, folder);
     QFETCH(PromptChange, change);
     QFETCH(bool, onButton);
-    InMemoryUserDefaults defaults;
-    LocalizationManager localization(defaults, L10n::defaultHostRoot());
-    localization.setSelectedLanguage(AppLanguage::en);
-    const QPalette desktop = QApplication::palette();
-    const auto restore = qScopeGuard([&] {
-        QApplication::setPalette(desktop);
-        localization.setSelectedLanguage(AppLanguage::en);
-    });
+    Surroundings surroundings;
+    InMemoryUserDefaults &defaults = surroundings.defaults;
+    LocalizationManager &localization = surroundings.localization;
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("commands.json"));
     using StoreFixture::item;
@@ -338,3 +338,6 @@ void TestPopoverRefresh::keepsAnOpenPromptAndItsKeyboard() {
                                         {names.at(1), QStringLiteral("world")}};
     QCOMPARE(state.variableInputs(), typed);
 }
+
+QTEST_MAIN(TestPopoverRefresh)
+#include "tst_popoverrefresh.moc"
