@@ -12,15 +12,15 @@
 namespace {
 
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name) {
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
-                              nullptr);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
 }
 
-std::optional<std::uint32_t> cardinal(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property) {
+std::optional<std::uint32_t> cardinal(xcb_connection_t *connection, xcb_window_t window,
+                                      xcb_atom_t property) {
     std::optional<std::uint32_t> value;
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_CARDINAL, 0, 1), nullptr);
@@ -33,7 +33,8 @@ std::optional<std::uint32_t> cardinal(xcb_connection_t *connection, xcb_window_t
 } // namespace
 
 void X11Workspace::moveToCurrent(QWindow *window) {
-    if (!window || !window->isVisible() || !qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!window || !window->isVisible() || !qGuiApp ||
+        QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
