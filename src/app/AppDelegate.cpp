@@ -235,6 +235,12 @@ void AppDelegate::wireWindowRouter() {
         if (self)
             self->openPopoverFromRouter();
     });
+    // The settings and the editor are mostly opened from the popover, which stands where the user works.
+    m_windowRouter->setWorkPlace([self]() -> std::optional<QPoint> {
+        if (self && self->isPopoverShown())
+            return self->m_popover->frameGeometry().center();
+        return std::nullopt;
+    });
 }
 
 void AppDelegate::makeStatusItem() {

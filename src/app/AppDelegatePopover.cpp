@@ -63,6 +63,8 @@ void AppDelegate::installEventMonitors() {
 void AppDelegate::ensurePopoverShown() {
     if (!m_popover || !m_statusItem)
         return;
+    if (m_popover->closeIfHidden())
+        removeEventMonitors();
     if (m_popover->isShown())
         m_keyboardBridge->incrementOpenCount();
     else
@@ -72,6 +74,8 @@ void AppDelegate::ensurePopoverShown() {
 void AppDelegate::togglePopover() {
     if (!m_popover || !m_statusItem)
         return;
+    if (m_popover->closeIfHidden())
+        removeEventMonitors();
     if (!m_popover->isShown()) {
         showPopover();
         return;

@@ -3,6 +3,7 @@
 #include "accessibility/AccessibleRole.h"
 #include "app/AvailableHeight.h"
 #include "platform/linux/X11PopupHints.h"
+#include "platform/linux/X11Workspace.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>
@@ -190,6 +191,13 @@ bool PopoverWindow::eventFilter(QObject *watched, QEvent *event) {
         QMetaObject::invokeMethod(this, &PopoverWindow::painted, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool PopoverWindow::closeIfHidden() {
+    if (!isVisible() || X11Workspace::isViewable(windowHandle()))
+        return false;
+    performClose();
+    return true;
 }
 
 void PopoverWindow::hideEvent(QHideEvent *event) {

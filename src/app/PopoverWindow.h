@@ -44,6 +44,9 @@ public:
     void prepareFirstShow();
 
     bool isShown() const { return isVisible(); }
+    // Closes a window that counts as shown but that the X server does not show, so that the next toggle
+    // shows it instead of closing what nobody sees. True when it closed the window.
+    bool closeIfHidden();
     // Hides the window; `didClose` follows.
     void performClose();
 

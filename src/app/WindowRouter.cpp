@@ -12,6 +12,7 @@
 #include "platform/LoginItemService.h"
 #include "platform/linux/X11Workspace.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -25,16 +26,24 @@ bool isKnownWindow(const QString &id) {
            id == QLatin1String(WindowRouter::settingsWindowID);
 }
 
-void centre(QWidget *window) {
+void centre(QWidget *window, const QPoint &workPlace) {
     // The size is settled before the window is first shown, so that the centre is the content's centre.
     if (window->layout())
         window->layout()->activate();
     window->adjustSize();
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
+    QList<QScreen *> screens = QGuiApplication::screens();
+    if (QScreen *primary = QGuiApplication::primaryScreen(); screens.removeOne(primary))
+        screens.prepend(primary);
+    QList<QRect> areas;
+    for (const QScreen *screen : std::as_const(screens))
+        areas.append(screen->availableGeometry());
+    const QRect frame = WindowRouter::centredFrame(window->frameGeometry().size(), workPlace, areas);
+    if (frame.isNull())
         return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
+    // The window's screen follows, so that its scale and the platform's placement are those of the monitor
+    // it opens on.
+    if (QScreen *target = QGuiApplication::screenAt(frame.center()))
+        window->setScreen(target);
     window->move(frame.topLeft());
 }
 
@@ -112,6 +121,8 @@ void WindowRouter::subscribeToLanguageChanges() {
 }
 
 void WindowRouter::openWindow(const QString &id) {
+    // Asked first: the popover is one answer, and it is about to go.
+    const QPoint place = workPlace();
     callClosePopover();
     if (!m_commandStore || !m_localization)
         return;
@@ -119,15 +130,39 @@ void WindowRouter::openWindow(const QString &id) {
         cached->setWindowTitle(title(id));
         // A visible window stays where the user put it.
         if (!cached->isVisible())
-            centre(cached);
+            centre(cached, place);
         present(cached);
         return;
     }
-    if (QWidget *made = makeWindow(id))
+    if (QWidget *made = makeWindow(id, place))
         present(made);
 }
 
-QWidget *WindowRouter::makeWindow(const QString &id) {
+QRect WindowRouter::centredFrame(const QSize &size, const QPoint &workPlace,
+                                 const QList<QRect> &availableAreas) {
+    if (availableAreas.isEmpty())
+        return {};
+    QRect area = availableAreas.first();
+    for (const QRect &candidate : availableAreas) {
+        if (candidate.contains(workPlace)) {
+            area = candidate;
+            break;
+        }
+    }
+    QRect frame(QPoint(0, 0), size);
+    frame.moveCenter(area.center());
+    return frame;
+}
+
+QPoint WindowRouter::workPlace() const {
+    if (m_workPlace) {
+        if (const std::optional<QPoint> place = m_workPlace())
+            return *place;
+    }
+    return QCursor::pos();
+}
+
+QWidget *WindowRouter::makeWindow(const QString &id, std::optional<QPoint> place) {
     if (!m_commandStore || !m_localization || !isKnownWindow(id))
         return nullptr;
 
@@ -150,7 +185,7 @@ QWidget *WindowRouter::makeWindow(const QString &id) {
     layout->addWidget(view);
 
     window->setWindowTitle(title(id));
-    centre(window.get());
+    centre(window.get(), place ? *place : workPlace());
 
     QWidget *made = window.release();
     // A window destroyed behind the router's back leaves an empty slot, which the new window takes.

@@ -7,12 +7,16 @@
 #include <QLocale>
 #include <QMetaObject>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class CommandStore;
@@ -73,12 +77,22 @@ public:
 
     void setOnClosePopover(PopoverCallback callback) { m_onClosePopover = std::move(callback); }
     void setOnOpenPopover(PopoverCallback callback) { m_onOpenPopover = std::move(callback); }
+    // Where the user is working, in screen coordinates, asked before the popover closes; without an
+    // answer, the pointer.
+    using WorkPlace = std::function<std::optional<QPoint>()>;
+    void setWorkPlace(WorkPlace workPlace) { m_workPlace = std::move(workPlace); }
 
-    // Closes the popover, then shows the window of `id`: a known window re-titled (and centred only when it
-    // was hidden), else a new one. Opens nothing for an unknown identifier or without store or localization.
+    // Where a window of `size` opens: centred in the free area of the monitor that holds `workPlace`, or of
+    // the first monitor when none does (the primary one comes first).
+    static QRect centredFrame(const QSize &size, const QPoint &workPlace, const QList<QRect> &availableAreas);
+
+    // Closes the popover, then shows the window of `id`: a known window re-titled (and centred on the
+    // monitor where the user works only when it was hidden), else a new one. Opens nothing for an unknown
+    // identifier or without store or localization.
     void openWindow(const QString &id);
-    // A new, hidden, centred window for `id`, cached under it; null when none can be made.
-    QWidget *makeWindow(const QString &id);
+    // A new, hidden window for `id`, centred on the monitor that holds `place` (by default where the user
+    // works), cached under it; null when none can be made.
+    QWidget *makeWindow(const QString &id, std::optional<QPoint> place = std::nullopt);
     QString title(const QString &id) const;
     void refreshTitles();
     // Brings a visible window to the front; false when none is visible.
@@ -104,6 +118,7 @@ private:
     QString localizedText(const QString &key) const;
     void callClosePopover();
     void callOpenPopover();
+    QPoint workPlace() const;
 
     ViewFactory m_viewFactory;
     std::unique_ptr<FolderChooser> m_folderChooser;
@@ -115,4 +130,5 @@ private:
     QMetaObject::Connection m_languageSubscription;
     PopoverCallback m_onClosePopover;
     PopoverCallback m_onOpenPopover;
+    WorkPlace m_workPlace;
 };

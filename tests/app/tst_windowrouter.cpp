@@ -40,10 +40,17 @@ private:
 };
 
 // Within a few pixels: a window is centred before it is shown, when its frame is not known yet.
-bool isCentred(const QWidget *window) {
-    const QPoint screenCentre = window->screen()->availableGeometry().center();
+bool isCentredOn(const QWidget *window, const QScreen *screen) {
+    const QPoint screenCentre = screen->availableGeometry().center();
     return (window->frameGeometry().center() - screenCentre).manhattanLength() <= 8;
 }
+
+bool isCentred(const QWidget *window) {
+    return isCentredOn(window, window->screen());
+}
+
+// Two monitors side by side, the primary one on the left, so that a window can open on the wrong one.
+constexpr QSize monitorSize(1000, 700);
 
 } // namespace
 
@@ -60,6 +67,8 @@ private Q_SLOTS:
     void openMakesOneWindowAndReusesIt_data();
     void openMakesOneWindowAndReusesIt();
     void windowIsCentredOnlyWhenItWasHidden();
+    void windowOpensOnTheMonitorWhereTheUserWorks_data();
+    void windowOpensOnTheMonitorWhereTheUserWorks();
     void screenReadersSeeANamedWindow_data();
     void screenReadersSeeANamedWindow();
     void openingNothingStillClosesThePopover_data();
@@ -237,6 +246,51 @@ void TestWindowRouter::windowIsCentredOnlyWhenItWasHidden() {
     m_router->openWindow("settings");
     QCOMPARE(m_router->window("settings"), window);
     QVERIFY(isCentred(window));
+}
+
+void TestWindowRouter::windowOpensOnTheMonitorWhereTheUserWorks_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QPoint>("before");
+    QTest::addColumn<QPoint>("place");
+    QTest::addColumn<int>("monitor");
+
+    const QPoint left(300, 300);
+    const QPoint right(monitorSize.width() + 300, 300);
+    QTest::newRow("settings, first opening on the second monitor") << "settings" << right << right << 1;
+    QTest::newRow("editor, first opening on the second monitor") << "editor" << right << right << 1;
+    QTest::newRow("settings, reopened after the user moved over") << "settings" << left << right << 1;
+    QTest::newRow("editor, reopened after the user moved back") << "editor" << right << left << 0;
+    QTest::newRow("settings, off every monitor: the primary one")
+        << "settings" << right << QPoint(-50, 9000) << 0;
+}
+
+void TestWindowRouter::windowOpensOnTheMonitorWhereTheUserWorks() {
+    QFETCH(QString, id);
+    QFETCH(QPoint, before);
+    QFETCH(QPoint, place);
+    QFETCH(int, monitor);
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        QSKIP("needs two monitors, which the offscreen platform gives this test");
+
+    QPoint workPlace = before;
+    bool askedAfterClose = false;
+    m_router->setWorkPlace([&]() -> std::optional<QPoint> {
+        askedAfterClose = askedAfterClose || m_events.contains(QStringLiteral("close"));
+        return workPlace;
+    });
+    m_router->openWindow(id);
+    m_router->closeWindow(id, false);
+    m_events.clear();
+    workPlace = place;
+    m_router->openWindow(id);
+    QWidget *window = m_router->window(id);
+    QVERIFY(window->isVisible());
+    QVERIFY2(isCentredOn(window, screens.at(monitor)),
+             qPrintable(QStringLiteral("at %1,%2").arg(window->x()).arg(window->y())));
+    QCOMPARE(window->screen(), screens.at(monitor));
+    // The popover is one of the places where the user works: it must still be open when asked.
+    QVERIFY(!askedAfterClose);
 }
 
 void TestWindowRouter::openingNothingStillClosesThePopover_data() {
@@ -461,5 +515,26 @@ void TestWindowRouter::importFromFolder() {
         QCOMPARE(m_storage->store->commands().first().name, QStringLiteral("project"));
 }
 
-QTEST_MAIN(TestWindowRouter)
+int main(int argc, char **argv) {
+    // The offscreen platform has one monitor unless told of more.
+    QTemporaryDir configDir;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && configDir.isValid()) {
+        const QString config = configDir.filePath(QStringLiteral("screens.json"));
+        const QString screen = QStringLiteral(
+            R"({"name": "%1", "x": %2, "y": 0, "width": %3, "height": %4, "logicalDpi": 96, "dpr": 1})");
+        const QString screens =
+            screen.arg(QStringLiteral("left")).arg(0).arg(monitorSize.width()).arg(monitorSize.height()) +
+            QLatin1Char(',') +
+            screen.arg(QStringLiteral("right"))
+                .arg(monitorSize.width())
+                .arg(monitorSize.width())
+                .arg(monitorSize.height());
+        if (writeFile(config, QStringLiteral(R"({"screens": [%1]})").arg(screens).toUtf8()))
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    }
+    QApplication app(argc, argv);
+    TestWindowRouter test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_windowrouter.moc"

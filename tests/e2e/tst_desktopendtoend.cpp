@@ -3,7 +3,8 @@
 // switcher, opens with one press of the hot key on the workspace the user moved to, and keeps its search
 // field where it appeared above a bottom panel while the list changes; a minimised settings or editor
 // window comes back, in front and with the keyboard, when it is asked for again, and so does one left open
-// on another workspace, on the workspace in use; a popover the window manager minimised shows again.
+// on another workspace, on the workspace in use; a popover the window manager minimised shows again, and so
+// does one it hid by unmapping its frame.
 #include "core/l10n/L10n.h"
 #include "support/DesktopSession.h"
 #include "support/RunningApp.h"
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void popoverIsNoTaskbarOrSwitcherWindow();
     void hotKeyOpensThePopoverOnTheWorkspaceInUse();
     void popoverTheWindowManagerMinimisedShowsAgain();
+    void popoverHiddenWithItsFrameShowsAtOnePress();
     void searchFieldStaysWhereItAppearedAboveABottomPanel();
     void minimisedWindowComesBackWhenAskedFor_data();
     void minimisedWindowComesBackWhenAskedFor();
@@ -221,6 +223,25 @@ void TestDesktopEndToEnd::popoverTheWindowManagerMinimisedShowsAgain() {
         QTRY_VERIFY2_WITH_TIMEOUT(popoverShown() && DS::visibleWindow("Zorvane") != 0,
                                   "one press does not bring the minimised popover back", 15000);
         QVERIFY(!DS::windowState(DS::visibleWindow("Zorvane")).contains("_NET_WM_STATE_HIDDEN"));
+    }
+}
+
+void TestDesktopEndToEnd::popoverHiddenWithItsFrameShowsAtOnePress() {
+    // Some window managers (i3) hide a window, with the workspace left or behind a fullscreen window, by
+    // unmapping the frame they put it in: the window itself stays mapped and is told nothing. Several
+    // rounds: each one races the window manager.
+    for (int round = 0; round < 3; ++round) {
+        togglePopoverTo(true);
+        const quint32 popover = DS::visibleWindow("Zorvane");
+        const QRegularExpressionMatch parent =
+            QRegularExpression(QStringLiteral("Parent window id: (0x[0-9a-f]+)"))
+                .match(QString::fromLatin1(DS::run("xwininfo", {"-tree", "-id", QString::number(popover)})));
+        QVERIFY2(parent.hasMatch(), "the window manager frames the popover");
+        DS::run("xdotool", {"windowunmap", parent.captured(1)});
+        QTRY_VERIFY_WITH_TIMEOUT(DS::visibleWindow("Zorvane") == 0, 15000);
+        Keyboard().press({keyControl, keyShift, 'r'});
+        QTRY_VERIFY2_WITH_TIMEOUT(popoverShown() && DS::visibleWindow("Zorvane") != 0,
+                                  "one press does not show the popover whose frame was hidden", 15000);
     }
 }
 

@@ -10,4 +10,9 @@ namespace X11Workspace {
 // that is not shown, on a window manager without workspaces, or on a platform other than X11.
 void moveToCurrent(QWindow *window);
 
+// False when the X server does not show the window although it is mapped: a window manager that hides
+// windows by unmapping their frame (with a workspace left, or behind a fullscreen window) leaves the window
+// itself mapped and says nothing to it. True when it shows, or where that cannot be asked.
+bool isViewable(QWindow *window);
+
 } // namespace X11Workspace
