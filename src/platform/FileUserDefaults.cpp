@@ -1,5 +1,6 @@
 #include "platform/FileUserDefaults.h"
 
+#include "platform/InMemoryUserDefaults.h"
 #include "platform/OwnerOnlyFolders.h"
 
 #include <QDateTime>
@@ -107,7 +108,7 @@ void prepareOwnerOnlyFile(const QString &path) {
 struct FileUserDefaults::Private {
     // Absent when the path holds no file to keep settings in: they then last as long as the process.
     std::optional<QSettings> settings;
-    QVariantMap inMemory;
+    InMemoryUserDefaults inMemory;
     QString path;
     std::optional<Problem> problem;
 };
@@ -161,7 +162,7 @@ QVariant FileUserDefaults::value(const QString &key) const {
 
 void FileUserDefaults::setValue(const QString &key, const QVariant &value) {
     if (!d->settings) {
-        d->inMemory.insert(key, value);
+        d->inMemory.setValue(key, value);
         return;
     }
     d->settings->setValue(key, value);

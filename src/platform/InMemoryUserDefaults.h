@@ -4,7 +4,7 @@
 
 #include <QHash>
 
-// Settings kept in memory only; for tests.
+// Settings kept in memory only: for tests, and where no settings file can be kept.
 class InMemoryUserDefaults final : public UserDefaults {
 public:
     QVariant value(const QString &key) const override { return m_values.value(key); }
