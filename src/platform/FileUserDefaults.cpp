@@ -1,5 +1,6 @@
 #include "platform/FileUserDefaults.h"
 
+#include "platform/BesideFile.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/OwnerOnlyFolders.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
 #include <QMutex>
 #include <QSettings>
 #include <QStandardPaths>
@@ -77,14 +77,11 @@ Found inspect(const QString &path) {
 
 // Moves the file aside as "zorvane.unreadable-yyyyMMdd-HHmmss.conf", readable by its owner only.
 std::optional<QString> setAside(const QString &path) {
-    const QFileInfo info(path);
-    const QString stamp =
-        QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".unreadable-") +
-                                                stamp + QLatin1Char('.') + info.suffix());
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString extension = QFileInfo(path).suffix();
+    QString aside = besideFile(path, u"unreadable", now, extension);
     for (int copy = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++copy)
-        aside = info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".unreadable-") + stamp +
-                                            QStringLiteral("-%1.").arg(copy) + info.suffix());
+        aside = besideFile(path, u"unreadable", now, extension, copy);
     if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0)
         return std::nullopt;
     ::chmod(QFile::encodeName(aside).constData(), 0600);

@@ -2,6 +2,7 @@
 
 #include "core/l10n/L10n.h"
 #include "core/storage/StorageFormat.h"
+#include "platform/BesideFile.h"
 #include "platform/OwnerOnlyFolders.h"
 #include "platform/UserDefaults.h"
 #include "platform/UserFolders.h"
@@ -234,30 +235,12 @@ bool StorageService::isEmptyOrMissing() const {
     return !info.exists() || info.size() == 0;
 }
 
-namespace {
-
-// "<folder>/<name without extension>.<label>-yyyyMMdd-HHmmss<suffix>.json", beside the storage file.
-QString besideFileURL(const QString &fileURL, QLatin1StringView label, const QDateTime &date,
-                      const QString &suffix = {}) {
-    const QFileInfo info(fileURL);
-    QString stem = info.fileName();
-    const qsizetype dot = stem.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0)
-        stem.truncate(dot);
-    const QString stamp = QLocale::c().toString(date.toLocalTime(), QStringLiteral("yyyyMMdd-HHmmss"));
-    return info.path() + QLatin1Char('/') + stem + QLatin1Char('.') + label + QLatin1Char('-') + stamp +
-           suffix + QStringLiteral(".json");
-}
-
-} // namespace
-
 QString StorageService::backupFileURL(const QString &fileURL, const QDateTime &date) {
-    return besideFileURL(fileURL, QLatin1StringView("unreadable"), date);
+    return besideFile(fileURL, u"unreadable", date, u"json");
 }
 
 QString StorageService::outsideVersionFileURL(const QString &fileURL, const QDateTime &date, int copy) {
-    return besideFileURL(fileURL, QLatin1StringView("outside"), date,
-                         copy > 1 ? QStringLiteral("-%1").arg(copy) : QString());
+    return besideFile(fileURL, u"outside", date, u"json", copy);
 }
 
 namespace {
