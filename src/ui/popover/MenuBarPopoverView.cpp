@@ -11,10 +11,10 @@
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverFit.h"
 #include "ui/popover/SearchField.h"
-#include "ui/popover/UIScaleMetrics.h"
-#include "ui/popover/list/PopoverListMetrics.h"
 #include "ui/popover/panels/FolderPanel.h"
 #include "ui/popover/panels/PanelFocus.h"
+#include "ui/popover/state/PopoverListMetrics.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -394,7 +394,7 @@ void MenuBarPopoverView::refreshHeights() {
         m_bannerSlot->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     PopoverFit::Wanted wanted;
     // The empty and no-hits faces take their own height.
-    wanted.list = visible.isEmpty() ? 0 : qRound(m_state->listHeight(visible));
+    wanted.list = visible.isEmpty() ? 0 : qRound(PopoverListMetrics::listHeight(*m_state, visible));
     wanted.oneRow = qRound(rowHeight(m_state->store().uiScale())) + 2 * PopoverListMetrics::padding;
     if (!banners.isEmpty()) {
         const int width = m_bannerScroll->width() > 0 ? m_bannerScroll->width() : minimumWidth();

@@ -5,7 +5,7 @@
 #include "ui/popover/PopoverBannerActions.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverSections.h"
-#include "ui/popover/PopoverState.h"
+#include "ui/popover/state/PopoverState.h"
 
 #include <QWidget>
 

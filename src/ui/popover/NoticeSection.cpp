@@ -4,7 +4,7 @@
 #include "ui/common/HoverButton.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/TextBounds.h"
-#include "ui/popover/UIScaleMetrics.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "core/runner/TerminalRunner.h"
 #include "core/store/CommandStore.h"
 #include "platform/UserDefaults.h"
-#include "ui/popover/PopoverState.h"
+#include "ui/popover/state/PopoverState.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

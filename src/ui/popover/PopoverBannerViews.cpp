@@ -7,7 +7,7 @@
 #include "ui/common/Spinner.h"
 #include "ui/common/Symbols.h"
 #include "ui/popover/NoticeSection.h"
-#include "ui/popover/UIScaleMetrics.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QCryptographicHash>
 #include <QHBoxLayout>

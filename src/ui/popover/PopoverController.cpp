@@ -42,6 +42,27 @@ void PopoverController::runAllOfBrowsedFolder() {
     m_runFlow.requestRun(*folder, path.first(path.size() - 1), CommandRunKind::all, false);
 }
 
+void PopoverController::requestRun(const CommandItem &item, const QList<QUuid> &parentPath,
+                                   CommandRunKind kind) {
+    m_runFlow.requestRun(item, parentPath, kind, false);
+}
+
+void PopoverController::confirmPendingRun(const CommandItem &item, const PendingConfirmRun &pending) {
+    m_runFlow.confirmPendingRun(item, pending);
+}
+
+void PopoverController::cancelPendingRun() {
+    m_runFlow.cancelPendingRun();
+}
+
+void PopoverController::submitVariablePrompt(const CommandItem &item, const PendingVariablePrompt &prompt) {
+    m_runFlow.submitVariablePrompt(item, prompt);
+}
+
+void PopoverController::cancelVariablePrompt() {
+    m_runFlow.cancelVariablePrompt();
+}
+
 void PopoverController::answerChainChoice(const CommandItem &item, CommandRunKind kind) {
     m_state.closeQuestion(PopoverState::Question::chainChoice);
     m_runFlow.requestRun(item, store().navigationPath(), kind, false);

@@ -3,8 +3,9 @@
 #include "ui/popover/PopoverKeyHandler.h"
 #include "ui/popover/PopoverReactions.h"
 #include "ui/popover/PopoverRunFlow.h"
-#include "ui/popover/PopoverState.h"
 #include "ui/popover/RunFlowStore.h"
+#include "ui/popover/state/PopoverOperations.h"
+#include "ui/popover/state/PopoverState.h"
 
 #include <QObject>
 #include <QStringList>
@@ -13,8 +14,9 @@
 
 // What the popover decides besides its state: the run flow, the key handler, the reactions that keep the
 // state in step, and the operations its bars, rows and panels call in one line each, all without a widget.
-// Every section of the popover is handed it. Main thread only.
-class PopoverController : public QObject {
+// Every section of the popover is handed it; the list and the panels, which lie below it, see only the
+// operations they need. Main thread only.
+class PopoverController : public QObject, public PopoverOperations {
     Q_OBJECT
 
 public:
@@ -23,11 +25,10 @@ public:
                                QObject *parent = nullptr);
     ~PopoverController() override;
 
-    PopoverState &state() const { return m_state; }
+    PopoverState &state() const override { return m_state; }
     PopoverRunFlow &runFlow() { return m_runFlow; }
     PopoverKeyHandler &keyHandler() { return m_keyHandler; }
     PopoverReactions &reactions() { return m_reactions; }
-    CommandStore &store() const { return m_state.store(); }
 
     // Leaves every folder for the top level, as the trail's root crumb does.
     void goToTopLevel();
@@ -35,19 +36,17 @@ public:
     bool offersRunAll() const;
     // Runs every sub-command of the browsed folder; the delete and chain questions close first.
     void runAllOfBrowsedFolder();
-    // Answers the chain choice of `item`, a row of the folder shown: alone, or after its ancestors.
-    void answerChainChoice(const CommandItem &item, CommandRunKind kind);
-    // Opens the editor on `item`, a row of the level shown.
-    void editCommand(const CommandItem &item);
-    // Starts adding a command under `parentPath` in the editor; nothing happens where the tree may not grow
-    // deeper.
-    void addCommand(const QList<QUuid> &parentPath);
-    // Starts adding a command to the level shown.
-    void addCommandHere();
-    // Asks for a project folder and imports its scripts as a new folder of commands.
-    void importProject();
-    // Fills an empty tree with the example commands.
-    void loadExamples();
+    void requestRun(const CommandItem &item, const QList<QUuid> &parentPath, CommandRunKind kind) override;
+    void confirmPendingRun(const CommandItem &item, const PendingConfirmRun &pending) override;
+    void cancelPendingRun() override;
+    void submitVariablePrompt(const CommandItem &item, const PendingVariablePrompt &prompt) override;
+    void cancelVariablePrompt() override;
+    void answerChainChoice(const CommandItem &item, CommandRunKind kind) override;
+    void editCommand(const CommandItem &item) override;
+    void addCommand(const QList<QUuid> &parentPath) override;
+    void addCommandHere() override;
+    void importProject() override;
+    void loadExamples() override;
     // A drag carrying text entered (true) or left (false) the row of `item`: the row shows the drop outline
     // while it could take the drop.
     void markDropTarget(const CommandItem &item, bool targeted);

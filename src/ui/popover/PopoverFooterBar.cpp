@@ -8,8 +8,8 @@
 #include "ui/common/Theme.h"
 #include "ui/popover/PopoverBarParts.h"
 #include "ui/popover/PopoverController.h"
-#include "ui/popover/PopoverSelection.h"
-#include "ui/popover/UIScaleMetrics.h"
+#include "ui/popover/state/PopoverSelection.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

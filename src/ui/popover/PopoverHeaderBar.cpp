@@ -8,7 +8,7 @@
 #include "ui/common/Symbols.h"
 #include "ui/popover/PopoverBarParts.h"
 #include "ui/popover/PopoverController.h"
-#include "ui/popover/UIScaleMetrics.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,9 +3,9 @@
 #include "core/store/CommandStore.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverRunFlow.h"
-#include "ui/popover/PopoverSelection.h"
-#include "ui/popover/PopoverState.h"
 #include "ui/popover/panels/InlinePanelRules.h"
+#include "ui/popover/state/PopoverSelection.h"
+#include "ui/popover/state/PopoverState.h"
 
 PopoverKeyHandler::PopoverKeyHandler(PopoverController &popover) : m_popover(popover) {}
 

@@ -3,8 +3,8 @@
 #include "core/model/CommandRuns.h"
 #include "core/store/CommandStore.h"
 #include "ui/popover/PopoverKeyHandler.h"
-#include "ui/popover/PopoverSelection.h"
-#include "ui/popover/PopoverState.h"
+#include "ui/popover/state/PopoverSelection.h"
+#include "ui/popover/state/PopoverState.h"
 
 #include <QPointer>
 

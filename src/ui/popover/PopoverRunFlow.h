@@ -3,8 +3,8 @@
 #include "core/model/CommandItem.h"
 #include "core/model/CommandRunKind.h"
 #include "core/runner/ShellText.h"
-#include "ui/popover/PopoverState.h"
 #include "ui/popover/RunFlowStore.h"
+#include "ui/popover/state/PopoverState.h"
 
 #include <QHash>
 #include <QList>

@@ -1,13 +1,13 @@
 // The sections the application's popover is made of.
 #include "core/store/CommandStore.h"
 #include "ui/popover/BreadcrumbBar.h"
+#include "ui/popover/CommandListWiring.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverFooterBar.h"
 #include "ui/popover/PopoverHeaderBar.h"
 #include "ui/popover/PopoverSections.h"
 #include "ui/popover/SearchBar.h"
 #include "ui/popover/list/CommandListSection.h"
-#include "ui/popover/list/CommandListWiring.h"
 #include "ui/popover/panels/InlinePanels.h"
 #include "ui/popover/panels/VariablePromptPanel.h"
 

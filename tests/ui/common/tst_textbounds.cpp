@@ -1,11 +1,11 @@
 // Labels that wrap or elide do work bounded by what they can show: a text of megabytes whose every page
 // past the first ones cannot be read at all is measured, laid out and drawn as if it were short.
+#include "ui/common/ElidedLabel.h"
 #include "ui/common/HintBubble.h"
 #include "ui/common/TextBounds.h"
 #include "ui/common/Theme.h"
 #include "ui/common/WrappedText.h"
 #include "ui/popover/NoticeSection.h"
-#include "ui/popover/list/ElidedLabel.h"
 
 #include <QLabel>
 #include <QtTest>

@@ -3,7 +3,7 @@
 #include "app/PopoverKeyboardBridge.h"
 #include "app/WindowRouter.h"
 #include "core/store/StoreFixture.h"
-#include "ui/popover/PopoverState.h"
+#include "ui/popover/state/PopoverState.h"
 
 #include <memory>
 

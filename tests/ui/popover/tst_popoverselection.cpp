@@ -1,7 +1,7 @@
 #include "core/l10n/L10n.h"
 #include "core/store/StoreFixture.h"
 #include "ui/popover/PopoverKeyboardHints.h"
-#include "ui/popover/PopoverSelection.h"
+#include "ui/popover/state/PopoverSelection.h"
 
 #include <QtTest>
 

@@ -1,5 +1,6 @@
 #include "PopoverFixture.h"
-#include "ui/popover/UIScaleMetrics.h"
+#include "ui/popover/state/PopoverListMetrics.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -124,7 +125,7 @@ void TestPopoverState::unresolvedPathShowsNothing() {
     QVERIFY(fixture.state().visibleItems().isEmpty());
     fixture.state().setSearchText(QStringLiteral("Build"));
     QVERIFY(fixture.state().visibleItems().isEmpty());
-    QCOMPARE(fixture.state().listHeight(), 0.0);
+    QCOMPARE(PopoverListMetrics::listHeight(fixture.state()), 0.0);
 }
 
 void TestPopoverState::metrics_data() {
@@ -212,7 +213,7 @@ void TestPopoverState::listHeight() {
         fixture.state().setPendingVariablePrompt(PendingVariablePrompt{
             fixture.store().commands().at(row - 1).id, {}, CommandRunKind::single, variables});
     }
-    QCOMPARE(fixture.state().listHeight(), expected);
+    QCOMPARE(PopoverListMetrics::listHeight(fixture.state()), expected);
 }
 
 void TestPopoverState::listFace_data() {
@@ -331,7 +332,7 @@ void TestPopoverState::panelOrderUnderOneRow() {
     state.setPendingDeleteID(id);
     QCOMPARE(state.panelFor(id), InlinePanel::deletion);
     // One row shows one panel, so it gets the room of that one only.
-    QCOMPARE(state.listHeight(), 78.0 * 2 + 4 + 16 + 48);
+    QCOMPARE(PopoverListMetrics::listHeight(state), 78.0 * 2 + 4 + 16 + 48);
     QCOMPARE(state.panelFor(rows.second), InlinePanel::none);
 }
 
@@ -345,7 +346,7 @@ void TestPopoverState::folderPanel() {
     fixture.store().navigate({folder});
     QCOMPARE(state.folderPanel(), InlinePanel::confirmation);
     // The folder is not a row of its own level: its question adds nothing to the list.
-    QCOMPARE(state.listHeight(), 78.0 + 16);
+    QCOMPARE(PopoverListMetrics::listHeight(state), 78.0 + 16);
     state.setPendingConfirmRun(std::nullopt);
     state.setPendingVariablePrompt(PendingVariablePrompt{folder, {}, CommandRunKind::all, {"a"}});
     QCOMPARE(state.folderPanel(), InlinePanel::variables);

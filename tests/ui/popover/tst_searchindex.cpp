@@ -1,5 +1,5 @@
 #include "PopoverFixture.h"
-#include "ui/popover/SearchIndex.h"
+#include "ui/popover/state/SearchIndex.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -3,9 +3,9 @@
 #include "core/l10n/L10n.h"
 #include "ui/common/HoverButton.h"
 #include "ui/common/Theme.h"
-#include "ui/popover/PopoverController.h"
-#include "ui/popover/UIScaleMetrics.h"
 #include "ui/popover/list/ListFaceParts.h"
+#include "ui/popover/state/PopoverOperations.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -18,7 +18,7 @@ constexpr int subtitlePadding = 24;
 
 } // namespace
 
-CommandListEmptyState::CommandListEmptyState(PopoverController &popover, QWidget *parent)
+CommandListEmptyState::CommandListEmptyState(PopoverOperations &popover, QWidget *parent)
     : QWidget(parent), m_popover(popover),
       m_title(ListFaceParts::centredLabel(QStringLiteral("title"), this)),
       m_subtitle(ListFaceParts::centredLabel(QStringLiteral("subtitle"), this)),

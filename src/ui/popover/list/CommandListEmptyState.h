@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class HoverButton;
-class PopoverController;
+class PopoverOperations;
 class QLabel;
 class SymbolView;
 
@@ -15,8 +15,8 @@ class CommandListEmptyState : public QWidget {
     Q_OBJECT
 
 public:
-    // The popover's controller must outlive the view; the add button adds to the level shown.
-    explicit CommandListEmptyState(PopoverController &popover, QWidget *parent = nullptr);
+    // The popover's operations must outlive the view; the add button adds to the level shown.
+    explicit CommandListEmptyState(PopoverOperations &popover, QWidget *parent = nullptr);
 
     void setTopLevel(bool topLevel);
     void setScale(UIScale scale);
@@ -29,7 +29,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    PopoverController &m_popover;
+    PopoverOperations &m_popover;
     bool m_topLevel = true;
     QLabel *m_title;
     QLabel *m_subtitle;

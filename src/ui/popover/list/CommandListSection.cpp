@@ -2,15 +2,16 @@
 
 #include "core/l10n/LocalizationManager.h"
 #include "core/store/CommandStore.h"
-#include "ui/popover/PopoverController.h"
-#include "ui/popover/PopoverState.h"
 #include "ui/popover/list/CommandListEmptyState.h"
 #include "ui/popover/list/CommandListView.h"
 #include "ui/popover/list/NoSearchResults.h"
+#include "ui/popover/state/PopoverListMetrics.h"
+#include "ui/popover/state/PopoverOperations.h"
+#include "ui/popover/state/PopoverState.h"
 
 #include <QStackedLayout>
 
-CommandListSection::CommandListSection(PopoverController &popover, QWidget *parent)
+CommandListSection::CommandListSection(PopoverOperations &popover, QWidget *parent)
     : QWidget(parent), m_state(popover.state()), m_rowContent(popover.state()), m_rowActions(popover),
       m_model(this), m_faces(new QStackedLayout(this)) {
     PopoverState &state = m_state;
@@ -114,5 +115,5 @@ QSize CommandListSection::sizeHint() const {
     case Face::rows:
         break;
     }
-    return {m_list->sizeHint().width(), qRound(m_state.listHeight(m_model.items()))};
+    return {m_list->sizeHint().width(), qRound(PopoverListMetrics::listHeight(m_state, m_model.items()))};
 }

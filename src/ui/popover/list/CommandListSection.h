@@ -1,10 +1,10 @@
 #pragma once
 
-#include "ui/popover/PopoverState.h"
 #include "ui/popover/list/CommandListModel.h"
 #include "ui/popover/list/CommandRow.h"
 #include "ui/popover/list/RowActions.h"
 #include "ui/popover/list/RowContent.h"
+#include "ui/popover/state/PopoverState.h"
 
 #include <functional>
 
@@ -13,7 +13,7 @@
 class CommandListEmptyState;
 class CommandListView;
 class NoSearchResults;
-class PopoverController;
+class PopoverOperations;
 class PopoverState;
 class QStackedLayout;
 
@@ -25,8 +25,8 @@ class CommandListSection : public QWidget {
 public:
     using Face = ListFace;
 
-    // The popover's controller must outlive the section; runs go to its run flow.
-    explicit CommandListSection(PopoverController &popover, QWidget *parent = nullptr);
+    // The popover's operations must outlive the section; runs go through them.
+    explicit CommandListSection(PopoverOperations &popover, QWidget *parent = nullptr);
     ~CommandListSection() override;
 
     Face face() const { return m_face; }

@@ -2,11 +2,11 @@
 
 #include "accessibility/AccessibleRole.h"
 #include "core/store/CommandStore.h"
-#include "ui/popover/UIScaleMetrics.h"
 #include "ui/popover/list/CommandListModel.h"
 #include "ui/popover/list/ListScrollBarStyle.h"
 #include "ui/popover/list/RowActions.h"
 #include "ui/popover/panels/PanelFocus.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QScrollBar>
 #include <QSet>
@@ -113,7 +113,7 @@ int CommandListView::panelHeight(const QUuid &id, InlinePanel kind) const {
                                         m_state.pendingVariablePrompt()->commandID == id
                                     ? m_state.pendingVariablePrompt()->variables.size()
                                     : 0;
-    return qRound(PopoverState::panelExtraHeight(kind, variables));
+    return qRound(PopoverListMetrics::panelExtraHeight(kind, variables));
 }
 
 void CommandListView::relayout() {

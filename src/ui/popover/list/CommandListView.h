@@ -22,9 +22,9 @@
 // scale, language or palette keeps all of it: the rows and the spare rows follow it in place, and only the
 // open panels are made anew for a new scale or language.
 
-#include "ui/popover/PopoverState.h"
 #include "ui/popover/list/CommandRow.h"
-#include "ui/popover/list/PopoverListMetrics.h"
+#include "ui/popover/state/PopoverListMetrics.h"
+#include "ui/popover/state/PopoverState.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>

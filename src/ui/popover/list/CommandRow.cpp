@@ -1,13 +1,13 @@
 #include "ui/popover/list/CommandRow.h"
 
 #include "accessibility/AccessibleRole.h"
+#include "ui/common/ElidedLabel.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/Theme.h"
-#include "ui/popover/UIScaleMetrics.h"
-#include "ui/popover/list/ElidedLabel.h"
 #include "ui/popover/list/RowAccessories.h"
 #include "ui/popover/list/RowActions.h"
 #include "ui/popover/list/RowStatusView.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

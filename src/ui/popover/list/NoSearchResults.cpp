@@ -2,8 +2,8 @@
 
 #include "core/l10n/L10n.h"
 #include "ui/common/Symbols.h"
-#include "ui/popover/UIScaleMetrics.h"
 #include "ui/popover/list/ListFaceParts.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QEvent>
 #include <QLabel>

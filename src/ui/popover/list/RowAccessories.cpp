@@ -1,12 +1,12 @@
 #include "ui/popover/list/RowAccessories.h"
 
 #include "core/l10n/L10n.h"
+#include "ui/common/ElidedLabel.h"
 #include "ui/common/HintOverlay.h"
 #include "ui/common/HoverButton.h"
 #include "ui/common/Keycap.h"
 #include "ui/common/Symbols.h"
-#include "ui/popover/UIScaleMetrics.h"
-#include "ui/popover/list/ElidedLabel.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>

@@ -1,11 +1,11 @@
 #include "ui/popover/list/RowActions.h"
 
 #include "core/store/CommandStore.h"
-#include "ui/popover/PopoverController.h"
-#include "ui/popover/PopoverState.h"
-#include "ui/popover/list/PopoverListMetrics.h"
+#include "ui/popover/state/PopoverListMetrics.h"
+#include "ui/popover/state/PopoverOperations.h"
+#include "ui/popover/state/PopoverState.h"
 
-RowActions::RowActions(PopoverController &popover) : m_popover(popover), m_state(popover.state()) {}
+RowActions::RowActions(PopoverOperations &popover) : m_popover(popover), m_state(popover.state()) {}
 
 CommandStore &RowActions::store() const {
     return m_state.store();
@@ -42,7 +42,7 @@ void RowActions::rowTapped(const CommandItem &item) {
         return;
     }
     m_state.closeQuestions(PopoverState::Question::chainChoice);
-    m_popover.runFlow().requestRun(item, parentPath(), CommandRunKind::single, false);
+    m_popover.requestRun(item, parentPath(), CommandRunKind::single);
 }
 
 void RowActions::browse(const CommandItem &item) {
@@ -81,13 +81,13 @@ void RowActions::perform(RowContextMenuEntries::Action action, const CommandItem
     using Action = RowContextMenuEntries::Action;
     switch (action) {
     case Action::run:
-        m_popover.runFlow().requestRun(item, parentPath, CommandRunKind::single, false);
+        m_popover.requestRun(item, parentPath, CommandRunKind::single);
         break;
     case Action::runChain:
-        m_popover.runFlow().requestRun(item, parentPath, CommandRunKind::chain, false);
+        m_popover.requestRun(item, parentPath, CommandRunKind::chain);
         break;
     case Action::runAll:
-        m_popover.runFlow().requestRun(item, parentPath, CommandRunKind::all, false);
+        m_popover.requestRun(item, parentPath, CommandRunKind::all);
         break;
     case Action::openSubcommands:
         browse(item);

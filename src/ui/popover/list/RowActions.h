@@ -9,7 +9,7 @@
 #include <optional>
 
 class CommandStore;
-class PopoverController;
+class PopoverOperations;
 class PopoverState;
 
 // What a command row's pointer, buttons and menu do, without widgets: hovering and clicking select, run or
@@ -17,8 +17,8 @@ class PopoverState;
 // do the same and run. One serves every row of a list, which forwards its input here.
 class RowActions {
 public:
-    // The popover's controller must outlive this; runs go to its run flow.
-    explicit RowActions(PopoverController &popover);
+    // The popover's operations must outlive this; runs go through them.
+    explicit RowActions(PopoverOperations &popover);
 
     // Hover counts only for real pointer movement; the row widget decides that before calling.
     void rowHovered(const CommandItem &item, bool isHovering, qsizetype visibleCount);
@@ -43,6 +43,6 @@ private:
     void moveUp(const CommandItem &item, const QList<QUuid> &parentPath);
     void moveDown(const CommandItem &item, const QList<QUuid> &parentPath);
 
-    PopoverController &m_popover;
+    PopoverOperations &m_popover;
     PopoverState &m_state;
 };

@@ -5,7 +5,7 @@
 #include "core/runner/ShellText.h"
 #include "core/store/CommandStore.h"
 #include "ui/common/PathText.h"
-#include "ui/popover/PopoverState.h"
+#include "ui/popover/state/PopoverState.h"
 
 #include <QKeySequence>
 

@@ -4,19 +4,19 @@
 #include "core/store/CommandStore.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/Theme.h"
-#include "ui/popover/PopoverController.h"
 #include "ui/popover/list/CommandRow.h"
 #include "ui/popover/list/RowActions.h"
 #include "ui/popover/list/RowContextMenuEntries.h"
+#include "ui/popover/state/PopoverOperations.h"
 
 #include <QMenu>
 
 namespace RowContextMenu {
 
-QMenu *build(const CommandItem &item, PopoverController &controller, QWidget *parent) {
-    CommandStore &store = controller.store();
+QMenu *build(const CommandItem &item, PopoverOperations &popover, QWidget *parent) {
+    CommandStore &store = popover.store();
     const QList<QUuid> parentPath = store.navigationPath();
-    const RowContextMenuEntries::Context context{!parentPath.isEmpty(), controller.state().isSearchEmpty(),
+    const RowContextMenuEntries::Context context{!parentPath.isEmpty(), popover.state().isSearchEmpty(),
                                                  store.canMoveUp(item.id, parentPath),
                                                  store.canMoveDown(item.id, parentPath)};
     auto *menu = new QMenu(parent);
@@ -34,15 +34,15 @@ QMenu *build(const CommandItem &item, PopoverController &controller, QWidget *pa
         action->setEnabled(entry.enabled);
         // The menu is gone by the time an entry acts, and the entry may change the level it was opened on.
         QObject::connect(action, &QAction::triggered, menu,
-                         [kind = entry.action, item, parentPath, actions = RowActions(controller)]() mutable {
+                         [kind = entry.action, item, parentPath, actions = RowActions(popover)]() mutable {
                              actions.perform(kind, item, parentPath);
                          });
     }
     return menu;
 }
 
-void popUp(const CommandItem &item, const QPoint &at, PopoverController &controller, QWidget *parent) {
-    QMenu *menu = build(item, controller, parent);
+void popUp(const CommandItem &item, const QPoint &at, PopoverOperations &popover, QWidget *parent) {
+    QMenu *menu = build(item, popover, parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(at);
     if (rowLog().isDebugEnabled()) {

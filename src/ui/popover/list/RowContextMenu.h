@@ -2,7 +2,7 @@
 
 #include "core/model/CommandItem.h"
 
-class PopoverController;
+class PopoverOperations;
 class QMenu;
 class QPoint;
 class QWidget;
@@ -12,9 +12,9 @@ class QWidget;
 namespace RowContextMenu {
 
 // The menu for the row as things stand; each entry is named by its text key. The caller shows it.
-QMenu *build(const CommandItem &item, PopoverController &controller, QWidget *parent);
+QMenu *build(const CommandItem &item, PopoverOperations &popover, QWidget *parent);
 
 // Shows the menu for the row of `item` at the global position `at`, owned by `parent` until it closes.
-void popUp(const CommandItem &item, const QPoint &at, PopoverController &controller, QWidget *parent);
+void popUp(const CommandItem &item, const QPoint &at, PopoverOperations &popover, QWidget *parent);
 
 } // namespace RowContextMenu

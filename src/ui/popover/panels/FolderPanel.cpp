@@ -1,7 +1,7 @@
 #include "ui/popover/panels/FolderPanel.h"
 
-#include "ui/popover/list/PopoverListMetrics.h"
 #include "ui/popover/panels/PanelFrame.h"
+#include "ui/popover/state/PopoverListMetrics.h"
 
 #include <QHBoxLayout>
 

@@ -2,8 +2,8 @@
 
 #include "core/l10n/L10n.h"
 #include "core/store/CommandStore.h"
-#include "ui/popover/PopoverSelection.h"
-#include "ui/popover/PopoverState.h"
+#include "ui/popover/state/PopoverSelection.h"
+#include "ui/popover/state/PopoverState.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "core/model/CommandItem.h"
 #include "core/model/CommandRunKind.h"
-#include "ui/popover/PopoverState.h"
+#include "ui/popover/state/PopoverState.h"
 
 #include <QHash>
 #include <QList>

@@ -2,17 +2,17 @@
 
 #include "core/l10n/L10n.h"
 #include "core/store/CommandStore.h"
+#include "ui/common/ElidedLabel.h"
 #include "ui/common/HoverButton.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/Theme.h"
-#include "ui/popover/PopoverController.h"
-#include "ui/popover/UIScaleMetrics.h"
-#include "ui/popover/list/ElidedLabel.h"
-#include "ui/popover/list/PopoverListMetrics.h"
 #include "ui/popover/panels/InlinePanelRules.h"
 #include "ui/popover/panels/PanelButtons.h"
 #include "ui/popover/panels/PanelFrame.h"
 #include "ui/popover/panels/VariablePromptPanel.h"
+#include "ui/popover/state/PopoverListMetrics.h"
+#include "ui/popover/state/PopoverOperations.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QHBoxLayout>
 
@@ -36,8 +36,8 @@ QHBoxLayout *messageRow(QWidget *panel, const QString &symbol, Theme::NamedColor
     return row;
 }
 
-QWidget *deletionPanel(PopoverController &controller, const CommandItem &item, QWidget *parent) {
-    const UIScale scale = controller.store().uiScale();
+QWidget *deletionPanel(PopoverOperations &popover, const CommandItem &item, QWidget *parent) {
+    const UIScale scale = popover.store().uiScale();
     auto *panel = new PanelFrame(parent);
     panel->setObjectName(QStringLiteral("popover.deletePanel"));
     panel->setFixedHeight(PopoverListMetrics::oneLinePanelHeight);
@@ -53,8 +53,8 @@ QWidget *deletionPanel(PopoverController &controller, const CommandItem &item, Q
     row->addWidget(cancel);
     row->addWidget(remove);
 
-    PopoverState &state = controller.state();
-    const QList<QUuid> parentPath = controller.store().navigationPath();
+    PopoverState &state = popover.state();
+    const QList<QUuid> parentPath = popover.store().navigationPath();
     QObject::connect(cancel, &QAbstractButton::clicked, panel,
                      [&state] { state.closeQuestion(PopoverState::Question::deletion); });
     QObject::connect(remove, &QAbstractButton::clicked, panel, [&state, item, parentPath] {
@@ -63,8 +63,8 @@ QWidget *deletionPanel(PopoverController &controller, const CommandItem &item, Q
     return panel;
 }
 
-QWidget *chainChoicePanel(PopoverController &controller, const CommandItem &item, QWidget *parent) {
-    const UIScale scale = controller.store().uiScale();
+QWidget *chainChoicePanel(PopoverOperations &popover, const CommandItem &item, QWidget *parent) {
+    const UIScale scale = popover.store().uiScale();
     auto *panel = new PanelFrame(parent);
     panel->setObjectName(QStringLiteral("popover.chainChoicePanel"));
     panel->setFixedHeight(PopoverListMetrics::chainChoiceHeight);
@@ -90,9 +90,9 @@ QWidget *chainChoicePanel(PopoverController &controller, const CommandItem &item
     }
 
     QObject::connect(single, &QAbstractButton::clicked, panel,
-                     [&controller, item] { controller.answerChainChoice(item, CommandRunKind::single); });
+                     [&popover, item] { popover.answerChainChoice(item, CommandRunKind::single); });
     QObject::connect(full, &QAbstractButton::clicked, panel,
-                     [&controller, item] { controller.answerChainChoice(item, CommandRunKind::chain); });
+                     [&popover, item] { popover.answerChainChoice(item, CommandRunKind::chain); });
     return panel;
 }
 
@@ -100,9 +100,9 @@ QWidget *chainChoicePanel(PopoverController &controller, const CommandItem &item
 
 namespace InlinePanels {
 
-QWidget *confirmRunContent(PopoverController &controller, const CommandItem &item,
+QWidget *confirmRunContent(PopoverOperations &popover, const CommandItem &item,
                            const PendingConfirmRun &pending, QWidget *parent) {
-    const UIScale scale = controller.store().uiScale();
+    const UIScale scale = popover.store().uiScale();
     auto *content = new QWidget(parent);
     content->setObjectName(QStringLiteral("popover.confirmRunContent"));
     QHBoxLayout *row =
@@ -117,21 +117,20 @@ QWidget *confirmRunContent(PopoverController &controller, const CommandItem &ite
     row->addWidget(cancel);
     row->addWidget(confirm);
 
-    PopoverRunFlow &flow = controller.runFlow();
-    QObject::connect(cancel, &QAbstractButton::clicked, content, [&flow] { flow.cancelPendingRun(); });
+    QObject::connect(cancel, &QAbstractButton::clicked, content, [&popover] { popover.cancelPendingRun(); });
     QObject::connect(confirm, &QAbstractButton::clicked, content,
-                     [&flow, item, pending] { flow.confirmPendingRun(item, pending); });
+                     [&popover, item, pending] { popover.confirmPendingRun(item, pending); });
     return content;
 }
 
-QWidget *make(PopoverController &controller, const CommandItem &item, InlinePanel kind, QWidget *parent) {
-    PopoverState &state = controller.state();
+QWidget *make(PopoverOperations &popover, const CommandItem &item, InlinePanel kind, QWidget *parent) {
+    PopoverState &state = popover.state();
     qCDebug(panelLog).noquote() << "panel" << int(kind) << "under" << item.name;
     switch (kind) {
     case InlinePanel::none:
         return nullptr;
     case InlinePanel::deletion:
-        return deletionPanel(controller, item, parent);
+        return deletionPanel(popover, item, parent);
     case InlinePanel::confirmation: {
         if (!state.pendingConfirmRun())
             return nullptr;
@@ -140,15 +139,15 @@ QWidget *make(PopoverController &controller, const CommandItem &item, InlinePane
         panel->setFixedHeight(PopoverListMetrics::oneLinePanelHeight);
         auto *layout = new QHBoxLayout(panel);
         layout->setContentsMargins(8, 0, 8, 0);
-        layout->addWidget(confirmRunContent(controller, item, *state.pendingConfirmRun(), panel));
+        layout->addWidget(confirmRunContent(popover, item, *state.pendingConfirmRun(), panel));
         return panel;
     }
     case InlinePanel::variables:
         if (!state.pendingVariablePrompt())
             return nullptr;
-        return new VariablePromptPanel(controller, item, *state.pendingVariablePrompt(), parent);
+        return new VariablePromptPanel(popover, item, *state.pendingVariablePrompt(), parent);
     case InlinePanel::chainChoice:
-        return chainChoicePanel(controller, item, parent);
+        return chainChoicePanel(popover, item, parent);
     }
     return nullptr;
 }

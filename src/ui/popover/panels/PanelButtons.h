@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/common/HoverButton.h"
-#include "ui/popover/UIScaleMetrics.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QString>
 

@@ -3,11 +3,11 @@
 #include "core/l10n/L10n.h"
 #include "core/store/CommandStore.h"
 #include "ui/common/Theme.h"
-#include "ui/popover/PopoverController.h"
-#include "ui/popover/UIScaleMetrics.h"
-#include "ui/popover/list/PopoverListMetrics.h"
 #include "ui/popover/panels/InlinePanelRules.h"
 #include "ui/popover/panels/PanelButtons.h"
+#include "ui/popover/state/PopoverListMetrics.h"
+#include "ui/popover/state/PopoverOperations.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -33,12 +33,11 @@ bool keepsFocusInItsWindow(Qt::FocusReason reason) {
 
 } // namespace
 
-VariablePromptPanel::VariablePromptPanel(PopoverController &controller, const CommandItem &item,
+VariablePromptPanel::VariablePromptPanel(PopoverOperations &popover, const CommandItem &item,
                                          const PendingVariablePrompt &prompt, QWidget *parent)
-    : PanelFrame(parent), m_controller(controller), m_item(item), m_prompt(prompt),
-      m_rows(new QWidget(this)) {
+    : PanelFrame(parent), m_popover(popover), m_item(item), m_prompt(prompt), m_rows(new QWidget(this)) {
     setObjectName(QStringLiteral("popover.variablePanel"));
-    const UIScale scale = controller.store().uiScale();
+    const UIScale scale = popover.store().uiScale();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(8);
@@ -63,13 +62,12 @@ VariablePromptPanel::VariablePromptPanel(PopoverController &controller, const Co
     column->addLayout(buttons);
     column->addStretch(1);
 
-    connect(m_cancel, &QAbstractButton::clicked, this,
-            [this] { m_controller.runFlow().cancelVariablePrompt(); });
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { m_popover.cancelVariablePrompt(); });
     connect(m_run, &QAbstractButton::clicked, this, [this] {
-        if (InlinePanelRules::allFilled(m_prompt, m_controller.state().variableInputs()))
-            m_controller.runFlow().submitVariablePrompt(m_item, m_prompt);
+        if (InlinePanelRules::allFilled(m_prompt, m_popover.state().variableInputs()))
+            m_popover.submitVariablePrompt(m_item, m_prompt);
     });
-    PopoverState &state = controller.state();
+    PopoverState &state = popover.state();
     connect(&state, &PopoverState::questionsChanged, this, [this](PopoverState::Questions changed) {
         if (changed.testFlag(PopoverState::Question::variables))
             follow();
@@ -80,7 +78,7 @@ VariablePromptPanel::VariablePromptPanel(PopoverController &controller, const Co
 }
 
 void VariablePromptPanel::follow() {
-    const std::optional<PendingVariablePrompt> &prompt = m_controller.state().pendingVariablePrompt();
+    const std::optional<PendingVariablePrompt> &prompt = m_popover.state().pendingVariablePrompt();
     if (!prompt || prompt->commandID != m_prompt.commandID || *prompt == m_prompt)
         return;
     m_prompt = *prompt;
@@ -91,9 +89,10 @@ void VariablePromptPanel::rebuild() {
     qDeleteAll(m_rows->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     delete m_rows->layout();
     m_fields.clear();
-    const UIScale scale = m_controller.store().uiScale();
-    setFixedHeight(qRound(PopoverState::panelExtraHeight(InlinePanel::variables, m_prompt.variables.size())) -
-                   PopoverListMetrics::spacing);
+    const UIScale scale = m_popover.store().uiScale();
+    setFixedHeight(
+        qRound(PopoverListMetrics::panelExtraHeight(InlinePanel::variables, m_prompt.variables.size())) -
+        PopoverListMetrics::spacing);
 
     auto *rows = new QVBoxLayout(m_rows);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -115,9 +114,9 @@ void VariablePromptPanel::rebuild() {
         label->setBuddy(field);
         field->installEventFilter(this);
         connect(field, &QLineEdit::textEdited, this, [this, name](const QString &value) {
-            QHash<QString, QString> inputs = m_controller.state().variableInputs();
+            QHash<QString, QString> inputs = m_popover.state().variableInputs();
             inputs.insert(name, value);
-            m_controller.state().setVariableInputs(inputs);
+            m_popover.state().setVariableInputs(inputs);
         });
         row->addWidget(label);
         row->addWidget(field, 1);
@@ -133,7 +132,7 @@ void VariablePromptPanel::rebuild() {
 }
 
 void VariablePromptPanel::applyInputs() {
-    const QHash<QString, QString> &inputs = m_controller.state().variableInputs();
+    const QHash<QString, QString> &inputs = m_popover.state().variableInputs();
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
         const QString value = inputs.value(it.key());
         // Writing the same text again would move the caret to the end while the user types in the middle.
@@ -150,7 +149,7 @@ void VariablePromptPanel::applyInputs() {
 }
 
 void VariablePromptPanel::applyFocus() {
-    const std::optional<QString> &name = m_controller.state().focusedVariable();
+    const std::optional<QString> &name = m_popover.state().focusedVariable();
     if (QLineEdit *field = name ? m_fields.value(*name) : nullptr; field && !field->hasFocus()) {
         field->setFocus(Qt::OtherFocusReason);
         qCDebug(panelLog).noquote() << "prompt for" << m_item.name << "focus in" << *name;
@@ -167,7 +166,7 @@ void VariablePromptPanel::changeEvent(QEvent *event) {
 bool VariablePromptPanel::eventFilter(QObject *watched, QEvent *event) {
     const QString name = m_fields.key(qobject_cast<QLineEdit *>(watched));
     if (!name.isEmpty()) {
-        PopoverState &state = m_controller.state();
+        PopoverState &state = m_popover.state();
         if (event->type() == QEvent::FocusIn) {
             state.setSearchFocused(false);
             state.setFocusedVariable(name);

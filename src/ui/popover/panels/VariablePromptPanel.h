@@ -1,14 +1,14 @@
 #pragma once
 
 #include "core/model/CommandItem.h"
-#include "ui/popover/PopoverState.h"
 #include "ui/popover/panels/PanelFrame.h"
+#include "ui/popover/state/PopoverState.h"
 
 #include <QHash>
 #include <QString>
 
 class HoverButton;
-class PopoverController;
+class PopoverOperations;
 class QLineEdit;
 
 // The fields for a run's template values, with Cancel and Run. Run is offered only while every field holds
@@ -18,7 +18,7 @@ class VariablePromptPanel : public PanelFrame {
     Q_OBJECT
 
 public:
-    VariablePromptPanel(PopoverController &controller, const CommandItem &item,
+    VariablePromptPanel(PopoverOperations &popover, const CommandItem &item,
                         const PendingVariablePrompt &prompt, QWidget *parent = nullptr);
 
     QLineEdit *field(const QString &name) const { return m_fields.value(name); }
@@ -36,7 +36,7 @@ private:
     void applyInputs();
     void applyFocus();
 
-    PopoverController &m_controller;
+    PopoverOperations &m_popover;
     CommandItem m_item;
     PendingVariablePrompt m_prompt;
     QWidget *m_rows;

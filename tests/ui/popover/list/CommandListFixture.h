@@ -4,18 +4,18 @@
 #include "app/WindowRouter.h"
 #include "core/l10n/L10n.h"
 #include "core/model/TerminalCatalogue.h"
+#include "ui/common/ElidedLabel.h"
 #include "ui/common/HoverButton.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverFixture.h"
 #include "ui/popover/RecordingRunTarget.h"
-#include "ui/popover/UIScaleMetrics.h"
 #include "ui/popover/list/CommandListEmptyState.h"
 #include "ui/popover/list/CommandListSection.h"
 #include "ui/popover/list/CommandListView.h"
-#include "ui/popover/list/ElidedLabel.h"
 #include "ui/popover/list/NoSearchResults.h"
 #include "ui/popover/list/RowAccessories.h"
 #include "ui/popover/list/RowStatusView.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>

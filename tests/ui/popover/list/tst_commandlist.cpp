@@ -1,7 +1,7 @@
 // The list region: its model, scrolling and selection, only the rows near the viewport, and its faces.
 #include "CommandListFixture.h"
 #include "support/PixelDifference.h"
-#include "ui/popover/PopoverSelection.h"
+#include "ui/popover/state/PopoverSelection.h"
 
 #include <QScreen>
 

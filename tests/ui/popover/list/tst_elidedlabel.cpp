@@ -1,7 +1,7 @@
 // A line of the list draws what it holds now: its text, cut to its width, in its colour and font, however it
 // got there. Lines are kept drawn and copied, so a change must never leave the picture of an earlier state.
 #include "support/PixelDifference.h"
-#include "ui/popover/list/ElidedLabel.h"
+#include "ui/common/ElidedLabel.h"
 
 #include <QApplication>
 #include <QTest>

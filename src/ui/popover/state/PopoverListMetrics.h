@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
-// The list's fixed numbers, in pixels at every scale. The list view places its rows and panels by them and
-// the popover state sizes the list region from them, so both read them here.
+class PopoverState;
+enum class InlinePanel;
+struct CommandItem;
+
+// The list's fixed numbers, in pixels at every scale, and the heights worked out from them. The list view
+// places its rows and panels by them, the panels take their heights from them and the popover's composition
+// sizes the list region by them, so all of them read them here rather than from one another.
 namespace PopoverListMetrics {
 
 // Between two rows, and between a row and the panel under it.
@@ -20,5 +26,11 @@ inline constexpr int oneLinePanelHeight = 44;
 inline constexpr int chainChoiceHeight = 40;
 inline constexpr int variableFieldHeight = 32;
 inline constexpr int variablePromptFrameHeight = 72;
+
+// The height an open panel adds to the list: the panel and the spacing above it.
+qreal panelExtraHeight(InlinePanel panel, qsizetype variableCount);
+// Room for up to six rows, plus every panel open under a visible row; 0 without visible rows.
+qreal listHeight(const PopoverState &state);
+qreal listHeight(const PopoverState &state, const QList<CommandItem> &visible);
 
 } // namespace PopoverListMetrics

@@ -4,7 +4,7 @@
 #include "app/WindowRouter.h"
 #include "core/model/CommandItem.h"
 #include "core/model/CommandRunKind.h"
-#include "ui/popover/SearchIndex.h"
+#include "ui/popover/state/SearchIndex.h"
 
 #include <QHash>
 #include <QList>
@@ -150,11 +150,8 @@ public:
     bool isConfirmationPending(const CommandItem &item) const;
     bool isVariablePromptPending(const CommandItem &item) const;
     InlinePanel panelFor(const QUuid &id) const;
-    // The height an open panel adds to the list: the panel and the spacing above it.
-    static qreal panelExtraHeight(InlinePanel panel, qsizetype variableCount);
-    // Room for up to six rows, plus every panel open under a visible row; 0 without visible rows.
-    qreal listHeight() const;
-    qreal listHeight(const QList<CommandItem> &visible) const;
+    // Whether any row has a question under it: without one, no row needs looking at for its panel.
+    bool isAnyRowPanelOpen() const;
 
     // The browsed folder's own question, asked by its run-all button: none, confirmation or variables.
     InlinePanel folderPanel() const;

@@ -1,4 +1,4 @@
-#include "ui/popover/PopoverSelection.h"
+#include "ui/popover/state/PopoverSelection.h"
 
 namespace PopoverSelection {
 

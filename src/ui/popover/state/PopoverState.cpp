@@ -1,9 +1,7 @@
-#include "ui/popover/PopoverState.h"
+#include "ui/popover/state/PopoverState.h"
 
 #include "core/model/AssignAndNotify.h"
 #include "core/store/CommandStore.h"
-#include "ui/popover/UIScaleMetrics.h"
-#include "ui/popover/list/PopoverListMetrics.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -207,42 +205,8 @@ InlinePanel PopoverState::panelFor(const QUuid &id) const {
     return InlinePanel::none;
 }
 
-qreal PopoverState::panelExtraHeight(InlinePanel panel, qsizetype variableCount) {
-    using namespace PopoverListMetrics;
-    switch (panel) {
-    case InlinePanel::none:
-        return 0;
-    case InlinePanel::deletion:
-    case InlinePanel::confirmation:
-        return oneLinePanelHeight + spacing;
-    case InlinePanel::variables:
-        return static_cast<qreal>(std::max<qsizetype>(1, variableCount)) * variableFieldHeight +
-               variablePromptFrameHeight + spacing;
-    case InlinePanel::chainChoice:
-        return chainChoiceHeight + spacing;
-    }
-    return 0;
-}
-
-qreal PopoverState::listHeight() const {
-    return listHeight(visibleItems());
-}
-
-qreal PopoverState::listHeight(const QList<CommandItem> &visible) const {
-    if (visible.isEmpty())
-        return 0;
-    using namespace PopoverListMetrics;
-    const qsizetype rows = std::min(visible.size(), plainListLimit);
-    qreal height = rowHeight(store().uiScale()) * static_cast<qreal>(rows) +
-                   static_cast<qreal>(spacing * (rows - 1) + 2 * padding);
-    // Several rows can show a panel at once (one question each), so each open panel gets its room; without
-    // a question there is nothing to look for among thousands of rows.
-    if (!m_pendingDeleteID && !m_pendingConfirmRun && !m_pendingVariablePrompt && !m_pendingChainChoiceID)
-        return height;
-    const qsizetype variableCount = m_pendingVariablePrompt ? m_pendingVariablePrompt->variables.size() : 0;
-    for (const CommandItem &item : visible)
-        height += panelExtraHeight(panelFor(item.id), variableCount);
-    return height;
+bool PopoverState::isAnyRowPanelOpen() const {
+    return m_pendingDeleteID || m_pendingConfirmRun || m_pendingVariablePrompt || m_pendingChainChoiceID;
 }
 
 InlinePanel PopoverState::folderPanel() const {

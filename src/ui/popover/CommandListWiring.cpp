@@ -1,4 +1,4 @@
-#include "ui/popover/list/CommandListWiring.h"
+#include "ui/popover/CommandListWiring.h"
 
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/list/CommandListSection.h"

@@ -1,4 +1,4 @@
-#include "ui/popover/list/ElidedLabel.h"
+#include "ui/common/ElidedLabel.h"
 
 #include "ui/common/TextBounds.h"
 #include "ui/common/TextLines.h"

@@ -1,4 +1,4 @@
-#include "ui/popover/SearchIndex.h"
+#include "ui/popover/state/SearchIndex.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/popover/UIScaleMetrics.h"
+#include "ui/popover/state/UIScaleMetrics.h"
 
 #include <array>
 
