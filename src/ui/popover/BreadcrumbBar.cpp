@@ -6,15 +6,12 @@
 #include "ui/common/HintOverlay.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/TextBounds.h"
-#include "ui/popover/PopoverBarParts.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/UIScaleMetrics.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
-
-using PopoverBarParts::followLanguageAndScale;
 
 namespace {
 
@@ -50,8 +47,12 @@ BreadcrumbBar::BreadcrumbBar(PopoverController &controller, QWidget *parent)
     CommandStore &store = controller.store();
     connect(&store, &CommandStore::navigationPathChanged, this, &BreadcrumbBar::refresh);
     connect(&store, &CommandStore::commandsChanged, this, &BreadcrumbBar::refresh);
-    followLanguageAndScale(controller, this, [this] { refresh(); });
     refresh();
+}
+
+void BreadcrumbBar::applyAppearance(const Appearance &appearance) {
+    if (appearance.changed & Appearance::sizesOrTexts)
+        refresh();
 }
 
 QList<HoverButton *> BreadcrumbBar::crumbs() const {

@@ -1,5 +1,6 @@
 #include "PopoverControllerFixture.h"
 #include "core/l10n/L10n.h"
+#include "ui/common/Appearance.h"
 #include "ui/common/HintOverlay.h"
 #include "ui/common/HoverButton.h"
 #include "ui/popover/BreadcrumbBar.h"
@@ -66,6 +67,7 @@ void TestPopoverBars::headerOffersSettings() {
     QCOMPARE(hintText(header.settingsButton()), QStringLiteral("Settings"));
     QCOMPARE(header.settingsButton()->accessibleName(), QStringLiteral("Settings"));
     m_popover.store().setUiScale(UIScale::large);
+    header.applyAppearance(Appearance{UIScale::large, Appearance::Aspect::scale});
     QCOMPARE(header.settingsButton()->sizeHint(), QSize(30, 30));
 }
 
