@@ -53,6 +53,10 @@ BreadcrumbBar::BreadcrumbBar(PopoverController &controller, QWidget *parent)
 void BreadcrumbBar::applyAppearance(const Appearance &appearance) {
     if (appearance.changed & Appearance::sizesOrTexts)
         refresh();
+    // The trail's style sheet gave every widget in it the palette in force when it was polished: polished
+    // again, they take the new one.
+    if (appearance.changed & Appearance::Aspect::palette)
+        m_scroll->setStyleSheet(m_scroll->styleSheet());
 }
 
 QList<HoverButton *> BreadcrumbBar::crumbs() const {
