@@ -410,7 +410,8 @@ void MenuBarPopoverView::refreshBanners() {
 }
 
 void MenuBarPopoverView::announceBanners(const QList<PopoverBanner> &banners) {
-    // The banners are made afresh at every change: the slot, which stays, remembers what was said.
+    // Banners are made afresh whenever what they show changes: the slot, which stays, remembers what was
+    // said.
     for (const char *topic : PopoverBanners::spokenTopics)
         Announcer::follow(m_bannerSlot, topic, PopoverBanners::spokenText(banners, topic));
 }
@@ -425,7 +426,7 @@ void MenuBarPopoverView::restyleNotices() {
     bool kept = shown.size() == banners.size();
     for (qsizetype i = 0; kept && i < shown.size(); ++i)
         kept = PopoverBannerViews::update(shown.at(i), banners.at(i), scale);
-    // What the banners show changed with the language: a banner that needs other widgets is made anew.
+    // Banners whose content changed meanwhile may need other widgets than they have: those are made anew.
     if (kept)
         announceBanners(banners);
     else
