@@ -6,15 +6,12 @@
 #include "ui/common/HintOverlay.h"
 #include "ui/common/Symbols.h"
 #include "ui/common/TextBounds.h"
-#include "ui/popover/PopoverBarParts.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
-
-using PopoverBarParts::followLanguageAndScale;
 
 namespace {
 
@@ -50,8 +47,16 @@ BreadcrumbBar::BreadcrumbBar(PopoverController &controller, QWidget *parent)
     CommandStore &store = controller.store();
     connect(&store, &CommandStore::navigationPathChanged, this, &BreadcrumbBar::refresh);
     connect(&store, &CommandStore::commandsChanged, this, &BreadcrumbBar::refresh);
-    followLanguageAndScale(controller, this, [this] { refresh(); });
     refresh();
+}
+
+void BreadcrumbBar::applyAppearance(const Appearance &appearance) {
+    if (appearance.changed & Appearance::sizesOrTexts)
+        refresh();
+    // The trail's style sheet gave every widget in it the palette in force when it was polished: polished
+    // again, they take the new one.
+    if (appearance.changed & Appearance::Aspect::palette)
+        m_scroll->setStyleSheet(m_scroll->styleSheet());
 }
 
 QList<HoverButton *> BreadcrumbBar::crumbs() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/Appearance.h"
 #include "ui/common/HoverButton.h"
 
 #include <QList>
@@ -10,9 +11,9 @@ class PopoverController;
 class QHBoxLayout;
 class QScrollArea;
 
-// The trail of folders above the list, with its back and run-all buttons. It follows the folder shown, the
-// tree, the scale and the language by itself; where the user goes from it is its owner's to carry out.
-class BreadcrumbBar : public QWidget {
+// The trail of folders above the list, with its back and run-all buttons. It follows the folder shown and the
+// tree by itself; where the user goes from it is its owner's to carry out.
+class BreadcrumbBar : public QWidget, public AppearanceFollower {
     Q_OBJECT
 
 public:
@@ -23,6 +24,7 @@ public:
     QList<HoverButton *> crumbs() const;
     // Null while the folder has fewer than two sub-commands.
     HoverButton *runAllButton() const { return m_runAll; }
+    void applyAppearance(const Appearance &appearance) override;
 
 Q_SIGNALS:
     void backChosen();

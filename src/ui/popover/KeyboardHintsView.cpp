@@ -50,11 +50,9 @@ QSize KeyboardHintsView::sizeHint() const {
     return {width, height};
 }
 
-void KeyboardHintsView::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::PaletteChange)
-        for (QLabel *label : findChildren<QLabel *>())
-            Theme::tintSecondary(label, palette());
-    QWidget::changeEvent(event);
+void KeyboardHintsView::retint() {
+    for (QLabel *label : findChildren<QLabel *>())
+        Theme::tintSecondary(label, palette());
 }
 
 void KeyboardHintsView::resizeEvent(QResizeEvent *event) {

@@ -20,12 +20,13 @@ public:
     const QList<PopoverKeyboardHints::Hint> &hints() const { return m_hints; }
     // How many hints fit at the present width.
     int shownCount() const { return m_shown; }
+    // Takes the labels' colour from the palette now in force.
+    void retint();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
-    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

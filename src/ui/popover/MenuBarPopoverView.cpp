@@ -8,6 +8,7 @@
 #include "ui/common/HintOverlay.h"
 #include "ui/popover/NoticeSection.h"
 #include "ui/popover/PopoverBannerViews.h"
+#include "ui/popover/PopoverBanners.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverFit.h"
 #include "ui/popover/SearchField.h"
@@ -89,6 +90,15 @@ template <typename T> T orDefault(T given, T fallback) {
     return given ? given : fallback;
 }
 
+// What a slot holds, in the order it shows them.
+QList<QWidget *> slotContent(const QWidget *slot) {
+    QList<QWidget *> content;
+    for (int i = 0; i < slot->layout()->count(); ++i)
+        if (QWidget *widget = slot->layout()->itemAt(i)->widget())
+            content.append(widget);
+    return content;
+}
+
 } // namespace
 
 MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Options options, QWidget *parent)
@@ -143,12 +153,11 @@ MenuBarPopoverView::MenuBarPopoverView(const WindowEnvironment &environment, Opt
         connect(hotKeys, &HotKeyManager::selectedPresetChanged, this, &MenuBarPopoverView::refreshWelcome);
     }
     buildSections();
-    // Connected after the sections are made, so each section has followed the change by itself (keeping its
-    // rows, scroll position and what it remembers) before the view measures them again.
-    connect(&store, &CommandStore::uiScaleChanged, this, &MenuBarPopoverView::refreshOwnParts);
+    connect(&store, &CommandStore::uiScaleChanged, this,
+            [this] { applyAppearance(Appearance::Aspect::scale); });
     if (LocalizationManager *localization = environment.localization)
         connect(localization, &LocalizationManager::effectiveLanguageCodeChanged, this,
-                &MenuBarPopoverView::refreshOwnParts);
+                [this] { applyAppearance(Appearance::Aspect::language); });
 }
 
 MenuBarPopoverView::~MenuBarPopoverView() = default;
@@ -218,27 +227,33 @@ void MenuBarPopoverView::refreshWidth() {
 
 void MenuBarPopoverView::changeEvent(QEvent *event) {
     QWidget::changeEvent(event);
-    // The banners and the folder's panel set their text colours from the palette when they are made. Made
-    // again once the new palette has reached every widget under the view, not now: the view hears of it
-    // before its children, and a part made under a child not yet told would take the old colours.
+    // Parts set their text colours from the palette of the widget holding them. Pushed once the new palette
+    // has reached every widget under the view, not now: the view hears of it before its children, and a part
+    // under a child not yet told would take the old colours.
     if (event->type() == QEvent::PaletteChange && m_listFrame && !m_building && !m_paletteRefreshQueued) {
         m_paletteRefreshQueued = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
                 m_paletteRefreshQueued = false;
-                refreshOwnParts();
+                applyAppearance(Appearance::Aspect::palette);
             },
             Qt::QueuedConnection);
     }
 }
 
-void MenuBarPopoverView::refreshOwnParts() {
+void MenuBarPopoverView::applyAppearance(Appearance::Aspects changed) {
+    const Appearance appearance{m_state->store().uiScale(), changed};
+    // The sections first, each keeping its rows, scroll position and what it remembers: the view measures
+    // them only once all have followed.
+    for (QWidget *section : std::as_const(m_madeSections))
+        pushAppearance(section, appearance);
+    // The question keeps its fields, and with them what was typed and the keyboard.
+    for (QWidget *part : m_folderPanelSlot->findChildren<QWidget *>())
+        pushAppearance(part, appearance);
     refreshWidth();
-    m_hintOverlay->setFontSize(smallFontSize(m_state->store().uiScale()));
-    refreshWelcome();
-    refreshNavigation();
-    refreshBanners();
+    m_hintOverlay->setFontSize(smallFontSize(appearance.scale));
+    restyleNotices();
     refreshHeights();
     refreshTabOrder();
 }
@@ -247,7 +262,8 @@ void MenuBarPopoverView::buildSections() {
     m_building = true;
     refreshWidth();
     m_hintOverlay->setFontSize(smallFontSize(m_state->store().uiScale()));
-    m_column->addWidget(barRow(m_sections.header(*m_controller, this), 12, this));
+    QWidget *header = m_sections.header(*m_controller, this);
+    m_column->addWidget(barRow(header, 12, this));
     m_welcomeSlot = new QWidget(this);
     columnOf(m_welcomeSlot);
     m_column->addWidget(m_welcomeSlot);
@@ -255,8 +271,8 @@ void MenuBarPopoverView::buildSections() {
     m_breadcrumbSection = new QWidget(this);
     QVBoxLayout *breadcrumbs = columnOf(m_breadcrumbSection);
     breadcrumbs->addWidget(new Divider(m_breadcrumbSection));
-    breadcrumbs->addWidget(
-        barRow(m_sections.breadcrumbBar(*m_controller, m_breadcrumbSection), 16, m_breadcrumbSection));
+    QWidget *trail = m_sections.breadcrumbBar(*m_controller, m_breadcrumbSection);
+    breadcrumbs->addWidget(barRow(trail, 16, m_breadcrumbSection));
     m_folderPanelSlot = new QWidget(m_breadcrumbSection);
     columnOf(m_folderPanelSlot);
     breadcrumbs->addWidget(m_folderPanelSlot);
@@ -265,7 +281,8 @@ void MenuBarPopoverView::buildSections() {
     m_searchSection = new QWidget(this);
     QVBoxLayout *search = columnOf(m_searchSection);
     search->addWidget(new Divider(m_searchSection));
-    search->addWidget(barRow(m_sections.searchBar(*m_controller, m_searchSection), 12, m_searchSection));
+    QWidget *searchBar = m_sections.searchBar(*m_controller, m_searchSection);
+    search->addWidget(barRow(searchBar, 12, m_searchSection));
     m_column->addWidget(m_searchSection);
 
     // Any number of jobs can run at once: past what the screen has room for, the banners scroll.
@@ -290,9 +307,15 @@ void MenuBarPopoverView::buildSections() {
     columnOf(m_listFrame)->addWidget(m_commandList);
     m_column->addWidget(m_listFrame);
     m_column->addWidget(new Divider(this));
-    m_column->addWidget(barRow(m_sections.footer(*m_controller, this), 12, this));
+    QWidget *footer = m_sections.footer(*m_controller, this);
+    m_column->addWidget(barRow(footer, 12, this));
+    m_madeSections = {header, trail, searchBar, m_commandList, footer};
 
-    refreshOwnParts();
+    refreshWelcome();
+    refreshNavigation();
+    refreshBanners();
+    refreshHeights();
+    refreshTabOrder();
     m_building = false;
 }
 
@@ -381,11 +404,33 @@ void MenuBarPopoverView::refreshBanners() {
     for (const PopoverBanner &banner : banners)
         sections.append(PopoverBannerViews::view(banner, *m_bannerActions, scale, m_bannerSlot));
     fill(m_bannerSlot, sections);
-    // The banners are made afresh at every change: the slot, which stays, remembers what was said.
-    for (const char *topic : PopoverBanners::spokenTopics)
-        Announcer::follow(m_bannerSlot, topic, PopoverBanners::spokenText(banners, topic));
+    announceBanners(banners);
     // The banners' own layout is behind the scroll area's fixed height, so the column does not hear of it.
     refreshHeights();
+}
+
+void MenuBarPopoverView::announceBanners(const QList<PopoverBanner> &banners) {
+    // Banners are made afresh whenever what they show changes: the slot, which stays, remembers what was
+    // said.
+    for (const char *topic : PopoverBanners::spokenTopics)
+        Announcer::follow(m_bannerSlot, topic, PopoverBanners::spokenText(banners, topic));
+}
+
+void MenuBarPopoverView::restyleNotices() {
+    const UIScale scale = m_state->store().uiScale();
+    for (QWidget *welcome : slotContent(m_welcomeSlot))
+        PopoverBannerViews::updateWelcome(welcome, scale);
+    const QList<PopoverBanner> banners =
+        PopoverBanners::shown(m_state->store(), m_state->copiedBackgroundOutput());
+    const QList<QWidget *> shown = slotContent(m_bannerSlot);
+    bool kept = shown.size() == banners.size();
+    for (qsizetype i = 0; kept && i < shown.size(); ++i)
+        kept = PopoverBannerViews::update(shown.at(i), banners.at(i), scale);
+    // Banners whose content changed meanwhile may need other widgets than they have: those are made anew.
+    if (kept)
+        announceBanners(banners);
+    else
+        refreshBanners();
 }
 
 void MenuBarPopoverView::refreshHeights() {

@@ -2,6 +2,7 @@
 
 #include "app/AvailableHeight.h"
 #include "app/WindowRouter.h"
+#include "ui/common/Appearance.h"
 #include "ui/popover/PopoverBannerActions.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/PopoverSections.h"
@@ -61,17 +62,19 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Made once: on a change of scale, language or palette each section follows by itself, and the view
-    // makes again only what is its own.
+    // Made once, and kept through every change of scale, language or palette.
     void buildSections();
-    // The width, the hint's text size, the notices, banners and folder panel, the list's height and the Tab
-    // order, for the scale, language and palette now in force.
-    void refreshOwnParts();
+    // The one way a new scale, language or palette reaches the popover: each section, top to bottom, then
+    // the folder's question, the notices and banners in place, and last what the view measures of them.
+    void applyAppearance(Appearance::Aspects changed);
     void refreshWidth();
     void refreshWelcome();
     void refreshNavigation();
     void refreshFolderPanel();
     void refreshBanners();
+    // The notices and banners shown take the scale, language and palette in force, keeping their widgets.
+    void restyleNotices();
+    void announceBanners(const QList<PopoverBanner> &banners);
     // The list's height for its rows and questions, and the banners', within the height the window allows.
     void refreshHeights();
     void clearSlot(QWidget *slot);
@@ -84,6 +87,8 @@ private:
     std::unique_ptr<PopoverController> m_controller;
     std::unique_ptr<PopoverBannerActions> m_bannerActions;
     PopoverSectionFactories m_sections;
+    // What the factories made, top to bottom: the order a change of appearance reaches them in.
+    QList<QWidget *> m_madeSections;
     HintOverlay *m_hintOverlay = nullptr;
     QVBoxLayout *m_column = nullptr;
     QWidget *m_welcomeSlot = nullptr;

@@ -18,19 +18,32 @@ namespace {
 
 constexpr int dismissButtonSize = 20;
 
-void setColor(QWidget *widget, const ThemeColor &color) {
+void setColor(QWidget *widget, const ThemeColor &color, const QPalette &from) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color.resolve(widget->palette()));
+    palette.setColor(QPalette::WindowText, color.resolve(from));
     widget->setPalette(palette);
 }
 
-// Keeps one line, cut with an ellipsis at the width the layout gives it.
-class ElidingLabel : public QLabel {
+// A notice's label, whose whole text can change after it is laid out.
+class NoticeLabel : public QLabel {
 public:
-    ElidingLabel(const QString &text, QWidget *parent) : QLabel(parent), m_full(text) {
+    using QLabel::QLabel;
+    virtual void setWholeText(const QString &text) = 0;
+};
+
+// Keeps one line, cut with an ellipsis at the width the layout gives it.
+class ElidingLabel : public NoticeLabel {
+public:
+    ElidingLabel(const QString &text, QWidget *parent) : NoticeLabel(parent) {
         setTextFormat(Qt::PlainText);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setText(TextBounds::head(text, TextBounds::hintLimit));
+        setWholeText(text);
+    }
+
+    void setWholeText(const QString &text) override {
+        m_full = text;
+        setText(testAttribute(Qt::WA_Resized) ? TextBounds::elided(QFontMetricsF(font()), m_full, width())
+                                              : TextBounds::head(text, TextBounds::hintLimit));
         setAccessibleName(TextBounds::head(text, TextBounds::hintLimit));
     }
 
@@ -51,17 +64,24 @@ private:
 // Plain text wrapped to its width, at word boundaries where it can and anywhere where it must (long paths and
 // output lines), up to a number of lines, the last one cut at its end when more follows. Its height is that
 // of the lines as they are drawn, descenders and underscores of the last one included.
-class WrappedTextLabel : public QLabel {
+class WrappedTextLabel : public NoticeLabel {
 public:
     WrappedTextLabel(const QString &text, int maxLines, QWidget *parent)
-        : QLabel(parent), m_full(text), m_maxLines(maxLines > 0 ? maxLines : NoticePieces::wrapLineLimit) {
+        : NoticeLabel(parent), m_maxLines(maxLines > 0 ? maxLines : NoticePieces::wrapLineLimit) {
         setTextFormat(Qt::PlainText);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
-        setText(shownText(hintWidth));
+        setWholeText(text);
+    }
+
+    void setWholeText(const QString &text) override {
+        m_full = text;
+        m_measuredWidth = -1;
+        setText(shownText(testAttribute(Qt::WA_Resized) ? width() : hintWidth));
         setAccessibleName(TextBounds::head(text, TextBounds::hintLimit));
+        updateGeometry();
     }
 
     bool hasHeightForWidth() const override { return true; }
@@ -133,41 +153,66 @@ namespace NoticePieces {
 
 SymbolView *bannerIcon(const QString &symbol, const ThemeColor &color, UIScale scale, QWidget *parent) {
     auto *icon = new SymbolView(symbol, iconFontSize(scale), color, parent);
+    restyleBannerIcon(icon, scale);
+    return icon;
+}
+
+void restyleBannerIcon(SymbolView *icon, UIScale scale) {
+    icon->setGlyphSize(iconFontSize(scale));
     icon->setSlotWidth(iconFrameSize(scale));
     // As high as the first line of text beside it, so the glyph sits on that line's middle.
     icon->setFixedHeight(std::max(qRound(iconFontSize(scale)),
                                   QFontMetrics(Theme::font(bodyFontSize(scale), QFont::Medium)).height()));
-    return icon;
 }
 
 HoverButton *smallIconButton(const QString &symbol, UIScale scale, QWidget *parent) {
     auto *button = new HoverButton(HoverIconButtonStyle::standard(dismissButtonSize), parent);
     button->setSymbol(symbol);
-    button->setSymbolSize(smallFontSize(scale));
+    restyleSmallIconButton(button, scale);
     button->setForeground(ThemeColor::secondary());
     return button;
 }
 
+void restyleSmallIconButton(HoverButton *button, UIScale scale) {
+    button->setSymbolSize(smallFontSize(scale));
+}
+
 HoverButton *dismissButton(UIScale scale, QWidget *parent) {
     HoverButton *button = smallIconButton(QStringLiteral("xmark"), scale, parent);
+    restyleDismissButton(button, scale);
+    return button;
+}
+
+void restyleDismissButton(HoverButton *button, UIScale scale) {
+    restyleSmallIconButton(button, scale);
     // It has no hint; screen readers still need a name for it.
     button->setAccessibleName(L10n::string(QStringLiteral("popover.dismiss")));
-    return button;
 }
 
 QLabel *textLabel(const QString &text, const QFont &font, const ThemeColor &color, QWidget *parent,
                   int maxLines) {
     auto *label = new WrappedTextLabel(text, maxLines, parent);
     label->setFont(font);
-    setColor(label, color);
+    setColor(label, color, label->palette());
     return label;
 }
 
 QLabel *singleLineLabel(const QString &text, const QFont &font, const ThemeColor &color, QWidget *parent) {
     auto *label = new ElidingLabel(text, parent);
     label->setFont(font);
-    setColor(label, color);
+    setColor(label, color, label->palette());
     return label;
+}
+
+void restyle(QLabel *label, const QString &text, const QFont &font, const ThemeColor &color,
+             const QPalette &from) {
+    label->setFont(font);
+    setColor(label, color, from);
+    // After the font: the text is wrapped or cut with the font it is drawn in.
+    if (auto *notice = dynamic_cast<NoticeLabel *>(label))
+        notice->setWholeText(text);
+    else
+        label->setText(text);
 }
 
 QWidget *textColumn(const QList<QWidget *> &lines, QWidget *parent) {

@@ -11,7 +11,8 @@ class QWidget;
 struct RunningBackgroundJob;
 
 // The banners and notices between the search bar and the list, each one full-width section. They are made
-// afresh whenever what they show changes; their buttons call the banner actions.
+// afresh whenever what they show changes, and keep their widgets through a change of scale, language or
+// palette; their buttons call the banner actions.
 namespace PopoverBannerViews {
 
 // The view of one banner the popover shows.
@@ -30,5 +31,11 @@ NoticeSection *shellProfileNotice(PopoverBannerActions &actions, UIScale scale, 
 NoticeSection *accessibilityNotice(PopoverBannerActions &actions, UIScale scale, QWidget *parent);
 NoticeSection *tmuxNotice(const QString &session, PopoverBannerActions &actions, UIScale scale,
                           QWidget *parent);
+
+// Gives a banner made here the sizes, texts and colours of `banner` at `scale` now in force, keeping its
+// widgets; false, leaving it as it was, when `banner` needs other widgets than it has.
+bool update(QWidget *view, const PopoverBanner &banner, UIScale scale);
+// The same for the welcome notice.
+void updateWelcome(QWidget *view, UIScale scale);
 
 } // namespace PopoverBannerViews

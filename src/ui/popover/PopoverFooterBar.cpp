@@ -6,7 +6,6 @@
 #include "ui/common/HintOverlay.h"
 #include "ui/common/HoverButton.h"
 #include "ui/common/Theme.h"
-#include "ui/popover/PopoverBarParts.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/state/PopoverSelection.h"
 #include "ui/popover/state/UIScaleMetrics.h"
@@ -42,8 +41,14 @@ PopoverFooterBar::PopoverFooterBar(PopoverController &controller, QWidget *paren
     connect(&state, &PopoverState::questionsChanged, this, &PopoverFooterBar::refreshHints);
     connect(&store, &CommandStore::commandsChanged, this, &PopoverFooterBar::refreshHints);
     connect(&store, &CommandStore::navigationPathChanged, this, &PopoverFooterBar::refresh);
-    PopoverBarParts::followLanguageAndScale(controller, this, [this] { refresh(); });
     refresh();
+}
+
+void PopoverFooterBar::applyAppearance(const Appearance &appearance) {
+    if (appearance.changed & Appearance::sizesOrTexts)
+        refresh();
+    if (appearance.changed & Appearance::Aspect::palette)
+        m_hints->retint();
 }
 
 QList<PopoverKeyboardHints::Hint> PopoverFooterBar::keyboardHints(PopoverController &controller) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/Appearance.h"
 #include "ui/popover/KeyboardHintsView.h"
 #include "ui/popover/PopoverKeyboardHints.h"
 
@@ -11,7 +12,7 @@ class PopoverController;
 
 // The last row of the popover: the button that adds a command where the popover is, the key hints and the
 // quit button.
-class PopoverFooterBar : public QWidget {
+class PopoverFooterBar : public QWidget, public AppearanceFollower {
     Q_OBJECT
 
 public:
@@ -20,6 +21,7 @@ public:
     HoverButton *addButton() const { return m_add; }
     HoverButton *quitButton() const { return m_quit; }
     KeyboardHintsView *hintsView() const { return m_hints; }
+    void applyAppearance(const Appearance &appearance) override;
 
     // The hints for the state as it is now.
     static QList<PopoverKeyboardHints::Hint> keyboardHints(PopoverController &controller);

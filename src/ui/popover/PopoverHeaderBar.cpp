@@ -6,14 +6,11 @@
 #include "ui/common/BareRow.h"
 #include "ui/common/HintOverlay.h"
 #include "ui/common/Symbols.h"
-#include "ui/popover/PopoverBarParts.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-
-using PopoverBarParts::followLanguageAndScale;
 
 PopoverHeaderBar::PopoverHeaderBar(PopoverController &controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_icon(new QLabel(this)), m_title(new QLabel(this)),
@@ -37,8 +34,12 @@ PopoverHeaderBar::PopoverHeaderBar(PopoverController &controller, QWidget *paren
         if (WindowRouter *router = m_controller.state().environment().router)
             router->openWindow(QString::fromLatin1(WindowRouter::settingsWindowID));
     });
-    followLanguageAndScale(controller, this, [this] { refresh(); });
     refresh();
+}
+
+void PopoverHeaderBar::applyAppearance(const Appearance &appearance) {
+    if (appearance.changed & Appearance::sizesOrTexts)
+        refresh();
 }
 
 void PopoverHeaderBar::refresh() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/Appearance.h"
 #include "ui/common/HoverButton.h"
 
 #include <QWidget>
@@ -7,15 +8,15 @@
 class PopoverController;
 class QLabel;
 
-// The top of the popover: the application's icon and name, and the settings button. It follows the scale
-// and the language by itself.
-class PopoverHeaderBar : public QWidget {
+// The top of the popover: the application's icon and name, and the settings button.
+class PopoverHeaderBar : public QWidget, public AppearanceFollower {
     Q_OBJECT
 
 public:
     explicit PopoverHeaderBar(PopoverController &controller, QWidget *parent = nullptr);
 
     HoverButton *settingsButton() const { return m_settings; }
+    void applyAppearance(const Appearance &appearance) override;
 
 private:
     void refresh();

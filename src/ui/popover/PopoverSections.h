@@ -7,7 +7,8 @@
 class PopoverController;
 
 // The pieces the popover's composition places but does not build itself. Each makes one long-lived widget
-// that follows the state and the store on its own; the composition only shows, hides and sizes it.
+// that follows the state and the store on its own; the composition shows, hides and sizes it, and pushes a
+// new scale, language or palette to it when it is an AppearanceFollower.
 struct PopoverSectionFactories {
     using Factory = std::function<QWidget *(PopoverController &popover, QWidget *parent)>;
 

@@ -5,15 +5,12 @@
 #include "core/store/CommandStore.h"
 #include "ui/common/BareRow.h"
 #include "ui/common/Symbols.h"
-#include "ui/popover/PopoverBarParts.h"
 #include "ui/popover/PopoverController.h"
 #include "ui/popover/SearchField.h"
 #include "ui/popover/state/UIScaleMetrics.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-
-using PopoverBarParts::followLanguageAndScale;
 
 namespace {
 
@@ -51,9 +48,13 @@ SearchBar::SearchBar(PopoverController &controller, QWidget *parent)
     // Each opening asks for the focus again, even when the state already says the field has it.
     if (PopoverKeyboardBridge *bridge = state.environment().keyboardBridge)
         connect(bridge, &PopoverKeyboardBridge::openCountChanged, this, &SearchBar::applyFocus);
-    followLanguageAndScale(controller, this, [this] { refresh(); });
     refresh();
     followText();
+}
+
+void SearchBar::applyAppearance(const Appearance &appearance) {
+    if (appearance.changed & Appearance::sizesOrTexts)
+        refresh();
 }
 
 void SearchBar::refresh() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/Appearance.h"
 #include "ui/common/HoverButton.h"
 
 #include <QWidget>
@@ -8,8 +9,8 @@ class PopoverController;
 class SearchField;
 
 // The search field, which filters the level shown, with its clear button. It follows the state's search
-// text and focus, the scale and the language by itself.
-class SearchBar : public QWidget {
+// text and focus by itself.
+class SearchBar : public QWidget, public AppearanceFollower {
     Q_OBJECT
 
 public:
@@ -17,6 +18,7 @@ public:
 
     SearchField *field() const { return m_field; }
     HoverButton *clearButton() const { return m_clear; }
+    void applyAppearance(const Appearance &appearance) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

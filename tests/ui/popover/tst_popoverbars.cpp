@@ -1,5 +1,8 @@
 #include "PopoverControllerFixture.h"
 #include "core/l10n/L10n.h"
+#include "support/DarkPalette.h"
+#include "support/PixelDifference.h"
+#include "ui/common/Appearance.h"
 #include "ui/common/HintOverlay.h"
 #include "ui/common/HoverButton.h"
 #include "ui/popover/BreadcrumbBar.h"
@@ -45,6 +48,7 @@ private Q_SLOTS:
     void headerOffersSettings();
     void breadcrumbsFollowThePath();
     void crumbsNavigate();
+    void trailTakesANewPalette();
     void runAllNeedsTwoSubcommands();
     void searchFieldAndStateFollowEachOther();
     void footerFollowsLevelAndSelection();
@@ -66,6 +70,7 @@ void TestPopoverBars::headerOffersSettings() {
     QCOMPARE(hintText(header.settingsButton()), QStringLiteral("Settings"));
     QCOMPARE(header.settingsButton()->accessibleName(), QStringLiteral("Settings"));
     m_popover.store().setUiScale(UIScale::large);
+    header.applyAppearance(Appearance{UIScale::large, Appearance::Aspect::scale});
     QCOMPARE(header.settingsButton()->sizeHint(), QSize(30, 30));
 }
 
@@ -118,6 +123,28 @@ void TestPopoverBars::crumbsNavigate() {
     bar.crumbs().first()->click();
     QCOMPARE(m_popover.where(), QString());
     QVERIFY(!store.enteredViaBrowse());
+}
+
+void TestPopoverBars::trailTakesANewPalette() {
+    m_popover.store().enter(m_popover.idOf("Dev"), true);
+    const auto shown = [this] {
+        std::unique_ptr<BreadcrumbBar> bar = trail();
+        bar->resize(320, 40);
+        bar->show();
+        return bar;
+    };
+    const std::unique_ptr<BreadcrumbBar> followed = shown();
+    QVERIFY(QTest::qWaitForWindowExposed(followed.get()));
+    const auto restore =
+        qScopeGuard([desktop = QApplication::palette()] { QApplication::setPalette(desktop); });
+    useDarkPalette();
+    followed->applyAppearance(Appearance{m_popover.store().uiScale(), Appearance::Aspect::palette});
+    const std::unique_ptr<BreadcrumbBar> fresh = shown();
+    QVERIFY(QTest::qWaitForWindowExposed(fresh.get()));
+    // The back button of the window shown last has the keyboard, and its ring, which is not what is compared.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QCOMPARE(largestPixelDifference(followed->grab().toImage(), fresh->grab().toImage()), 0);
 }
 
 void TestPopoverBars::runAllNeedsTwoSubcommands() {

@@ -126,8 +126,9 @@ void TestPopoverRefresh::followsTheChangeInPlace() {
     QVERIFY(StoreFixture::writeTree(file, StoreFixture::numbered(commands)));
     auto store = StoreFixture::makeStore(file, defaults);
     store->setUiScale(UIScale::comfortable);
-    // A banner of the view's own above the list.
+    // A banner and a notice of the view's own above the list.
     store->setExternalErrorMessage(QStringLiteral("The commands file could not be read."));
+    store->setShowWelcomeNotice(true);
     PopoverKeyboardBridge bridge;
     WindowEnvironment environment;
     environment.store = store.get();
@@ -155,8 +156,10 @@ void TestPopoverRefresh::followsTheChangeInPlace() {
     settle(changed);
     if (QTest::currentTestFailed())
         return;
-    const QStringList sectionNames{"popover.header", "popover.breadcrumbs", "popover.searchBar",
-                                   "popover.list", "popover.footer"};
+    const QStringList sectionNames{"popover.header",        "popover.breadcrumbs",
+                                   "popover.searchBar",     "popover.list",
+                                   "popover.footer",        "popover.errorBanner",
+                                   "popover.welcomeBanner", "popover.welcomeBanner.dismissButton"};
     QList<QPointer<QWidget>> sections;
     for (const QString &name : sectionNames)
         sections.append(changed.view->findChild<QWidget *>(name));
@@ -174,11 +177,17 @@ void TestPopoverRefresh::followsTheChangeInPlace() {
         useDarkPalette();
     QCoreApplication::processEvents();
 
-    for (qsizetype i = 0; i < sectionNames.size(); ++i)
-        QVERIFY2(sections.at(i) && sections.at(i) == changed.view->findChild<QWidget *>(sectionNames.at(i)),
-                 qPrintable(sectionNames.at(i) + QStringLiteral(" was made again")));
+    // Right after the change, and once it has settled: a new palette reaches the popover on a later turn.
+    const auto keptSections = [&] {
+        for (qsizetype i = 0; i < sectionNames.size(); ++i)
+            QVERIFY2(sections.at(i) &&
+                         sections.at(i) == changed.view->findChild<QWidget *>(sectionNames.at(i)),
+                     qPrintable(sectionNames.at(i) + QStringLiteral(" was made again")));
+    };
+    keptSections();
     QVERIFY2(list && list == changed.list(), "the list was made again");
     settle(changed);
+    keptSections();
     if (QTest::currentTestFailed())
         return;
     for (CommandRow *row : list->findChildren<CommandRow *>())
@@ -288,6 +297,8 @@ void TestPopoverRefresh::keepsAnOpenPromptAndItsKeyboard() {
         QCOMPARE(focusedName(), cancel);
     }
     const std::optional<PendingVariablePrompt> prompt = state.pendingVariablePrompt();
+    const QPointer<QWidget> panel =
+        popover.view->findChild<QWidget *>(QStringLiteral("popover.variablePanel"));
 
     // Scale and language are changed in the settings window, which takes the keyboard meanwhile.
     const bool elsewhere = change == PromptChange::scale || change == PromptChange::language;
@@ -322,6 +333,11 @@ void TestPopoverRefresh::keepsAnOpenPromptAndItsKeyboard() {
         QVERIFY(QTest::qWaitForWindowActive(popover.window.get()));
     }
     QCOMPARE(state.pendingVariablePrompt(), prompt);
+    // The folder's prompt follows a new look in place; a moved row makes it anew, with what it held.
+    if (folder && change != PromptChange::move && change != PromptChange::drag)
+        QVERIFY2(panel &&
+                     panel == popover.view->findChild<QWidget *>(QStringLiteral("popover.variablePanel")),
+                 "the folder's prompt was made again");
     QTRY_COMPARE(focusedName(), onButton ? cancel : field + names.at(1));
     QCOMPARE(state.focusedVariable(), onButton ? std::nullopt : std::optional(names.at(1)));
     // One prompt, and the keyboard in it, whatever else the popover holds.

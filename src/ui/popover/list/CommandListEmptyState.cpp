@@ -58,10 +58,8 @@ CommandListEmptyState::CommandListEmptyState(PopoverOperations &popover, QWidget
     retranslate();
 }
 
-void CommandListEmptyState::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::PaletteChange)
-        ListFaceParts::tintSecondary(m_subtitle);
-    QWidget::changeEvent(event);
+void CommandListEmptyState::retint() {
+    ListFaceParts::tintSecondary(m_subtitle);
 }
 
 void CommandListEmptyState::setTopLevel(bool topLevel) {

@@ -21,12 +21,11 @@ public:
     void setTopLevel(bool topLevel);
     void setScale(UIScale scale);
     void retranslate();
+    // Takes the subtitle's colour from the palette now in force.
+    void retint();
 
     QLabel *title() const { return m_title; }
     QLabel *subtitle() const { return m_subtitle; }
-
-protected:
-    void changeEvent(QEvent *event) override;
 
 private:
     PopoverOperations &m_popover;

@@ -1,6 +1,5 @@
 #include "ui/popover/list/CommandListSection.h"
 
-#include "core/l10n/LocalizationManager.h"
 #include "core/store/CommandStore.h"
 #include "ui/popover/list/CommandListEmptyState.h"
 #include "ui/popover/list/CommandListView.h"
@@ -56,10 +55,6 @@ CommandListSection::CommandListSection(PopoverOperations &popover, QWidget *pare
         updateGeometry();
         Q_EMIT contentChanged();
     });
-    connect(&store, &CommandStore::uiScaleChanged, this, [this] { setScale(m_state.store().uiScale()); });
-    if (LocalizationManager *localization = state.environment().localization)
-        connect(localization, &LocalizationManager::effectiveLanguageCodeChanged, this,
-                &CommandListSection::retranslate);
     setScale(store.uiScale());
     reload();
 }
@@ -92,10 +87,19 @@ void CommandListSection::reload() {
     Q_EMIT contentChanged();
 }
 
-void CommandListSection::retranslate() {
-    m_emptyState->retranslate();
-    m_noResults->retranslate();
-    m_list->retranslate();
+void CommandListSection::applyAppearance(const Appearance &appearance) {
+    if (appearance.changed & Appearance::Aspect::scale)
+        setScale(appearance.scale);
+    if (appearance.changed & Appearance::Aspect::language) {
+        m_emptyState->retranslate();
+        m_noResults->retranslate();
+        m_list->retranslate();
+    }
+    if (appearance.changed & Appearance::Aspect::palette) {
+        m_emptyState->retint();
+        m_noResults->retint();
+        m_list->retint();
+    }
 }
 
 void CommandListSection::setScale(UIScale scale) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/Appearance.h"
 #include "ui/popover/list/CommandListModel.h"
 #include "ui/popover/list/CommandRow.h"
 #include "ui/popover/list/RowActions.h"
@@ -18,8 +19,9 @@ class PopoverState;
 class QStackedLayout;
 
 // The popover's central region: the rows of the current level, or the empty state of a level without
-// commands, or the face of a search without hits. It follows the store and the popover state by itself.
-class CommandListSection : public QWidget {
+// commands, or the face of a search without hits. It follows the store and the popover state by itself, and
+// the appearance its owner pushes.
+class CommandListSection : public QWidget, public AppearanceFollower {
     Q_OBJECT
 
 public:
@@ -43,7 +45,9 @@ public:
 
     // Reads the level and the search again.
     void reload();
-    void retranslate();
+    // The rows keep their commands and the list its scroll position; questions under rows are made again
+    // for a new scale or language, with what was typed into them.
+    void applyAppearance(const Appearance &appearance) override;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -2,6 +2,7 @@
 
 #include "accessibility/AccessibleRole.h"
 #include "core/store/CommandStore.h"
+#include "ui/common/Appearance.h"
 #include "ui/popover/list/CommandListModel.h"
 #include "ui/popover/list/ListScrollBarStyle.h"
 #include "ui/popover/list/RowActions.h"
@@ -318,6 +319,13 @@ void CommandListView::retranslate() {
         row->retranslate();
     dropPanels();
     relayout();
+}
+
+void CommandListView::retint() {
+    const Appearance palette{m_scale, Appearance::Aspect::palette};
+    for (const Entry &entry : std::as_const(m_entries))
+        if (entry.panel)
+            pushAppearance(entry.panel, palette);
 }
 
 void CommandListView::relayoutRows() {

@@ -76,6 +76,8 @@ public:
     // Each row reads the state and the store again.
     void refreshRows();
     void retranslate();
+    // The questions open under rows take their colours from the palette now in force; rows draw with it.
+    void retint();
     void scrollToSelection(const std::optional<QUuid> &selection);
     // The row under the pointer is the hovered one, wherever the rows moved beneath a pointer that rests.
     void followPointer();

@@ -23,10 +23,8 @@ NoSearchResults::NoSearchResults(QWidget *parent)
     retranslate();
 }
 
-void NoSearchResults::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::PaletteChange)
-        ListFaceParts::tintSecondary(m_message);
-    QWidget::changeEvent(event);
+void NoSearchResults::retint() {
+    ListFaceParts::tintSecondary(m_message);
 }
 
 void NoSearchResults::setScale(UIScale scale) {

@@ -17,10 +17,9 @@ public:
 
     void setScale(UIScale scale);
     void retranslate();
+    // Takes the message's colour from the palette now in force.
+    void retint();
     QLabel *message() const { return m_message; }
-
-protected:
-    void changeEvent(QEvent *event) override;
 
 private:
     QLabel *m_message;

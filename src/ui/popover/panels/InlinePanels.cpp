@@ -2,6 +2,7 @@
 
 #include "core/l10n/L10n.h"
 #include "core/store/CommandStore.h"
+#include "ui/common/Appearance.h"
 #include "ui/common/ElidedLabel.h"
 #include "ui/common/HoverButton.h"
 #include "ui/common/Symbols.h"
@@ -19,30 +20,81 @@
 namespace {
 
 // The symbol, the one-line message cut at its end, then the buttons on the right.
-QHBoxLayout *messageRow(QWidget *panel, const QString &symbol, Theme::NamedColor color,
-                        const QString &message, UIScale scale, int sideMargin) {
-    auto *row = new QHBoxLayout(panel);
-    row->setContentsMargins(sideMargin, 0, sideMargin, 0);
-    row->setSpacing(12);
-    auto *icon = new SymbolView(symbol, bodyFontSize(scale), ThemeColor::named(color), panel);
-    icon->setSlotWidth(iconFrameSize(scale));
-    row->addWidget(icon);
-    auto *label = new ElidedLabel(ThemeColor::primary(), panel);
-    label->setObjectName(QStringLiteral("message"));
-    label->setFont(Theme::font(bodyFontSize(scale)));
-    label->setText(message);
-    label->setMinimumWidth(0);
-    row->addWidget(label, 1);
-    return row;
-}
+struct MessageRow {
+    QHBoxLayout *row;
+    SymbolView *icon;
+    ElidedLabel *label;
+
+    MessageRow(QWidget *panel, const QString &symbol, Theme::NamedColor color, int sideMargin)
+        : row(new QHBoxLayout(panel)),
+          icon(new SymbolView(symbol, bodyFontSize(UIScale::comfortable), ThemeColor::named(color), panel)),
+          label(new ElidedLabel(ThemeColor::primary(), panel)) {
+        row->setContentsMargins(sideMargin, 0, sideMargin, 0);
+        row->setSpacing(12);
+        row->addWidget(icon);
+        label->setObjectName(QStringLiteral("message"));
+        label->setMinimumWidth(0);
+        row->addWidget(label, 1);
+    }
+
+    void restyle(const QString &message, UIScale scale) const {
+        icon->setGlyphSize(bodyFontSize(scale));
+        icon->setSlotWidth(iconFrameSize(scale));
+        label->setFont(Theme::font(bodyFontSize(scale)));
+        label->setText(message);
+    }
+};
+
+// The run confirmation's content, which keeps its widgets through a change of scale or language.
+class ConfirmRunContent : public QWidget, public AppearanceFollower {
+public:
+    ConfirmRunContent(PopoverOperations &popover, const CommandItem &item, const PendingConfirmRun &pending,
+                      QWidget *parent)
+        : QWidget(parent), m_item(item), m_kind(pending.kind),
+          m_message(this, QStringLiteral("exclamationmark.shield.fill"), Theme::NamedColor::orange, 0) {
+        const UIScale scale = popover.store().uiScale();
+        setObjectName(QStringLiteral("popover.confirmRunContent"));
+        qCDebug(panelLog).noquote() << "confirmation shown for" << item.name;
+        m_cancel =
+            PanelButtons::make(HoverPillButtonStyle{}, QString(), scale, "popover.confirmCancelButton", this);
+        m_confirm = PanelButtons::make(HoverProminentButtonStyle{12, 4, 6}, QString(), scale,
+                                       "popover.confirmRunButton", this);
+        m_message.row->addWidget(m_cancel);
+        m_message.row->addWidget(m_confirm);
+        restyle(scale);
+
+        connect(m_cancel, &QAbstractButton::clicked, this, [&popover] { popover.cancelPendingRun(); });
+        connect(m_confirm, &QAbstractButton::clicked, this,
+                [&popover, item, pending] { popover.confirmPendingRun(item, pending); });
+    }
+
+    void applyAppearance(const Appearance &appearance) override {
+        if (appearance.changed & Appearance::sizesOrTexts)
+            restyle(appearance.scale);
+    }
+
+private:
+    void restyle(UIScale scale) {
+        m_message.restyle(InlinePanelRules::confirmRunTitle(m_item, m_kind), scale);
+        PanelButtons::restyle(m_cancel, L10n::string(QStringLiteral("popover.confirm_run.cancel")), scale);
+        PanelButtons::restyle(m_confirm, L10n::string(QStringLiteral("popover.confirm_run.confirm")), scale);
+    }
+
+    CommandItem m_item;
+    CommandRunKind m_kind;
+    MessageRow m_message;
+    HoverButton *m_cancel = nullptr;
+    HoverButton *m_confirm = nullptr;
+};
 
 QWidget *deletionPanel(PopoverOperations &popover, const CommandItem &item, QWidget *parent) {
     const UIScale scale = popover.store().uiScale();
     auto *panel = new PanelFrame(parent);
     panel->setObjectName(QStringLiteral("popover.deletePanel"));
     panel->setFixedHeight(PopoverListMetrics::oneLinePanelHeight);
-    QHBoxLayout *row = messageRow(panel, QStringLiteral("trash"), Theme::NamedColor::red,
-                                  InlinePanelRules::deleteMessage(item), scale, 8);
+    const MessageRow message(panel, QStringLiteral("trash"), Theme::NamedColor::red, 8);
+    message.restyle(InlinePanelRules::deleteMessage(item), scale);
+    QHBoxLayout *row = message.row;
     HoverButton *cancel = PanelButtons::plainPill(L10n::key("popover.delete_confirm.cancel"), scale,
                                                   "popover.deleteCancelButton", panel);
     HoverPillButtonStyle destructive{ThemeColor::named(Theme::NamedColor::red), 0.14, 0.24, 0, 12, 4, 6};
@@ -102,25 +154,7 @@ namespace InlinePanels {
 
 QWidget *confirmRunContent(PopoverOperations &popover, const CommandItem &item,
                            const PendingConfirmRun &pending, QWidget *parent) {
-    const UIScale scale = popover.store().uiScale();
-    auto *content = new QWidget(parent);
-    content->setObjectName(QStringLiteral("popover.confirmRunContent"));
-    QHBoxLayout *row =
-        messageRow(content, QStringLiteral("exclamationmark.shield.fill"), Theme::NamedColor::orange,
-                   InlinePanelRules::confirmRunTitle(item, pending.kind), scale, 0);
-    qCDebug(panelLog).noquote() << "confirmation shown for" << item.name;
-    HoverButton *cancel = PanelButtons::plainPill(L10n::key("popover.confirm_run.cancel"), scale,
-                                                  "popover.confirmCancelButton", content);
-    HoverButton *confirm = PanelButtons::make(HoverProminentButtonStyle{12, 4, 6},
-                                              L10n::string(QStringLiteral("popover.confirm_run.confirm")),
-                                              scale, "popover.confirmRunButton", content);
-    row->addWidget(cancel);
-    row->addWidget(confirm);
-
-    QObject::connect(cancel, &QAbstractButton::clicked, content, [&popover] { popover.cancelPendingRun(); });
-    QObject::connect(confirm, &QAbstractButton::clicked, content,
-                     [&popover, item, pending] { popover.confirmPendingRun(item, pending); });
-    return content;
+    return new ConfirmRunContent(popover, item, pending, parent);
 }
 
 QWidget *make(PopoverOperations &popover, const CommandItem &item, InlinePanel kind, QWidget *parent) {

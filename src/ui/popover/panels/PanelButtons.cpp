@@ -8,10 +8,14 @@ namespace PanelButtons {
 HoverButton *make(const HoverButtonStyle &style, const QString &title, UIScale scale, const char *objectName,
                   QWidget *parent) {
     auto *result = new HoverButton(style, parent);
-    result->setText(title);
-    result->setFont(Theme::font(smallFontSize(scale), QFont::Medium));
+    restyle(result, title, scale);
     result->setObjectName(QString::fromLatin1(objectName));
     return result;
+}
+
+void restyle(HoverButton *button, const QString &title, UIScale scale) {
+    button->setText(title);
+    button->setFont(Theme::font(smallFontSize(scale), QFont::Medium));
 }
 
 HoverButton *plainPill(const char *textKey, UIScale scale, const char *objectName, QWidget *parent) {

@@ -15,5 +15,7 @@ HoverButton *make(const HoverButtonStyle &style, const QString &title, UIScale s
                   QWidget *parent);
 // A plain pill titled by the text of `textKey`: the answer that only closes the question.
 HoverButton *plainPill(const char *textKey, UIScale scale, const char *objectName, QWidget *parent);
+// Gives a button made here another title and the text size of `scale`.
+void restyle(HoverButton *button, const QString &title, UIScale scale);
 
 } // namespace PanelButtons

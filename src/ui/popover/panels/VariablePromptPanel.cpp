@@ -35,18 +35,17 @@ bool keepsFocusInItsWindow(Qt::FocusReason reason) {
 
 VariablePromptPanel::VariablePromptPanel(PopoverOperations &popover, const CommandItem &item,
                                          const PendingVariablePrompt &prompt, QWidget *parent)
-    : PanelFrame(parent), m_popover(popover), m_item(item), m_prompt(prompt), m_rows(new QWidget(this)) {
+    : PanelFrame(parent), m_popover(popover), m_item(item), m_prompt(prompt), m_title(new QLabel(this)),
+      m_rows(new QWidget(this)) {
     setObjectName(QStringLiteral("popover.variablePanel"));
     const UIScale scale = popover.store().uiScale();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(8);
-    auto *title = new QLabel(L10n::string(QStringLiteral("popover.variables.title")), this);
-    title->setObjectName(QStringLiteral("title"));
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(Theme::font(smallFontSize(scale)));
-    Theme::tintSecondary(title, palette());
-    column->addWidget(title);
+    m_title->setObjectName(QStringLiteral("title"));
+    m_title->setTextFormat(Qt::PlainText);
+    Theme::tintSecondary(m_title, palette());
+    column->addWidget(m_title);
     column->addWidget(m_rows);
 
     auto *buttons = new QHBoxLayout;
@@ -89,7 +88,6 @@ void VariablePromptPanel::rebuild() {
     qDeleteAll(m_rows->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     delete m_rows->layout();
     m_fields.clear();
-    const UIScale scale = m_popover.store().uiScale();
     setFixedHeight(
         qRound(PopoverListMetrics::panelExtraHeight(InlinePanel::variables, m_prompt.variables.size())) -
         PopoverListMetrics::spacing);
@@ -103,14 +101,12 @@ void VariablePromptPanel::rebuild() {
         row->setSpacing(8);
         auto *label = new QLabel(name, m_rows);
         label->setTextFormat(Qt::PlainText);
-        label->setFont(Theme::font(smallFontSize(scale), QFont::Medium, true));
         label->setMinimumWidth(variableNameMinimumWidth);
         Theme::tintSecondary(label, palette());
         auto *field = new QLineEdit(m_rows);
         field->setObjectName(QStringLiteral("popover.variableField.") + name);
         field->setAccessibleName(name);
         field->setPlaceholderText(name);
-        field->setFont(Theme::font(bodyFontSize(scale), QFont::Normal, true));
         label->setBuddy(field);
         field->installEventFilter(this);
         connect(field, &QLineEdit::textEdited, this, [this, name](const QString &value) {
@@ -127,8 +123,29 @@ void VariablePromptPanel::rebuild() {
     }
     setTabOrder(previous, m_cancel);
     setTabOrder(m_cancel, m_run);
+    restyle(m_popover.store().uiScale());
     applyInputs();
     applyFocus();
+}
+
+void VariablePromptPanel::restyle(UIScale scale) {
+    m_title->setText(L10n::string(QStringLiteral("popover.variables.title")));
+    m_title->setFont(Theme::font(smallFontSize(scale)));
+    PanelButtons::restyle(m_cancel, L10n::string(QStringLiteral("popover.variables.cancel")), scale);
+    PanelButtons::restyle(m_run, L10n::string(QStringLiteral("popover.variables.run")), scale);
+    for (QLineEdit *field : std::as_const(m_fields))
+        field->setFont(Theme::font(bodyFontSize(scale), QFont::Normal, true));
+    // The values' names: the only labels beside the fields.
+    for (QLabel *name : m_rows->findChildren<QLabel *>())
+        name->setFont(Theme::font(smallFontSize(scale), QFont::Medium, true));
+}
+
+void VariablePromptPanel::applyAppearance(const Appearance &appearance) {
+    if (appearance.changed & Appearance::sizesOrTexts)
+        restyle(appearance.scale);
+    if (appearance.changed & Appearance::Aspect::palette)
+        for (QLabel *label : findChildren<QLabel *>())
+            Theme::tintSecondary(label, palette());
 }
 
 void VariablePromptPanel::applyInputs() {
@@ -154,13 +171,6 @@ void VariablePromptPanel::applyFocus() {
         field->setFocus(Qt::OtherFocusReason);
         qCDebug(panelLog).noquote() << "prompt for" << m_item.name << "focus in" << *name;
     }
-}
-
-void VariablePromptPanel::changeEvent(QEvent *event) {
-    if (event->type() == QEvent::PaletteChange)
-        for (QLabel *label : findChildren<QLabel *>())
-            Theme::tintSecondary(label, palette());
-    PanelFrame::changeEvent(event);
 }
 
 bool VariablePromptPanel::eventFilter(QObject *watched, QEvent *event) {

@@ -1,6 +1,7 @@
 // The list region: its model, scrolling and selection, only the rows near the viewport, and its faces.
 #include "CommandListFixture.h"
 #include "support/PixelDifference.h"
+#include "ui/common/Appearance.h"
 #include "ui/popover/state/PopoverSelection.h"
 
 #include <QScreen>
@@ -202,7 +203,12 @@ void TestCommandList::theSelectedRowStaysWhollyInViewAfterARelayout() {
     open(numbered(13), height);
     // The size is a setting that outlives the store: the next test starts at the size this one found.
     const auto restore = qScopeGuard([this, found = store().uiScale()] { store().setUiScale(found); });
-    store().setUiScale(UIScale(scale));
+    // As the popover does: the setting changes, and the popover hands the new scale to the section.
+    const auto rescale = [this](UIScale to) {
+        store().setUiScale(to);
+        m_section->applyAppearance(Appearance{to, Appearance::Aspect::scale});
+    };
+    rescale(UIScale(scale));
     CommandListView *list = m_section->listView();
     // Up from the first row wraps to the last and comes back, so the selected row stands first in view.
     state().setSelectedCommandID(m_popover.idOf("Command 1"));
@@ -212,7 +218,7 @@ void TestCommandList::theSelectedRowStaysWhollyInViewAfterARelayout() {
     QCOMPARE(state().selectedCommandID(), std::optional(m_popover.idOf("Command 7")));
     QTRY_VERIFY(!list->isScrollAnimating());
 
-    store().setUiScale(UIScale(newScale));
+    rescale(UIScale(newScale));
     if (madeAgain) {
         m_section = std::make_unique<CommandListSection>(*m_controller);
         m_section->resize(420, 60);
