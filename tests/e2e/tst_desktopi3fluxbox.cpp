@@ -42,6 +42,38 @@ QByteArray commandsFile() {
     return QJsonDocument(commands).toJson();
 }
 
+// Where the window is on the screen, as xwininfo has it: xdotool counts the offset of a window inside another
+// client's window (the tray icon in the bar) twice.
+QRect absolutePlace(quint32 window) {
+    const QString info = QString::fromLatin1(DS::run("xwininfo", {"-id", QString::number(window)}));
+    const auto number = [&info](const char *label) {
+        return QRegularExpression(QStringLiteral("%1: *(-?\\d+)").arg(QLatin1String(label)))
+            .match(info)
+            .captured(1)
+            .toInt();
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                 number("Height"));
+}
+
+// Where the application's windows on screen are: the popover, and the tray icon inside the bar.
+QList<QRect> shownPlaces() {
+    QList<QRect> places;
+    for (const QByteArray &line :
+         DS::run("xdotool", {"search", "--onlyvisible", "--class", "^zorvane$"}).split('\n')) {
+        if (const quint32 id = line.trimmed().toUInt())
+            places.append(absolutePlace(id));
+    }
+    return places;
+}
+QRect placeInside(const QRect &bar, bool inside) {
+    for (const QRect &place : shownPlaces()) {
+        if (bar.contains(place.center()) == inside)
+            return place;
+    }
+    return {};
+}
+
 // The first program the window manager named needs; empty when all are there.
 QString missingOf(std::initializer_list<const char *> programs) {
     for (const char *program : programs) {
@@ -123,16 +155,18 @@ void TestDesktopI3Fluxbox::popoverOpensInOnePlaceAboveI3Bar() {
     if (const QString missing = missingOf({"i3", "i3bar"}); !missing.isEmpty())
         QSKIP(qPrintable(missing + " is not installed"));
     // The tray on every output, as i3bar has it by default: Xvfb has no primary output to hold it alone.
-    QVERIFY2(m_desktop->startI3("font pango:monospace 8\nbar {\n    position bottom\n}\n"), "i3 manages the display");
-    QTRY_VERIFY_WITH_TIMEOUT(!DS::run("xdotool", {"search", "--onlyvisible", "--class", "i3bar"}).isEmpty(), 15000);
-    const QRect bar =
-        DS::geometry(DS::run("xdotool", {"search", "--onlyvisible", "--class", "i3bar"}).split('\n')[0].toUInt());
+    QVERIFY2(m_desktop->startI3("font pango:monospace 8\nbar {\n    position bottom\n}\n"),
+             "i3 manages the display");
+    QTRY_VERIFY_WITH_TIMEOUT(!DS::run("xdotool", {"search", "--onlyvisible", "--class", "i3bar"}).isEmpty(),
+                             15000);
+    const QRect bar = DS::geometry(
+        DS::run("xdotool", {"search", "--onlyvisible", "--class", "i3bar"}).split('\n')[0].toUInt());
     // Opened from the tray once the icon is in it: until then the popover hangs from the screen's corner.
     QRect first;
     for (int attempt = 0; attempt < 20; ++attempt) {
         PopoverToggle::to(m_app, false);
         PopoverToggle::to(m_app, true);
-        first = DS::geometry(DS::visibleWindow("Zorvane"));
+        first = placeInside(bar, false);
         if (first.top() > bar.top() / 4)
             break;
         QTest::qWait(500);
@@ -145,8 +179,17 @@ void TestDesktopI3Fluxbox::popoverOpensInOnePlaceAboveI3Bar() {
     for (int round = 0; round < 4; ++round) {
         PopoverToggle::to(m_app, false);
         PopoverToggle::to(m_app, true);
-        QCOMPARE(DS::geometry(DS::visibleWindow("Zorvane")), first);
+        QCOMPARE(placeInside(bar, false), first);
     }
+    // Clear of the popover, the icon closes it at a click and opens it again in the same place.
+    const QRect icon = placeInside(bar, true);
+    QVERIFY2(!icon.isEmpty(), "the icon is in the bar's tray");
+    XTest::Pointer pointer;
+    pointer.clickAt(icon.center());
+    QTRY_VERIFY2_WITH_TIMEOUT(!PopoverToggle::shown(m_app), tail(), 15000);
+    pointer.clickAt(icon.center());
+    QTRY_VERIFY2_WITH_TIMEOUT(PopoverToggle::shown(m_app) && PopoverToggle::painted(m_app), tail(), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(placeInside(bar, false), first, 15000);
 }
 
 void TestDesktopI3Fluxbox::switcherPassesOverThePopoverUnderFluxbox() {
@@ -167,8 +210,8 @@ void TestDesktopI3Fluxbox::switcherPassesOverThePopoverUnderFluxbox() {
         const quint32 popover = DS::visibleWindow("Zorvane");
         // The switcher cycles through the windows the window manager manages.
         const QByteArray managed = DS::run("xprop", {"-root", "_NET_CLIENT_LIST"});
-        QVERIFY2(!QString::fromLatin1(managed).contains(QRegularExpression(
-                     QStringLiteral("0x%1\\b").arg(QString::number(popover, 16)))),
+        QVERIFY2(!QString::fromLatin1(managed).contains(
+                     QRegularExpression(QStringLiteral("0x%1\\b").arg(QString::number(popover, 16)))),
                  managed.constData());
         QTRY_VERIFY2_WITH_TIMEOUT(PopoverToggle::painted(m_app), tail(), 15000);
         // Alt+Tab with the popover open stays with it; Escape then closes it and leaves the keyboard with the

@@ -36,7 +36,8 @@ const Atoms &atoms(xcb_connection_t *connection) {
 QByteArray property(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t name) {
     QByteArray value;
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+        connection, xcb_get_property(connection, 0, window, name, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+        nullptr);
     if (reply)
         value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
                            xcb_get_property_value_length(reply));
