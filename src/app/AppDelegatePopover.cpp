@@ -29,7 +29,7 @@ void AppDelegate::showPopover() {
     // key or a link. The window stays on top by its flags; it never hides when the application loses the
     // focus, and a window shown again appears on the current workspace, so nothing more is set here.
     m_popover->raise();
-    m_popover->activateWindow();
+    m_popover->activate();
     m_keyboardBridge->incrementOpenCount();
     removeEventMonitors();
     installEventMonitors();

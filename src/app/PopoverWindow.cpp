@@ -3,10 +3,11 @@
 #include "accessibility/AccessibleRole.h"
 #include "app/AvailableHeight.h"
 #include "platform/linux/X11PopupHints.h"
+#include "platform/linux/X11Unmanaged.h"
 #include "platform/linux/X11Workspace.h"
 
+#include <QApplication>
 #include <QBackingStore>
-#include <QGuiApplication>
 #include <QHideEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -149,6 +150,34 @@ void PopoverWindow::performClose() {
     hide();
 }
 
+void PopoverWindow::setVisible(bool visible) {
+    if (visible && !isVisible()) {
+        // Decided at each show, while the window is unmapped, which is when the X server takes the change:
+        // a fullscreen window may have come or gone since the last time. Past the window manager, the window
+        // takes the keys with a keyboard grab and leaves the input focus where it is: a focus set by a window
+        // the window manager does not know is newer than any the window manager would set next, which the X
+        // server then refuses (i3 could not give the settings window opened from the popover the focus).
+        const bool unmanaged = X11Unmanaged::wanted();
+        if (unmanaged != isUnmanaged())
+            setWindowFlag(Qt::BypassWindowManagerHint, unmanaged);
+    }
+    QWidget::setVisible(visible);
+}
+
+void PopoverWindow::activate() {
+    if (!isUnmanaged())
+        activateWindow();
+}
+
+bool PopoverWindow::isUnmanaged() const {
+    return windowFlags().testFlag(Qt::BypassWindowManagerHint);
+}
+
+void PopoverWindow::takeKeyboard() {
+    if (isVisible() && isUnmanaged() && windowHandle() && !QApplication::activePopupWidget())
+        windowHandle()->setKeyboardGrabEnabled(true);
+}
+
 void PopoverWindow::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     // A window the window manager minimised keeps that state after it is hidden, and would be mapped
@@ -165,6 +194,8 @@ void PopoverWindow::showEvent(QShowEvent *event) {
     // The native window, not this widget, learns when the frame can be drawn.
     if (QWindow *window = windowHandle())
         window->installEventFilter(this);
+    if (isUnmanaged())
+        qApp->installEventFilter(this);
 }
 
 bool PopoverWindow::eventFilter(QObject *watched, QEvent *event) {
@@ -183,7 +214,15 @@ bool PopoverWindow::eventFilter(QObject *watched, QEvent *event) {
                 Qt::QueuedConnection);
         }
         m_exposed = exposed;
+        // The grab needs the window on screen.
+        if (exposed)
+            takeKeyboard();
     }
+    // A menu of the popover's own takes the keyboard while it is open and lets it go when it closes, to the
+    // window that has the input focus, which is not the popover: the popover takes it back.
+    if (event->type() == QEvent::Hide && watched != this && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->windowType() == Qt::Popup)
+        QMetaObject::invokeMethod(this, &PopoverWindow::takeKeyboard, Qt::QueuedConnection);
     const bool drawing = event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest;
     if (m_framePending && drawing && watched == windowHandle() && windowHandle()->isExposed()) {
         m_framePending = false;
@@ -207,5 +246,7 @@ void PopoverWindow::hideEvent(QHideEvent *event) {
     if (event->spontaneous())
         return;
     m_keptTop.reset();
+    // Unmapped, the window let its keyboard grab go.
+    qApp->removeEventFilter(this);
     Q_EMIT didClose();
 }

@@ -9,9 +9,11 @@
 // The popover: a frameless window that stays on top and hangs under the status item. It closes only when
 // the application closes it (never by itself on a click elsewhere), so it is a tool window, not a Qt
 // popup; a window manager that hides it (with the workspace the user left) closes it too. It has no
-// taskbar, pager or window switcher entry. Its size follows the content view: width as the content asks,
-// height for that width, refitted in one step (size and place together) whenever the content's layout
-// changes, so it never shows a frame at the old size in the new place.
+// taskbar, pager or window switcher entry. Where the window manager would not show it as asked, it is shown
+// past the window manager and takes the keyboard while it is shown, leaving the input focus where it was. Its
+// size follows the content view: width as the content asks, height for that width, refitted in one step (size
+// and place together) whenever the content's layout changes, so it never shows a frame at the old size in the
+// new place.
 class PopoverWindow : public QWidget {
     Q_OBJECT
 
@@ -43,12 +45,18 @@ public:
     // Does ahead of time what would make the first show slower than later ones.
     void prepareFirstShow();
 
+    // Gives the shown window the keys: the input focus from the window manager, or the keyboard grab it
+    // takes itself when it is shown past the window manager.
+    void activate();
+
     bool isShown() const { return isVisible(); }
     // Closes a window that counts as shown but that the X server does not show, so that the next toggle
     // shows it instead of closing what nobody sees. True when it closed the window.
     bool closeIfHidden();
     // Hides the window; `didClose` follows.
     void performClose();
+
+    void setVisible(bool visible) override;
 
 Q_SIGNALS:
     // The window was hidden, by the application or by the window system.
@@ -64,6 +72,10 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // Shown past the window manager, which hands it no keys.
+    bool isUnmanaged() const;
+    void takeKeyboard();
+
     QWidget *m_content;
     std::optional<QRect> m_anchor;
     // The top edge since the window was shown.

@@ -7,6 +7,7 @@
 // does one it hid by unmapping its frame.
 #include "core/l10n/L10n.h"
 #include "support/DesktopSession.h"
+#include "support/PopoverToggle.h"
 #include "support/RunningApp.h"
 #include "support/TestSupport.h"
 #include "support/XTestInput.h"
@@ -79,7 +80,7 @@ private Q_SLOTS:
 
 private:
     qsizetype logged(const QByteArray &text) const { return m_app.log().count(text); }
-    bool popoverShown() const { return logged("popover shown") > logged("popover closed"); }
+    bool popoverShown() const { return PopoverToggle::shown(m_app); }
     // The hot key, pressed until the popover is in the state asked for: a press may reach the server before
     // the application's grab or its last change is in place.
     void togglePopoverTo(bool shown);
@@ -122,15 +123,7 @@ void TestDesktopEndToEnd::cleanupTestCase() {
 }
 
 void TestDesktopEndToEnd::togglePopoverTo(bool shown) {
-    Keyboard keyboard;
-    for (int attempt = 0; attempt < 10 && popoverShown() != shown; ++attempt) {
-        keyboard.press({keyControl, keyShift, 'r'});
-        if (QTest::qWaitFor([&] { return popoverShown() == shown; }, 3000))
-            break;
-    }
-    QVERIFY2(popoverShown() == shown, tail());
-    if (shown)
-        QTRY_VERIFY2_WITH_TIMEOUT(DS::visibleWindow("Zorvane") != 0, tail(), 15000);
+    PopoverToggle::to(m_app, shown);
 }
 
 void TestDesktopEndToEnd::trayIconReadsOnThePanel_data() {
@@ -163,17 +156,8 @@ void TestDesktopEndToEnd::popoverIsNoTaskbarOrSwitcherWindow() {
     m_desktop->stopPanel();
     togglePopoverTo(false);
     // Two other windows, the first one used last before the popover opens.
-    QProcess first;
-    QProcess second;
-    const auto end = qScopeGuard([&] {
-        for (QProcess *process : {&first, &second}) {
-            process->kill();
-            process->waitForFinished();
-        }
-    });
-    second.start("xmessage", {"-name", "second", "-title", "second", "second"});
-    first.start("xmessage", {"-name", "first", "-title", "first", "first"});
-    QTRY_VERIFY_WITH_TIMEOUT(DS::visibleWindow("first") && DS::visibleWindow("second"), 15000);
+    const MessageWindows windows({"first", "second"});
+    QTRY_VERIFY_WITH_TIMEOUT(windows.shown(), 15000);
     const quint32 firstWindow = DS::visibleWindow("first");
     const quint32 secondWindow = DS::visibleWindow("second");
     DS::run("xdotool", {"windowactivate", "--sync", QString::number(secondWindow)});

@@ -14,10 +14,12 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <tuple>
+#include <vector>
 
 // A desktop on the test's display as users have one: the openbox window manager and, when asked, a tint2
 // panel with a tray, each configured in a private folder and ended with the session. Queries of the window
@@ -42,18 +44,36 @@ public:
     }
 
     // True once openbox manages the display.
-    bool startWindowManager() {
+    bool startWindowManager() { return startWindowManager(QStringLiteral("openbox"), {}, "Openbox"); }
+    // True once `program`, started with `arguments`, manages the display under `name`, the name it gives
+    // itself; the window manager that ran before is ended first.
+    bool startWindowManager(const QString &program, const QStringList &arguments, const QByteArray &name) {
+        stopWindowManager();
         m_windowManager = std::make_unique<QProcess>();
         m_windowManager->setProcessEnvironment(systemDataEnvironment());
         m_windowManager->setProcessChannelMode(QProcess::MergedChannels);
-        m_windowManager->setStandardOutputFile(qEnvironmentVariable("HOME") + QStringLiteral("/openbox.log"));
-        m_windowManager->start(QStringLiteral("openbox"), {});
+        m_windowManager->setStandardOutputFile(qEnvironmentVariable("HOME") + '/' + program + ".log");
+        m_windowManager->start(program, arguments);
         return QTest::qWaitFor(
-            [this] {
+            [&] {
                 return m_windowManager->state() != QProcess::NotRunning &&
-                       run("wmctrl", {"-m"}).contains("Name: Openbox");
+                       run("wmctrl", {"-m"}).contains("Name: " + name + '\n');
             },
             60'000);
+    }
+    // i3 with a configuration of the test's own, `lines` after the line that tells i3 the format (without
+    // it i3 would convert the file and add a bar of its own).
+    bool startI3(const QByteArray &lines) {
+        const QString config = qEnvironmentVariable("HOME") + QStringLiteral("/i3/config");
+        return TestSupport::writeFile(config, "# i3 config file (v4)\n" + lines) &&
+               startWindowManager(QStringLiteral("i3"), {QStringLiteral("-c"), config}, "i3");
+    }
+    // Ends the window manager and waits until the display has none.
+    void stopWindowManager() {
+        if (!m_windowManager)
+            return;
+        stop(m_windowManager);
+        std::ignore = QTest::qWaitFor([] { return run("wmctrl", {"-m"}).isEmpty(); }, 15'000);
     }
 
     // A panel filling the `edge` ("top" or "bottom") of the screen in `colour` ("#rrggbb"), holding only a
@@ -130,6 +150,8 @@ public:
         return place;
     }
     static quint32 activeWindow() { return run("xdotool", {"getactivewindow"}).trimmed().toUInt(); }
+    // The window the keyboard goes to, whether a window manager knows it or not.
+    static quint32 focusedWindow() { return run("xdotool", {"getwindowfocus"}).trimmed().toUInt(); }
     // The workspace the window manager shows.
     static int currentDesktop() {
         for (const QByteArray &line : run("wmctrl", {"-d"}).split('\n')) {
@@ -210,4 +232,36 @@ private:
 
     std::unique_ptr<QProcess> m_windowManager;
     std::unique_ptr<QProcess> m_panel;
+};
+
+// Ordinary windows of the test's own, one xmessage for each title, started last title first (so that the
+// first title is the one used last) and ended with the object.
+class MessageWindows {
+public:
+    explicit MessageWindows(const QStringList &titles) {
+        for (auto title = titles.crbegin(); title != titles.crend(); ++title) {
+            m_processes.push_back(std::make_unique<QProcess>());
+            m_processes.back()->start(QStringLiteral("xmessage"), {QStringLiteral("-name"), *title,
+                                                                   QStringLiteral("-title"), *title, *title});
+        }
+        m_titles = titles;
+    }
+    ~MessageWindows() {
+        for (const auto &process : m_processes) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+    MessageWindows(const MessageWindows &) = delete;
+    MessageWindows &operator=(const MessageWindows &) = delete;
+
+    // True once every window is on screen.
+    bool shown() const {
+        return std::all_of(m_titles.cbegin(), m_titles.cend(),
+                           [](const QString &title) { return DesktopSession::visibleWindow(title) != 0; });
+    }
+
+private:
+    QStringList m_titles;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
 };

@@ -1,5 +1,7 @@
 #include "platform/linux/X11Workspace.h"
 
+#include "platform/linux/X11Atom.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -10,14 +12,6 @@
 #include <optional>
 
 namespace {
-
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name) {
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
 
 std::optional<std::uint32_t> cardinal(xcb_connection_t *connection, xcb_window_t window,
                                       xcb_atom_t property) {
@@ -41,8 +35,8 @@ void X11Workspace::moveToCurrent(QWindow *window) {
     if (!connection)
         return;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_atom_t currentAtom = internAtom(connection, "_NET_CURRENT_DESKTOP");
-    const xcb_atom_t desktopAtom = internAtom(connection, "_NET_WM_DESKTOP");
+    const xcb_atom_t currentAtom = x11Atom(connection, "_NET_CURRENT_DESKTOP");
+    const xcb_atom_t desktopAtom = x11Atom(connection, "_NET_WM_DESKTOP");
     const auto id = xcb_window_t(window->winId());
     const std::optional<std::uint32_t> current = cardinal(connection, root, currentAtom);
     const std::optional<std::uint32_t> own = cardinal(connection, id, desktopAtom);
