@@ -13,9 +13,9 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QMutex>
-#include <QThread>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 using namespace StatusNotifierTypes;
@@ -87,11 +87,11 @@ private:
         return pending.reply();
     }
     QVariantMap itemProperties() {
-        return qdbus_cast<QVariantMap>(
-            call(QString::fromLatin1(StatusNotifierItem::itemPath), propertiesInterface, "GetAll",
-                 {QString::fromLatin1(itemInterface)})
-                .arguments()
-                .value(0));
+        return qdbus_cast<QVariantMap>(call(QString::fromLatin1(StatusNotifierItem::itemPath),
+                                            propertiesInterface, "GetAll",
+                                            {QString::fromLatin1(itemInterface)})
+                                           .arguments()
+                                           .value(0));
     }
     void startWatcher() {
         QVERIFY(m_host.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &m_watcher));
@@ -139,7 +139,8 @@ void TestStatusNotifierItem::init() {
 void TestStatusNotifierItem::cleanup() {
     if (m_item)
         m_host.disconnect(m_item->serviceName(), QString::fromLatin1(StatusNotifierItem::itemPath),
-                      QString::fromLatin1(itemInterface), QStringLiteral("NewTitle"), this, SLOT(itemChanged()));
+                          QString::fromLatin1(itemInterface), QStringLiteral("NewTitle"), this,
+                          SLOT(itemChanged()));
     m_item.reset();
     m_host.unregisterService(QString::fromLatin1(StatusNotifierItem::watcherService));
     m_host.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
@@ -178,7 +179,8 @@ void TestStatusNotifierItem::clicks_data() {
     QTest::addColumn<int>("clicks");
 
     QTest::addRow("left button: Activate") << false << "Activate" << QVariantList{1250, 1010} << 1;
-    QTest::addRow("right button asked of the item") << false << "ContextMenu" << QVariantList{1250, 1010} << 1;
+    QTest::addRow("right button asked of the item")
+        << false << "ContextMenu" << QVariantList{1250, 1010} << 1;
     QTest::addRow("middle button") << false << "SecondaryActivate" << QVariantList{1250, 1010} << 0;
     QTest::addRow("wheel") << false << "Scroll" << QVariantList{120, QStringLiteral("vertical")} << 0;
     QTest::addRow("right button shown as the menu, in a group")
@@ -207,8 +209,9 @@ void TestStatusNotifierItem::clicks() {
     QCOMPARE(qdbus_cast<QDBusObjectPath>(itemProperties().value("Menu")).path(), m_item->menuPath());
     QTRY_COMPARE(m_changes, 1);
     // The same opening told again, on the menu dropped, is no second click; the fresh menu's opening is.
-    QCOMPARE(call(menu, menuInterface, "Event", {0, "opened", QVariant::fromValue(QDBusVariant(0)), 0u}).type(),
-             QDBusMessage::ReplyMessage);
+    QCOMPARE(
+        call(menu, menuInterface, "Event", {0, "opened", QVariant::fromValue(QDBusVariant(0)), 0u}).type(),
+        QDBusMessage::ReplyMessage);
     call(menu, menuInterface, member, arguments);
     QCOMPARE(clicked.size(), 1);
     call(m_item->menuPath(), menuInterface, member, arguments);
@@ -219,9 +222,11 @@ void TestStatusNotifierItem::clicks() {
 void TestStatusNotifierItem::registersAgainWithAWatcherThatComesBack() {
     // The panel restarts: its watcher leaves the bus and comes back.
     QVERIFY(m_host.unregisterService(QString::fromLatin1(StatusNotifierItem::watcherService)));
+    QTRY_VERIFY(!m_item->isRegistered());
     m_watcher.clear();
     QVERIFY(m_host.registerService(QString::fromLatin1(StatusNotifierItem::watcherService)));
     QTRY_COMPARE(m_watcher.registered(), QStringList{m_item->serviceName()});
+    QTRY_VERIFY(m_item->isRegistered());
 }
 
 QTEST_MAIN(TestStatusNotifierItem)

@@ -102,9 +102,9 @@ bool StatusNotifierItem::hostAvailable(const QDBusConnection &bus) {
     if (!bus.isConnected() || !bus.interface() ||
         !bus.interface()->isServiceRegistered(QString::fromLatin1(watcherService)))
         return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(QString::fromLatin1(watcherService),
-                                                      QString::fromLatin1(watcherPath),
-                                                      QString::fromLatin1(propertiesInterface), QStringLiteral("Get"));
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(QString::fromLatin1(watcherService), QString::fromLatin1(watcherPath),
+                                       QString::fromLatin1(propertiesInterface), QStringLiteral("Get"));
     get << QString::fromLatin1(watcherInterface) << QStringLiteral("IsStatusNotifierHostRegistered");
     const QDBusMessage reply = bus.call(get, QDBus::Block, answerTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage &&
@@ -126,8 +126,11 @@ StatusNotifierItem::StatusNotifierItem(const QIcon &icon, const QString &title, 
     if (!m_bus.registerService(m_serviceName))
         m_serviceName = m_bus.baseService();
     m_watcher = new QDBusServiceWatcher(QString::fromLatin1(watcherService), m_bus,
-                                        QDBusServiceWatcher::WatchForRegistration, this);
-    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, &StatusNotifierItem::registerWithWatcher);
+                                        QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this,
+            &StatusNotifierItem::registerWithWatcher);
+    // Without its panel the icon is nowhere to be seen, until the panel is back.
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { m_registered = false; });
     registerWithWatcher();
 }
 
@@ -144,10 +147,9 @@ QString StatusNotifierItem::menuPath() const {
 }
 
 void StatusNotifierItem::registerWithWatcher() {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(QString::fromLatin1(watcherService), QString::fromLatin1(watcherPath),
-                                       QString::fromLatin1(watcherInterface),
-                                       QStringLiteral("RegisterStatusNotifierItem"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QString::fromLatin1(watcherService), QString::fromLatin1(watcherPath),
+        QString::fromLatin1(watcherInterface), QStringLiteral("RegisterStatusNotifierItem"));
     call << m_serviceName;
     auto *pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *reply) {
@@ -164,7 +166,7 @@ void StatusNotifierItem::menuOpened(int menu) {
     m_currentMenu = 1 - m_currentMenu;
     // A host re-reads the properties when told of a change; the new menu path makes it drop the old menu.
     for (const char *signal : {"NewMenu", "NewTitle"})
-        m_bus.send(QDBusMessage::createSignal(QString::fromLatin1(itemPath), QString::fromLatin1(itemInterface),
-                                              QString::fromLatin1(signal)));
+        m_bus.send(QDBusMessage::createSignal(
+            QString::fromLatin1(itemPath), QString::fromLatin1(itemInterface), QString::fromLatin1(signal)));
     Q_EMIT clicked();
 }

@@ -33,7 +33,7 @@ public:
     StatusNotifierItem(const StatusNotifierItem &) = delete;
     StatusNotifierItem &operator=(const StatusNotifierItem &) = delete;
 
-    // True once the watcher took the item.
+    // True while a watcher holds the item.
     bool isRegistered() const { return m_registered; }
     // The bus name the item is registered under.
     QString serviceName() const { return m_serviceName; }

@@ -78,7 +78,8 @@ bool StatusNotifierMenu::handleMessage(const QDBusMessage &message, const QDBusC
 
     if (member == QLatin1String("GetLayout")) {
         qCDebug(trayLog) << "tray menu read";
-        return connection.send(message.createReply(QVariantList{QVariant::fromValue(1u), QVariant::fromValue(layout())}));
+        return connection.send(
+            message.createReply(QVariantList{QVariant::fromValue(1u), QVariant::fromValue(layout())}));
     }
     if (member == QLatin1String("GetGroupProperties")) {
         MenuItemPropertiesList items;
@@ -99,8 +100,8 @@ bool StatusNotifierMenu::handleMessage(const QDBusMessage &message, const QDBusC
     }
     if (member == QLatin1String("AboutToShow") || member == QLatin1String("AboutToShowGroup")) {
         const bool group = member == QLatin1String("AboutToShowGroup");
-        connection.send(group ? message.createReply(
-                                    QVariantList{QVariant::fromValue(QList<int>()), QVariant::fromValue(QList<int>())})
+        connection.send(group ? message.createReply(QVariantList{QVariant::fromValue(QList<int>()),
+                                                                 QVariant::fromValue(QList<int>())})
                               : message.createReply(QVariant(false)));
         if (m_opened)
             m_opened();

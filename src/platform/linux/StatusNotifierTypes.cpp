@@ -27,7 +27,8 @@ bool answerPropertiesCall(const QDBusMessage &message, const QDBusConnection &co
         return connection.send(message.createReply(QVariant::fromValue(properties)));
     const QString name = message.arguments().value(1).toString();
     if (message.member() == QLatin1String("Get") && properties.contains(name))
-        return connection.send(message.createReply(QVariant::fromValue(QDBusVariant(properties.value(name)))));
+        return connection.send(
+            message.createReply(QVariant::fromValue(QDBusVariant(properties.value(name)))));
     return connection.send(message.createErrorReply(QDBusError::UnknownProperty, name));
 }
 
