@@ -246,7 +246,7 @@ void AppDelegate::wireWindowRouter() {
 void AppDelegate::makeStatusItem() {
     m_statusItem =
         std::make_unique<StatusItem>(m_options.makeStatusItemIcon ? m_options.makeStatusItemIcon() : QIcon());
-    connect(m_statusItem.get(), &StatusItem::activated, this, &AppDelegate::togglePopover);
+    connect(m_statusItem.get(), &StatusItem::activated, this, &AppDelegate::statusItemActivated);
 }
 
 void AppDelegate::makePopover() {

@@ -36,8 +36,8 @@ class SettingsCommand;
 class StatusItem;
 class UserDefaults;
 
-// "launching finished", "hot key registered", "popover shown" and "popover closed" at debug level, for the
-// interface tests and the benchmarks.
+// "launching finished", "hot key registered", "popover shown", "popover closed" and "status item clicked"
+// at debug level, for the interface tests and the benchmarks.
 Q_DECLARE_LOGGING_CATEGORY(shellLog)
 
 // What the delegate takes from its surroundings. Everything left empty takes the running process's own:
@@ -88,6 +88,9 @@ public:
     static constexpr std::chrono::milliseconds welcomeDelay{400};
     // A reopen that follows an external request this closely is the request's own launch.
     static constexpr std::chrono::milliseconds reopenQuietPeriod{1000};
+    // A click on the status item reported this soon after a press at the same place closed the popover is
+    // that press's own click.
+    static constexpr std::chrono::milliseconds statusClickAfterPress{1000};
 
     using PopoverViewFactory = decltype(AppDelegateOptions::makePopoverView);
 
@@ -133,6 +136,8 @@ public:
     void showPopover();
     // The status item's click and the hot key.
     void togglePopover();
+    // A click on the status item: toggles the popover, unless the press of this very click closed it.
+    void statusItemActivated();
     void closePopoverFromRouter();
     // Shows the popover also when it is shown already: anchored again and counted as opened again.
     void openPopoverFromRouter();
@@ -185,4 +190,10 @@ private:
     std::unique_ptr<PopoverWindow> m_popover;
     std::unique_ptr<OutsideClickMonitor> m_globalClickMonitor;
     std::unique_ptr<LocalKeyMonitor> m_localKeyMonitor;
+    // The press outside that closed the popover last, while no show came after it.
+    struct ClosingPress {
+        QDateTime at;
+        QPoint point;
+    };
+    std::optional<ClosingPress> m_closingPress;
 };

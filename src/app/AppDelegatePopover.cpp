@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QPointer>
 
+#include <utility>
+
 bool AppDelegate::hasPopover() const {
     return m_popover != nullptr;
 }
@@ -23,6 +25,7 @@ bool AppDelegate::isPopoverShown() const {
 void AppDelegate::showPopover() {
     if (!m_popover)
         return;
+    m_closingPress.reset();
     m_popover->placeUnder(m_statusItem ? m_statusItem->anchorRect() : StatusItem::fallbackAnchor());
     m_popover->show();
     // Brought forward even while another application is active: it was asked for by a click, the hot
@@ -85,6 +88,21 @@ void AppDelegate::togglePopover() {
         m_popover->performClose();
 }
 
+void AppDelegate::statusItemActivated() {
+    // A tray that keeps the icon's place to itself tells of the click only once the button is up, after
+    // the press on the icon was seen as a press outside and closed the popover: that click is done.
+    const std::optional<ClosingPress> press = std::exchange(m_closingPress, std::nullopt);
+    const std::optional<QPoint> click = m_statusItem ? m_statusItem->lastClickPoint() : std::nullopt;
+    const bool closedByItsPress =
+        press && click && !isPopoverShown() &&
+        (*click - press->point).manhattanLength() <= QApplication::startDragDistance() &&
+        press->at.msecsTo(m_options.clock()) <= statusClickAfterPress.count();
+    if (!closedByItsPress)
+        togglePopover();
+    // Once the click is handled, so that whoever reads the log finds the popover as the click left it.
+    qCDebug(shellLog) << "status item clicked";
+}
+
 void AppDelegate::closePopoverFromRouter() {
     removeEventMonitors();
     if (isPopoverShown())
@@ -136,6 +154,8 @@ void AppDelegate::closePopoverIfClickedOutside(std::optional<QPoint> screenPoint
     removeEventMonitors();
     if (isPopoverShown())
         m_popover->performClose();
+    if (screenPoint)
+        m_closingPress = ClosingPress{m_options.clock(), *screenPoint};
 }
 
 bool AppDelegate::handlePopoverKeyDown(QKeyEvent *event, QWidget *receiver, bool isRepeat) {

@@ -83,8 +83,12 @@ private Q_SLOTS:
     void outsideClick_data();
     void outsideClick();
     void openMenuKeepsThePopover();
+    void clickOnTheIconAfterItsPress_data();
+    void clickOnTheIconAfterItsPress();
     void settingsCommandOpensTheSettingsWindow();
     void popoverKeepsToTheScreenUnderThePointer();
+    void panelAnchor_data();
+    void panelAnchor();
 };
 
 void TestAppDelegate::servicesAreBuiltInOrderAndSharedLast() {
@@ -581,6 +585,41 @@ void TestAppDelegate::openMenuKeepsThePopover() {
     QVERIFY(!delegate->isPopoverShown());
 }
 
+void TestAppDelegate::clickOnTheIconAfterItsPress_data() {
+    QTest::addColumn<QPoint>("pressFromIcon");
+    QTest::addColumn<int>("clickAfterMs");
+    QTest::addColumn<bool>("shown");
+
+    // A tray that keeps the icon's place to itself: its press is one outside, its click comes on release.
+    QTest::newRow("press and click on the icon") << QPoint(0, 0) << 150 << false;
+    QTest::newRow("pointer shaken a little") << QPoint(2, -1) << 150 << false;
+    QTest::newRow("press elsewhere, then a click on the icon") << QPoint(200, 0) << 150 << true;
+    QTest::newRow("press on the icon, its click much later") << QPoint(0, 0) << 5000 << true;
+}
+
+void TestAppDelegate::clickOnTheIconAfterItsPress() {
+    QFETCH(QPoint, pressFromIcon);
+    QFETCH(int, clickAfterMs);
+    QFETCH(bool, shown);
+
+    Fixture fixture;
+    auto delegate = fixture.launch();
+    delegate->showPopover();
+    const QPoint icon = delegate->popover()->frameGeometry().topLeft() + QPoint(-300, -10);
+    fixture.clickMonitor->click(icon + pressFromIcon);
+    QCoreApplication::processEvents();
+    QVERIFY(!delegate->isPopoverShown());
+
+    fixture.now = fixture.now.addMSecs(clickAfterMs);
+    delegate->statusItem()->click(icon);
+    QCOMPARE(delegate->isPopoverShown(), shown);
+    // Swallowed once only: the next click on the icon opens the popover.
+    if (!shown) {
+        delegate->statusItem()->click(icon);
+        QVERIFY(delegate->isPopoverShown());
+    }
+}
+
 void TestAppDelegate::settingsCommandOpensTheSettingsWindow() {
     Fixture fixture;
     auto delegate = fixture.launch();
@@ -624,6 +663,37 @@ void TestAppDelegate::popoverKeepsToTheScreenUnderThePointer() {
     QCOMPARE(StatusItem::fallbackAnchor(QPoint(2500, 10), {left, right}), QRect(3176, 30, 24, 24));
     QCOMPARE(StatusItem::fallbackAnchor(QPoint(100, 500), {left, right}), QRect(1896, 0, 24, 24));
     QCOMPARE(StatusItem::fallbackAnchor(QPoint(-50, 2000), {left, right}), QRect(1896, 0, 24, 24));
+}
+
+void TestAppDelegate::panelAnchor_data() {
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("anchor");
+
+    // Before the first click on an icon whose place the tray keeps to itself: beside the panel's band.
+    const QRect screen(0, 0, 1280, 1024);
+    QTest::newRow("panel at the bottom") << QRect(0, 0, 1280, 993) << QRect(1256, 993, 24, 31);
+    QTest::newRow("panel at the top") << QRect(0, 28, 1280, 996) << QRect(1256, 0, 24, 28);
+    QTest::newRow("panels at both edges: the top one") << QRect(0, 28, 1280, 965) << QRect(1256, 0, 24, 28);
+    QTest::newRow("no panel: the corner") << screen << QRect(1256, 0, 24, 24);
+    QTest::newRow("panel at the side: the corner") << QRect(40, 0, 1240, 1024) << QRect(1256, 0, 24, 24);
+}
+
+void TestAppDelegate::panelAnchor() {
+    QFETCH(QRect, available);
+    QFETCH(QRect, anchor);
+
+    // On the monitor under the pointer; a second monitor of the same shape right of a plain one.
+    const StatusItem::Monitor plain{QRect(-1920, 0, 1920, 1080), QRect(-1920, 0, 1920, 1080)};
+    const StatusItem::Monitor panelled{QRect(0, 0, 1280, 1024), available};
+    QCOMPARE(StatusItem::panelAnchor(QPoint(600, 500), {plain, panelled}), anchor);
+    QCOMPARE(StatusItem::panelAnchor(QPoint(-600, 500), {panelled, plain}), QRect(-24, 0, 24, 24));
+    // The popover opens flush against the panel's band, as it does after a click on the icon.
+    const QRect frame = PopoverWindow::placement(QSize(400, 300), anchor, available);
+    QCOMPARE(frame.right(), available.right());
+    if (anchor.top() >= available.bottom())
+        QCOMPARE(frame.bottom(), available.bottom() - PopoverWindow::anchorGap);
+    else
+        QCOMPARE(frame.top(), anchor.bottom() + 1 + PopoverWindow::anchorGap);
 }
 
 int main(int argc, char **argv) {

@@ -29,6 +29,7 @@ public:
     DesktopSession() = default;
     ~DesktopSession() {
         stopPanel();
+        stop(m_xfcePanel);
         stop(m_windowManager);
     }
     DesktopSession(const DesktopSession &) = delete;
@@ -109,6 +110,84 @@ public:
         stop(m_panel);
         // The next panel takes the tray only once this one has let it go.
         std::ignore = QTest::qWaitFor([] { return !trayOwned(); }, 15'000);
+    }
+
+    // --- Xfce: the xfwm4 window manager and an xfce4-panel whose tray speaks StatusNotifierItem over the
+    // session bus. The panel keeps its settings in xfconf, which the bus starts in the test's private
+    // configuration folder. ---
+    static QString missingXfceProgram() {
+        for (const char *program : {"xfwm4", "xfce4-panel", "wmctrl", "xdotool", "xprop"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+                return QString::fromLatin1(program);
+        }
+        return {};
+    }
+    // True once xfwm4 manages the display.
+    bool startXfwm() {
+        m_windowManager = std::make_unique<QProcess>();
+        m_windowManager->setProcessEnvironment(systemDataEnvironment());
+        m_windowManager->setProcessChannelMode(QProcess::MergedChannels);
+        m_windowManager->setStandardOutputFile(qEnvironmentVariable("HOME") + QStringLiteral("/xfwm4.log"));
+        m_windowManager->start(QStringLiteral("xfwm4"), {QStringLiteral("--compositor=off")});
+        return QTest::qWaitFor(
+            [this] {
+                return m_windowManager->state() != QProcess::NotRunning &&
+                       run("wmctrl", {"-m"}).contains("Name: Xfwm4");
+            },
+            60'000);
+    }
+    // One panel of `panelHeight` across the `edge` ("top" or "bottom") of the screen: a blank stretch,
+    // then the tray at the right end. True once its notifier host is on the bus.
+    bool startXfcePanel(const QString &edge) {
+        const QString folder =
+            qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/xfce4/xfconf/xfce-perchannel-xml");
+        const QString text =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<channel name=\"xfce4-panel\" version=\"1.0\">\n"
+                           "<property name=\"configver\" type=\"int\" value=\"2\"/>\n"
+                           "<property name=\"panels\" type=\"array\"><value type=\"int\" value=\"1\"/>\n"
+                           "<property name=\"panel-1\" type=\"empty\">\n"
+                           "<property name=\"position\" type=\"string\" value=\"p=%1;x=0;y=0\"/>\n"
+                           "<property name=\"length\" type=\"uint\" value=\"100\"/>\n"
+                           "<property name=\"position-locked\" type=\"bool\" value=\"true\"/>\n"
+                           "<property name=\"size\" type=\"uint\" value=\"%2\"/>\n"
+                           "<property name=\"plugin-ids\" type=\"array\"><value type=\"int\" value=\"1\"/>"
+                           "<value type=\"int\" value=\"2\"/></property>\n"
+                           "</property></property>\n"
+                           "<property name=\"plugins\" type=\"empty\">\n"
+                           "<property name=\"plugin-1\" type=\"string\" value=\"separator\">"
+                           "<property name=\"expand\" type=\"bool\" value=\"true\"/>"
+                           "<property name=\"style\" type=\"uint\" value=\"0\"/></property>\n"
+                           "<property name=\"plugin-2\" type=\"string\" value=\"systray\"/>\n"
+                           "</property>\n</channel>\n")
+                .arg(edge == QLatin1String("top") ? 6 : 10)
+                .arg(panelHeight);
+        if (!TestSupport::writeFile(folder + QStringLiteral("/xfce4-panel.xml"), text.toUtf8()))
+            return false;
+        m_xfcePanel = std::make_unique<QProcess>();
+        // Its tray needs the system's icon themes.
+        m_xfcePanel->setProcessEnvironment(systemDataEnvironment());
+        m_xfcePanel->setProcessChannelMode(QProcess::MergedChannels);
+        m_xfcePanel->setStandardOutputFile(qEnvironmentVariable("HOME") + QStringLiteral("/xfce4-panel.log"),
+                                           QIODevice::Append);
+        m_xfcePanel->start(QStringLiteral("xfce4-panel"), {});
+        return QTest::qWaitFor(
+            [this] {
+                return m_xfcePanel->state() != QProcess::NotRunning &&
+                       run("dbus-send",
+                           {"--session", "--print-reply", "--dest=org.kde.StatusNotifierWatcher",
+                            "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
+                            "string:org.kde.StatusNotifierWatcher", "string:IsStatusNotifierHostRegistered"})
+                           .contains("boolean true");
+            },
+            60'000);
+    }
+    // The items registered with the panel's notifier watcher, as it prints them.
+    static QByteArray notifierItems() {
+        return run("dbus-send",
+                   {"--session", "--print-reply", "--dest=org.kde.StatusNotifierWatcher",
+                    "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties.Get",
+                    "string:org.kde.StatusNotifierWatcher", "string:RegisteredStatusNotifierItems"});
     }
 
     static constexpr int panelHeight = 30;
@@ -197,7 +276,8 @@ public:
     }
 
 private:
-    // The test's private data folder hides the themes of the system, without which openbox does not start.
+    // The test's private data folder hides the themes of the system, without which openbox does not start
+    // and the tray of xfce4-panel fails.
     static QProcessEnvironment systemDataEnvironment() {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_DATA_DIRS"),
@@ -232,6 +312,7 @@ private:
 
     std::unique_ptr<QProcess> m_windowManager;
     std::unique_ptr<QProcess> m_panel;
+    std::unique_ptr<QProcess> m_xfcePanel;
 };
 
 // Ordinary windows of the test's own, one xmessage for each title, started last title first (so that the
