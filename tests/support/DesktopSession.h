@@ -124,17 +124,7 @@ public:
     }
     // True once xfwm4 manages the display.
     bool startXfwm() {
-        m_windowManager = std::make_unique<QProcess>();
-        m_windowManager->setProcessEnvironment(systemDataEnvironment());
-        m_windowManager->setProcessChannelMode(QProcess::MergedChannels);
-        m_windowManager->setStandardOutputFile(qEnvironmentVariable("HOME") + QStringLiteral("/xfwm4.log"));
-        m_windowManager->start(QStringLiteral("xfwm4"), {QStringLiteral("--compositor=off")});
-        return QTest::qWaitFor(
-            [this] {
-                return m_windowManager->state() != QProcess::NotRunning &&
-                       run("wmctrl", {"-m"}).contains("Name: Xfwm4");
-            },
-            60'000);
+        return startWindowManager(QStringLiteral("xfwm4"), {QStringLiteral("--compositor=off")}, "Xfwm4");
     }
     // One panel of `panelHeight` across the `edge` ("top" or "bottom") of the screen: a blank stretch,
     // then the tray at the right end. True once its notifier host is on the bus.
