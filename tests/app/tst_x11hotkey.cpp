@@ -367,6 +367,7 @@ void TestX11HotKey::keyboardHoldEnds() {
     HoldFilter filter(hold);
 
     QVERIFY(hold.begin(XCB_CURRENT_TIME, [id] { return id; }));
+    syncApp();
     QVERIFY(!m_other->keyboardIsFree());
     m_other->chord({keyA});
     m_other->chord({keyB});

@@ -36,14 +36,13 @@ bool X11KeyboardHold::begin(std::uint32_t time, Target target) {
     if (m_state != State::idle || m_markerAtom == 0)
         return false;
     // Every key is reported to the root window, whichever window has the focus, so that none slips past
-    // to this application's own windows out of order either.
-    xcb_grab_keyboard_reply_t *reply = xcb_grab_keyboard_reply(
+    // to this application's own windows out of order either. The answer is not waited for: the hot key's
+    // press is on its way to the window, and the server takes the grab before the keyboard the press
+    // stopped runs on. A grab another client holds first keeps nothing here, and ends with the hold.
+    xcb_discard_reply(
         m_connection,
-        xcb_grab_keyboard(m_connection, 0, m_root, time, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
-    const bool grabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(reply);
-    if (!grabbed)
-        return false;
+        xcb_grab_keyboard(m_connection, 0, m_root, time, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC).sequence);
+    xcb_flush(m_connection);
     m_grabbed = true;
     m_state = State::holding;
     m_target = std::move(target);
@@ -123,14 +122,16 @@ void X11KeyboardHold::sendKept() {
         key.event = m_window;
         key.child = XCB_NONE;
         key.same_screen = 1;
-        xcb_send_event(m_connection, 0, m_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&key));
+        xcb_send_event(m_connection, 0, m_window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&key));
     }
     xcb_client_message_event_t marker{};
     marker.response_type = XCB_CLIENT_MESSAGE;
     marker.format = 32;
     marker.window = m_window;
     marker.type = m_markerAtom;
-    xcb_send_event(m_connection, 0, m_window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&marker));
+    xcb_send_event(m_connection, 0, m_window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char *>(&marker));
     xcb_flush(m_connection);
     // The marker comes back within a round trip; only a window destroyed meanwhile loses it.
     armLimit();

@@ -21,8 +21,8 @@ class X11KeyboardHold final : public QObject {
 public:
     // Calls `callback` after `delay` and never once `context` is gone: the application's scheduler shape,
     // so that a test moves the time by hand.
-    using Scheduler =
-        std::function<void(std::chrono::milliseconds delay, QObject *context, std::function<void()> callback)>;
+    using Scheduler = std::function<void(std::chrono::milliseconds delay, QObject *context,
+                                         std::function<void()> callback)>;
     // The native window the kept keys are for; 0 while it is not shown.
     using Target = std::function<std::uintptr_t()>;
 
@@ -37,8 +37,8 @@ public:
     X11KeyboardHold(const X11KeyboardHold &) = delete;
     X11KeyboardHold &operator=(const X11KeyboardHold &) = delete;
 
-    // Takes the keyboard as of the press at `time` (the server's). False when another client holds it,
-    // or when an earlier hold is still going, which then goes on.
+    // Takes the keyboard as of the press at `time` (the server's). False when an earlier hold is still
+    // going, which then goes on.
     bool begin(std::uint32_t time, Target target);
     // The window will not come (it closed, or could not show): the keyboard is given back and the keys kept
     // for it are dropped. Keys already on their way to it go on.
