@@ -197,12 +197,17 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     QPointer<AppDelegate> self(this);
     m_hotKeyManager->setOnTrigger([self] {
-        if (self)
-            self->togglePopover();
+        if (!self)
+            return;
+        self->togglePopover();
+        // A press that showed nothing keeps no keys for the popover.
+        if (!self->isPopoverShown())
+            self->m_hotKeyManager->endKeyboardHold();
     });
     wireWindowRouter();
     makeStatusItem();
     makePopover();
+    holdKeysForThePopover();
 
     const QList<ExternalRunRequest> queued = m_requests->takeQueuedRequests();
     for (const ExternalRunRequest &request : queued)

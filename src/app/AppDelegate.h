@@ -170,6 +170,8 @@ private:
     void handleDeferredReopen(const QDateTime &reopenedAt);
     void popoverDidClose();
     void installEventMonitors();
+    // Keys typed between the hot key and the popover's focus go to the popover, and to nothing else.
+    void holdKeysForThePopover();
 
     Options m_options;
     QStringList m_arguments;

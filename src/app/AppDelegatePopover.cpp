@@ -1,12 +1,14 @@
 // The popover's showing, toggling and closing, and the click and key monitors that live while it is shown.
 #include "app/AppDelegate.h"
 
+#include "app/HotKeyManager.h"
 #include "app/LocalKeyMonitor.h"
 #include "app/PopoverKeyMap.h"
 #include "app/PopoverKeyboardBridge.h"
 #include "app/PopoverWindow.h"
 #include "app/StatusItem.h"
 #include "platform/OutsideClickMonitor.h"
+#include "platform/linux/X11Workspace.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -37,6 +39,20 @@ void AppDelegate::showPopover() {
     removeEventMonitors();
     installEventMonitors();
     qCDebug(shellLog) << "popover shown";
+}
+
+void AppDelegate::holdKeysForThePopover() {
+    QPointer<AppDelegate> self(this);
+    // A press that closes the popover leaves the keys to the window that gets the focus back. One that
+    // finds it hidden by the window manager shows it, and holds the keys as for a first show.
+    const auto opens = [self] {
+        return self && self->m_popover &&
+               (!self->m_popover->isShown() || !X11Workspace::isViewable(self->m_popover->windowHandle()));
+    };
+    const auto target = [self]() -> std::uintptr_t {
+        return self && self->isPopoverShown() ? std::uintptr_t(self->m_popover->winId()) : 0;
+    };
+    m_hotKeyManager->setKeyboardHold(opens, target);
 }
 
 void AppDelegate::installEventMonitors() {
@@ -132,6 +148,15 @@ bool AppDelegate::hasLocalKeyMonitor() const {
 void AppDelegate::popoverDidClose() {
     qCDebug(shellLog) << "popover closed";
     QMetaObject::invokeMethod(this, &AppDelegate::removeEventMonitors, Qt::QueuedConnection);
+    // A press that finds the popover hidden by the window manager closes it and shows it again at once:
+    // the keys are given up only for a popover that stays closed.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_hotKeyManager && !isPopoverShown())
+                m_hotKeyManager->endKeyboardHold();
+        },
+        Qt::QueuedConnection);
 }
 
 void AppDelegate::closePopoverIfClickedOutside(std::optional<QPoint> screenPoint) {

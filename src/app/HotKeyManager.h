@@ -42,6 +42,17 @@ public:
     // Called on the main thread, from a later turn of the event loop, once per press.
     void setOnTrigger(std::function<void()> callback) { m_onTrigger = std::move(callback); }
 
+    // See HotKeyBackend::setKeyboardHold: the keys typed right after a press that opens a window are that
+    // window's.
+    void setKeyboardHold(std::function<bool()> opens, std::function<std::uintptr_t()> target) {
+        if (m_isActive && m_backend)
+            m_backend->setKeyboardHold(std::move(opens), std::move(target));
+    }
+    void endKeyboardHold() {
+        if (m_isActive && m_backend)
+            m_backend->endKeyboardHold();
+    }
+
     // Registers the selected combination again, dropping the previous registration first.
     void registerHotKey();
 

@@ -2,6 +2,7 @@
 
 #include <QKeyCombination>
 
+#include <cstdint>
 #include <expected>
 #include <functional>
 
@@ -32,4 +33,14 @@ public:
     // stays registered after a failure. The caller unregisters the previous combination first.
     virtual std::expected<void, Error> registerHotKey(QKeyCombination combination) = 0;
     virtual void unregisterHotKey() = 0;
+
+    // While `opens` answers true at a press, the keys typed after it reach no other application: they are
+    // kept until the window `target` names (its native id, 0 while it is not shown) has the input focus,
+    // and handed to it in the order typed. `endKeyboardHold` gives the keyboard back when the window will
+    // not come. Where the platform cannot hold the keyboard, keys go where the focus is.
+    virtual void setKeyboardHold(std::function<bool()> opens, std::function<std::uintptr_t()> target) {
+        (void)opens;
+        (void)target;
+    }
+    virtual void endKeyboardHold() {}
 };

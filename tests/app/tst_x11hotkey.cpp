@@ -1,10 +1,15 @@
 // The global hot key against a real X server (run under xvfb-run): the grab, presses made with XTest, and
-// a second client that holds combinations first.
+// a second client that holds combinations first; the keyboard hold that keeps the keys typed right after
+// the hot key for the window it opens, and ends whatever happens to that window.
 #include "app/HotKeyManager.h"
 #include "platform/InMemoryUserDefaults.h"
 #include "platform/linux/HotKeyBackendFactory.h"
+#include "platform/linux/X11KeyboardHold.h"
+#include "support/ManualScheduler.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QWindow>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -23,6 +28,8 @@ constexpr xcb_keysym_t keyCapsLock = 0xffe5;
 constexpr xcb_keysym_t keyNumLock = 0xff7f;
 constexpr xcb_keysym_t keyR = 'r';
 constexpr xcb_keysym_t keySpace = ' ';
+constexpr xcb_keysym_t keyA = 'a';
+constexpr xcb_keysym_t keyB = 'b';
 
 // Another X client: it types through XTest and holds grabs of its own.
 class OtherClient {
@@ -78,6 +85,19 @@ public:
         return error == nullptr;
     }
 
+    // No other client holds the whole keyboard: this one can take it (and gives it back at once).
+    bool keyboardIsFree() {
+        auto *reply = xcb_grab_keyboard_reply(m_connection,
+                                              xcb_grab_keyboard(m_connection, 0, m_root, XCB_CURRENT_TIME,
+                                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                              nullptr);
+        const bool free = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+        sync();
+        return free;
+    }
+
     void ungrab(xcb_keysym_t keysym, std::uint16_t modifiers) { ungrabKeycode(keycode(keysym), modifiers); }
     void ungrabKeycode(xcb_keycode_t code, std::uint16_t modifiers) {
         xcb_ungrab_key(m_connection, code, m_root, modifiers);
@@ -94,6 +114,41 @@ private:
     xcb_window_t m_root = 0;
 };
 
+// A window of the application that notes the text of the keys it receives.
+class TypedWindow : public QWindow {
+public:
+    QString typed;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { typed += event->text(); }
+};
+
+// Hands every event of the application's connection to a hold, as the hot key backend does.
+class HoldFilter : public QAbstractNativeEventFilter {
+public:
+    explicit HoldFilter(X11KeyboardHold &hold) : m_hold(hold) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~HoldFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    HoldFilter(const HoldFilter &) = delete;
+    HoldFilter &operator=(const HoldFilter &) = delete;
+
+private:
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+        return type == "xcb_generic_event_t" && m_hold.filter(message);
+    }
+    X11KeyboardHold &m_hold;
+};
+
+xcb_connection_t *appConnection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+// The server has handled the application's requests: another client's next one comes after them.
+void syncApp() {
+    std::free(xcb_get_input_focus_reply(appConnection(), xcb_get_input_focus(appConnection()), nullptr));
+}
+
 } // namespace
 
 class TestX11HotKey : public QObject {
@@ -109,6 +164,10 @@ private Q_SLOTS:
     void switchingAndReleasingFreeTheOldGrab();
     void grabFollowsTheKeyboardLayout_data();
     void grabFollowsTheKeyboardLayout();
+    void keyboardHoldEnds_data();
+    void keyboardHoldEnds();
+    void hotKeyHoldsTheKeyboardOnlyWhenItOpens_data();
+    void hotKeyHoldsTheKeyboardOnlyWhenItOpens();
 
 private:
     std::unique_ptr<HotKeyManager> makeManager(GlobalHotKeyPreset preset);
@@ -276,6 +335,89 @@ void TestX11HotKey::grabFollowsTheKeyboardLayout() {
     const std::uint16_t ctrlShift = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
     QTRY_VERIFY(typist->grabKeycode(before, ctrlShift));
     typist->ungrabKeycode(before, ctrlShift);
+}
+
+void TestX11HotKey::keyboardHoldEnds_data() {
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QString>("expected");
+    // The window takes the focus: it gets the keys typed before, then the ones typed after.
+    QTest::addRow("window takes the focus") << "focus"
+                                            << "abba";
+    // The window shows, but nothing gives it the focus: the keys are still its own once the time is up.
+    QTest::addRow("limit, window shown") << "limit"
+                                         << "abba";
+    // The window never came: the keys typed for it go nowhere, and the keyboard is free again.
+    QTest::addRow("limit, no window") << "limit without window"
+                                      << "ba";
+    QTest::addRow("window closed") << "cancel"
+                                   << "ba";
+}
+
+void TestX11HotKey::keyboardHoldEnds() {
+    QFETCH(QString, end);
+    QFETCH(QString, expected);
+    TypedWindow window;
+    window.setGeometry(20, 20, 120, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const std::uintptr_t id = end == "limit without window" ? 0 : std::uintptr_t(window.winId());
+    ManualScheduler scheduler;
+    X11KeyboardHold hold(appConnection(), xcb_setup_roots_iterator(xcb_get_setup(appConnection())).data->root,
+                         scheduler.function());
+    HoldFilter filter(hold);
+
+    QVERIFY(hold.begin(XCB_CURRENT_TIME, [id] { return id; }));
+    syncApp();
+    QVERIFY(!m_other->keyboardIsFree());
+    m_other->chord({keyA});
+    m_other->chord({keyB});
+    // The keys stay with the hold while it waits: two presses and two releases.
+    QTRY_COMPARE(hold.keptEvents(), qsizetype(4));
+    QCOMPARE(window.typed, QString());
+    QVERIFY(hold.isHolding());
+
+    if (end == "focus") {
+        xcb_set_input_focus(appConnection(), XCB_INPUT_FOCUS_POINTER_ROOT, std::uint32_t(window.winId()),
+                            XCB_CURRENT_TIME);
+        xcb_flush(appConnection());
+    } else if (end == "cancel") {
+        hold.cancel();
+    } else {
+        QVERIFY(scheduler.run(X11KeyboardHold::limit));
+    }
+    QTRY_VERIFY(!hold.isActive());
+    syncApp();
+    QVERIFY(m_other->keyboardIsFree());
+    // What is typed now goes where the focus is, after everything handed over.
+    xcb_set_input_focus(appConnection(), XCB_INPUT_FOCUS_POINTER_ROOT, std::uint32_t(window.winId()),
+                        XCB_CURRENT_TIME);
+    xcb_flush(appConnection());
+    QTRY_VERIFY(window.isActive());
+    m_other->chord({keyB});
+    m_other->chord({keyA});
+    QTRY_COMPARE(window.typed, expected);
+}
+
+void TestX11HotKey::hotKeyHoldsTheKeyboardOnlyWhenItOpens_data() {
+    QTest::addColumn<bool>("opens");
+    QTest::addRow("a press that opens the window") << true;
+    QTest::addRow("a press that closes it") << false;
+}
+
+void TestX11HotKey::hotKeyHoldsTheKeyboardOnlyWhenItOpens() {
+    QFETCH(bool, opens);
+    const auto manager = makeManager(GlobalHotKeyPreset::cmdShiftR);
+    manager->setKeyboardHold([opens] { return opens; }, [] { return std::uintptr_t(0); });
+    m_other->chord({keyControl, keyShift, keyR});
+    expectTriggers(1);
+    QCOMPARE(m_other->keyboardIsFree(), !opens);
+    manager->endKeyboardHold();
+    syncApp();
+    QVERIFY(m_other->keyboardIsFree());
+    // The keyboard the press stopped runs on either way: the next press arrives.
+    m_other->chord({keyControl, keyShift, keyR});
+    expectTriggers(2);
+    manager->endKeyboardHold();
 }
 
 int main(int argc, char **argv) {

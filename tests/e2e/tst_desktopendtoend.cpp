@@ -4,9 +4,10 @@
 // field where it appeared above a bottom panel while the list changes; a minimised settings or editor
 // window comes back, in front and with the keyboard, when it is asked for again, and so does one left open
 // on another workspace, on the workspace in use; a popover the window manager minimised shows again, and so
-// does one it hid by unmapping its frame.
+// does one it hid by unmapping its frame; the keys typed right after the hot key reach the popover alone.
 #include "core/l10n/L10n.h"
 #include "support/DesktopSession.h"
+#include "support/KeyWitness.h"
 #include "support/PopoverToggle.h"
 #include "support/RunningApp.h"
 #include "support/TestSupport.h"
@@ -26,7 +27,14 @@ QByteArray commandsFile() {
         TestSupport::backgroundCommandJson("6B1D0F32-8E5C-4D4B-8C2F-3A7E9B5D8F01", "Green light", "true"),
         TestSupport::backgroundCommandJson("6B1D0F32-8E5C-4D4B-8C2F-3A7E9B5D8F02", "Greet", "true"),
         TestSupport::backgroundCommandJson("6B1D0F32-8E5C-4D4B-8C2F-3A7E9B5D8F03", "Other", "true"),
-        TestSupport::backgroundCommandJson("6B1D0F32-8E5C-4D4B-8C2F-3A7E9B5D8F04", "Deploy", "true"),
+        // A search typed after the hot key picks Deploy only when every key reached it, once and in order:
+        // with the last key missing Depot comes first, with the first one missing Replay.
+        TestSupport::backgroundCommandJson("6B1D0F32-8E5C-4D4B-8C2F-3A7E9B5D8F05", "Depot",
+                                           "echo run >> \"$HOME/mistyped\""),
+        TestSupport::backgroundCommandJson("6B1D0F32-8E5C-4D4B-8C2F-3A7E9B5D8F06", "Replay",
+                                           "echo run >> \"$HOME/mistyped\""),
+        TestSupport::backgroundCommandJson("6B1D0F32-8E5C-4D4B-8C2F-3A7E9B5D8F04", "Deploy",
+                                           "echo run >> \"$HOME/deployed\""),
     };
     return QJsonDocument(commands).toJson();
 }
@@ -72,6 +80,7 @@ private Q_SLOTS:
     void hotKeyOpensThePopoverOnTheWorkspaceInUse();
     void popoverTheWindowManagerMinimisedShowsAgain();
     void popoverHiddenWithItsFrameShowsAtOnePress();
+    void keysTypedRightAfterTheHotKeyReachOnlyThePopover();
     void searchFieldStaysWhereItAppearedAboveABottomPanel();
     void minimisedWindowComesBackWhenAskedFor_data();
     void minimisedWindowComesBackWhenAskedFor();
@@ -226,6 +235,47 @@ void TestDesktopEndToEnd::popoverHiddenWithItsFrameShowsAtOnePress() {
         Keyboard().press({keyControl, keyShift, 'r'});
         QTRY_VERIFY2_WITH_TIMEOUT(popoverShown() && DS::visibleWindow("Zorvane") != 0,
                                   "one press does not show the popover whose frame was hidden", 15000);
+    }
+}
+
+void TestDesktopEndToEnd::keysTypedRightAfterTheHotKeyReachOnlyThePopover() {
+    togglePopoverTo(false);
+    KeyWitness witness("witness");
+    QTRY_VERIFY_WITH_TIMEOUT(DS::visibleWindow("witness") != 0, 15000);
+    const auto runs = [](const char *name) {
+        QFile file(qEnvironmentVariable("HOME") + '/' + name);
+        return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+    };
+    // The keys follow the hot key with no pause, as a quick hand types them. A key that overtakes the
+    // popover's focus shows only now and then, so the search is typed many times.
+    Keyboard keyboard;
+    for (int round = 1; round <= 40; ++round) {
+        DS::run("xdotool", {"windowactivate", "--sync", QString::number(witness.window())});
+        QTRY_COMPARE_WITH_TIMEOUT(DS::activeWindow(), witness.window(), 15000);
+        // The hot key's modifiers go down in the window in use; they are its only keys.
+        const int before = witness.presses() + 2;
+        keyboard.press({keyControl, keyShift, 'r'});
+        keyboard.type("depl");
+        keyboard.press({keyReturn});
+        const auto story = [&] {
+            return QStringLiteral("round %1: %2 keys reached the window used before, %3 runs of the wrong "
+                                  "command\n%4")
+                .arg(round)
+                .arg(witness.presses() - before)
+                .arg(runs("mistyped"))
+                .arg(QString::fromLocal8Bit(tail()));
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(runs("deployed") >= round || runs("mistyped") > 0, qPrintable(story()),
+                                  15000);
+        QCOMPARE(runs("mistyped"), 0);
+        QCOMPARE(runs("deployed"), round);
+        QCOMPARE(witness.presses(), before);
+        // Escape empties a search that is left before it closes the popover.
+        for (int attempt = 0; attempt < 10 && popoverShown(); ++attempt) {
+            keyboard.press({keyEscape});
+            std::ignore = QTest::qWaitFor([this] { return !popoverShown(); }, 1000);
+        }
+        QVERIFY2(!popoverShown(), tail());
     }
 }
 

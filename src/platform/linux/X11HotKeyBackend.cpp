@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <cstring>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <tuple>
 
@@ -55,7 +55,7 @@ std::uint32_t firstRoot(xcb_connection_t *connection) {
 
 X11HotKeyBackend::X11HotKeyBackend(xcb_connection_t *connection, std::uint32_t root)
     : m_connection(connection), m_root(root != 0 ? root : firstRoot(connection)),
-      m_keySymbols(xcb_key_symbols_alloc(connection)) {
+      m_keySymbols(xcb_key_symbols_alloc(connection)), m_hold(connection, m_root) {
     // Qt's keyboard handling has the extension in use on this connection and selected its map events, which
     // then come instead of the core protocol's mapping notices.
     const char *name = "XKEYBOARD";
@@ -115,8 +115,10 @@ std::expected<void, HotKeyBackend::Error> X11HotKeyBackend::registerHotKey(QKeyC
     QList<xcb_void_cookie_t> cookies;
     for (const std::uint8_t keycode : std::as_const(m_keycodes)) {
         for (const std::uint16_t variant : lockVariants) {
+            // The keyboard stops at the press until it is handled here: the keys typed right after it wait
+            // for the keyboard hold instead of running on to the window that has the focus.
             cookies.append(xcb_grab_key_checked(m_connection, 0, m_root, m_modifiers | variant, keycode,
-                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+                                                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC));
         }
     }
     bool failed = false;
@@ -190,13 +192,35 @@ bool X11HotKeyBackend::nativeEventFilter(const QByteArray &eventType, void *mess
         });
         return false;
     }
+    const bool taken = handleHotKey(event) || m_hold.filter(event);
+    resumeKeyboard(event);
+    return taken;
+}
+
+void X11HotKeyBackend::resumeKeyboard(const void *message) const {
+    // A press of the grabbed combination stops the keyboard until it is let go on here, after the hold has
+    // taken it. Every press that a grab on the root window reports lets it go on, also one that arrives
+    // after the grab was renewed for another layout or dropped, so that the keyboard never stays stopped.
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if (event->response_type != XCB_KEY_PRESS) // a sent press stops nothing
+        return;
+    const auto *key = static_cast<const xcb_key_press_event_t *>(message);
+    if (key->event != m_root)
+        return;
+    xcb_allow_events(m_connection, XCB_ALLOW_ASYNC_KEYBOARD, key->time);
+    xcb_flush(m_connection);
+}
+
+bool X11HotKeyBackend::handleHotKey(const void *message) {
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
     if (m_keycodes.isEmpty())
         return false;
     const std::uint8_t type = event->response_type & 0x7f; // without the sent-event bit
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     const auto *key = reinterpret_cast<const xcb_key_press_event_t *>(event);
-    if (!m_keycodes.contains(key->detail))
+    // A sent key is one the hold hands over: typed, not a press of the hot key.
+    if (!m_keycodes.contains(key->detail) || (event->response_type & 0x80))
         return false;
 
     if (type == XCB_KEY_RELEASE) {
@@ -215,7 +239,18 @@ bool X11HotKeyBackend::nativeEventFilter(const QByteArray &eventType, void *mess
     m_held = true;
     if (key->time == m_lastReleaseTime && key->time != 0)
         return true;
+    if (m_holdOpens && m_holdOpens())
+        m_hold.begin(key->time, m_holdTarget);
     if (m_handler)
         m_handler();
     return true;
+}
+
+void X11HotKeyBackend::setKeyboardHold(std::function<bool()> opens, std::function<std::uintptr_t()> target) {
+    m_holdOpens = std::move(opens);
+    m_holdTarget = std::move(target);
+}
+
+void X11HotKeyBackend::endKeyboardHold() {
+    m_hold.cancel();
 }

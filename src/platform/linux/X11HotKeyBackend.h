@@ -2,10 +2,13 @@
 
 #include "platform/HotKeyBackend.h"
 
+#include "platform/linux/X11KeyboardHold.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -28,11 +31,16 @@ public:
     void removeHandler() override;
     std::expected<void, Error> registerHotKey(QKeyCombination combination) override;
     void unregisterHotKey() override;
+    void setKeyboardHold(std::function<bool()> opens, std::function<std::uintptr_t()> target) override;
+    void endKeyboardHold() override;
 
 private:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
     void ungrabAll();
     bool isKeyboardMappingChange(const void *event) const;
+    // The hot key's own presses and releases; false for every other event.
+    bool handleHotKey(const void *event);
+    void resumeKeyboard(const void *event) const;
     // Grabs the combination again on the key codes the layout in force gives it.
     void followKeyboardMapping();
 
@@ -51,6 +59,9 @@ private:
     std::uint8_t m_xkbFirstEvent = 0;
     QList<std::uint8_t> m_keycodes;
     std::uint16_t m_modifiers = 0;
+    std::function<bool()> m_holdOpens;
+    std::function<std::uintptr_t()> m_holdTarget;
+    X11KeyboardHold m_hold;
     // Set from the press that triggered until the key's release, so that auto-repeat triggers nothing.
     bool m_held = false;
     // Without detectable auto-repeat the server sends each repeat as a release and a press with one time.
