@@ -54,14 +54,14 @@ public:
     std::optional<QPoint> lastClickPoint() const { return m_lastClickPoint; }
     // A click on the icon at `screenPoint`, with either button.
     void click(const QPoint &screenPoint);
+    // Every monitor, the primary one first: the one to use when a point is on none.
+    static QList<Monitor> monitors();
 
 Q_SIGNALS:
     // A left or right click on the tray icon.
     void activated();
 
 private:
-    static QList<Monitor> monitors();
-
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
     std::unique_ptr<StatusNotifierItem> m_notifierItem;
     std::optional<QPoint> m_lastClickPoint;

@@ -5,6 +5,7 @@
 #include "app/HotKeyManager.h"
 #include "app/LaunchAtLoginManager.h"
 #include "app/PopoverKeyboardBridge.h"
+#include "app/StatusItem.h"
 #include "core/l10n/L10n.h"
 #include "core/l10n/LocalizationManager.h"
 #include "core/store/CommandStore.h"
@@ -31,12 +32,9 @@ void centre(QWidget *window, const QPoint &workPlace) {
     if (window->layout())
         window->layout()->activate();
     window->adjustSize();
-    QList<QScreen *> screens = QGuiApplication::screens();
-    if (QScreen *primary = QGuiApplication::primaryScreen(); screens.removeOne(primary))
-        screens.prepend(primary);
     QList<QRect> areas;
-    for (const QScreen *screen : std::as_const(screens))
-        areas.append(screen->availableGeometry());
+    for (const StatusItem::Monitor &monitor : StatusItem::monitors())
+        areas.append(monitor.available);
     const QRect frame = WindowRouter::centredFrame(window->frameGeometry().size(), workPlace, areas);
     if (frame.isNull())
         return;
